@@ -1,0 +1,31 @@
+#pragma once
+// The map file: DOS text of the map's size and its three layers.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "map/map_grid.h"
+
+namespace map {
+
+// The file's bytes for a map, exactly as the writer lays them out.
+std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid);
+
+struct ParseResult {
+    int ErrorNumber = 0;        // 0, or 106 for a token that is not an integer
+    bool TooLarge = false;      // a size above 100 was read (nothing stored past the header)
+    std::int16_t Width = 0;     // the size read, for the message
+    std::int16_t Height = 0;
+};
+
+// Fills `grid` from the file's bytes by the reading rules.
+ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
+
+// Reads the named file into the global Grid; a failure ends the program with its report.
+void ReadMapFile(std::string_view name);
+
+// Writes the global Grid to the named file; a failure ends the program with its report.
+void WriteMapFile(std::string_view name);
+
+}  // namespace map

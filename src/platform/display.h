@@ -1,0 +1,19 @@
+#pragma once
+// What a display backend provides. Each backend folder (sdl/, headless/)
+// implements the whole list; a program links exactly one of them.
+#include <string>
+
+namespace platform {
+
+// Opens the display for InitGraph. On failure returns false and says why.
+bool DisplayOpen(std::string& failureReason);
+
+// Closes the display for CloseGraph; the program goes on on the console.
+void DisplayClose();
+
+// The keyboard of the graphics screen: one character, without echo, blocking.
+// An extended key arrives as 0 and then its BIOS scan code, as two reads.
+// Brings the shown page up to date before it waits.
+int ReadKey();
+
+}  // namespace platform

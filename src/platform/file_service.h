@@ -1,0 +1,33 @@
+#pragma once
+// Files opened by the names given, relative to the current folder, as DOS
+// took them. Results are DOS error numbers: 0 for success, otherwise the
+// number the run-time error report shows (2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 101 disk full, 150 write-protected,
+// 162 general failure).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Longest part of a name that is used.
+constexpr std::size_t FileNameMax = 79;
+
+// The DOS error number for an errno value; the whole mapping lives here.
+int DosErrorFromErrno(int err);
+
+// A typed name as a Linux path: first 79 characters, trailing blanks dropped,
+// '\' read as '/', and each component that does not exist as spelt matched to
+// an existing one ignoring case.
+std::string ResolveFileName(std::string_view name);
+
+// Reads the whole file into `bytes`. Returns 0 or a DOS error number.
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+
+// Replaces the file with `bytes` without ever destroying what is on disk:
+// a new file beside it, flushed, renamed over it. Returns 0 or a DOS error number.
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
+
+}  // namespace platform

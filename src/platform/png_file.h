@@ -1,0 +1,20 @@
+#pragma once
+// Pictures of colour-index pixels as PNG files in the EGA palette.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Writes width x height colour indices (row by row) as a PNG. The file is
+// written beside its target and renamed into place, so a failure never
+// leaves half a picture. Returns false and a reason on failure.
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
+              std::string& error);
+
+// Reads a PNG written by WritePng (or any PNG in EGA colours) back into colour
+// indices. Returns false and a reason on failure or on a colour outside the palette.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,
+             std::string& error);
+
+}  // namespace platform
