@@ -1,1 +1,114 @@
-// (to be written)
+// The DOS text-file rules of the map file and the tile list: integers are
+// blank-separated tokens, lines end at CR (with an optional LF after it), and
+// byte 26 ends the data wherever it stands without ever being consumed.
+#include "map/text_reader.h"
+
+namespace map {
+
+namespace {
+
+constexpr std::uint8_t CarriageReturn = 13;
+constexpr std::uint8_t LineFeed = 10;
+constexpr std::uint8_t Blank = 32;  // this byte and every one below it separate tokens
+
+std::uint8_t Peek(const TextReader& reader)
+{
+    return reader.Data[reader.Position];
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool AtEnd(const TextReader& reader)
+{
+    return reader.Position >= reader.Data.size() || Peek(reader) == EndOfFileByte;
+}
+
+std::optional<std::int32_t> ConvertToken(std::string_view token)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    if (i >= token.size()) return std::nullopt;
+
+    std::uint32_t magnitude = 0;
+    if (token[i] == '$') {
+        ++i;
+        if (i >= token.size()) return std::nullopt;
+        // Leading zeros are free; at most 8 significant digits fill the 32 bits,
+        // which are then read as a signed value ($FFFFFFFF is -1).
+        int significant = 0;
+        for (; i < token.size(); ++i) {
+            const int digit = HexDigitValue(token[i]);
+            if (digit < 0) return std::nullopt;
+            if (significant > 0 || digit != 0) ++significant;
+            if (significant > 8) return std::nullopt;
+            magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
+        }
+    } else {
+        constexpr std::uint32_t Largest = 2147483647;
+        for (; i < token.size(); ++i) {
+            const char c = token[i];
+            if (c < '0' || c > '9') return std::nullopt;
+            const auto digit = static_cast<std::uint32_t>(c - '0');
+            if (magnitude > (Largest - digit) / 10) return std::nullopt;
+            magnitude = magnitude * 10 + digit;
+        }
+    }
+    // Negation in unsigned arithmetic wraps as the 32-bit machine did: -$FFFFFFFF is 1.
+    if (negative) magnitude = 0u - magnitude;
+    return static_cast<std::int32_t>(magnitude);
+}
+
+bool ReadInteger(TextReader& reader, std::int32_t& value)
+{
+    while (!AtEnd(reader) && Peek(reader) <= Blank) ++reader.Position;
+
+    std::string token;
+    while (!AtEnd(reader) && Peek(reader) > Blank) {
+        if (token.size() < TokenMax) token.push_back(static_cast<char>(Peek(reader)));
+        ++reader.Position;
+    }
+    if (token.empty()) {
+        value = 0;
+        return true;
+    }
+    const std::optional<std::int32_t> converted = ConvertToken(token);
+    if (!converted) return false;
+    value = *converted;
+    return true;
+}
+
+void SkipLine(TextReader& reader)
+{
+    while (!AtEnd(reader)) {
+        const std::uint8_t byte = Peek(reader);
+        ++reader.Position;
+        if (byte == CarriageReturn) {
+            if (!AtEnd(reader) && Peek(reader) == LineFeed) ++reader.Position;
+            return;
+        }
+    }
+}
+
+std::string ReadString(TextReader& reader, std::size_t maxLength)
+{
+    std::string text;
+    while (text.size() < maxLength && !AtEnd(reader) && Peek(reader) != CarriageReturn) {
+        text.push_back(static_cast<char>(Peek(reader)));
+        ++reader.Position;
+    }
+    return text;
+}
+
+}  // namespace map
