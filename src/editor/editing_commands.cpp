@@ -1,1 +1,123 @@
-// (to be written)
+// The editing commands: tiles chosen and placed, room and trap numbers chosen
+// and stored, and the cell labels switched between rooms and traps.
+#include "editor/editing_commands.h"
+
+#include <limits>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "editor/map_view.h"
+#include "editor/sidebar.h"
+#include "map/map_grid.h"
+#include "platform/graph.h"
+#include "tiles/tile_library.h"
+
+namespace editor {
+
+// DrawnPageX set to this asks the next RefreshView for a whole new view.
+constexpr std::int16_t RedrawRequest = 1000;
+
+std::int16_t NextTileNumber(std::int16_t tile) {
+    return tile >= tiles::LastTile ? std::int16_t(tiles::FirstTile) : std::int16_t(tile + 1);
+}
+
+std::int16_t PreviousTileNumber(std::int16_t tile) {
+    return tile <= tiles::FirstTile ? std::int16_t(tiles::LastTile) : std::int16_t(tile - 1);
+}
+
+std::int16_t LoweredCounter(std::int16_t counter) {
+    return counter > 0 ? std::int16_t(counter - 1) : counter;
+}
+
+std::int16_t RaisedCounter(std::int16_t counter) {
+    return counter < std::numeric_limits<std::int16_t>::max() ? std::int16_t(counter + 1) : counter;
+}
+
+void NextTile() {
+    auto& st = State;
+    st.CurrentTile = NextTileNumber(st.CurrentTile);
+    ShowTilePreview();
+}
+
+void PreviousTile() {
+    auto& st = State;
+    st.CurrentTile = PreviousTileNumber(st.CurrentTile);
+    ShowTilePreview();
+}
+
+// Repaints the cursor cell: its tile, the label, then the cursor, put last so
+// that the next erase by exclusive or gives back exactly the tile and label.
+static void RepaintCursorCell(int tile, const std::string& label) {
+    auto& st = State;
+    const ScreenPoint at = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
+    platform::PutImage(at.X, at.Y, tiles::TileImageOf(tile), platform::CopyPut);
+    platform::OutTextXY(at.X + LabelOffset, at.Y + LabelOffset, label);
+    platform::PutImage(at.X, at.Y, tiles::CursorImage(), platform::XORPut);
+}
+
+void PlaceTile() {
+    auto& st = State;
+    auto& grid = map::Grid;
+    map::SetCell(grid.TileLayer, st.CursorX, st.CursorY, st.CurrentTile);
+    const map::Layer& labels = st.EditMode == RoomMode ? grid.RoomLayer : grid.TrapLayer;
+    RepaintCursorCell(st.CurrentTile, NumberText(map::GetCell(labels, st.CursorX, st.CursorY)));
+}
+
+// Shows the counter of the current EditMode on both display pages.
+static void ShowModeCounter() {
+    auto& st = State;
+    if (st.EditMode == RoomMode) {
+        ShowRoomCounter();
+    } else {
+        ShowTrapCounter();
+    }
+}
+
+void LowerCounter() {
+    auto& st = State;
+    std::int16_t& counter = st.EditMode == RoomMode ? st.CurrentRoom : st.CurrentTrap;
+    const std::int16_t lowered = LoweredCounter(counter);
+    if (lowered == counter) return;  // at 0: nothing changes, nothing is redrawn
+    counter = lowered;
+    ShowModeCounter();
+}
+
+void RaiseCounter() {
+    auto& st = State;
+    std::int16_t& counter = st.EditMode == RoomMode ? st.CurrentRoom : st.CurrentTrap;
+    const std::int16_t raised = RaisedCounter(counter);
+    if (raised == counter) return;  // at 32767, likewise
+    counter = raised;
+    ShowModeCounter();
+}
+
+// The cell keeps the counter's low 8 bits, but the label drawn now is the
+// counter itself: 200 shows as 200 until the next full redraw shows -56.
+static void StoreCounter(map::Layer& layer, std::int16_t counter) {
+    auto& st = State;
+    auto& grid = map::Grid;
+    map::SetCell(layer, st.CursorX, st.CursorY, counter);
+    RepaintCursorCell(map::GetCell(grid.TileLayer, st.CursorX, st.CursorY), NumberText(counter));
+}
+
+void StoreRoom() {
+    auto& st = State;
+    auto& grid = map::Grid;
+    if (st.EditMode != RoomMode) return;
+    StoreCounter(grid.RoomLayer, st.CurrentRoom);
+}
+
+void StoreTrap() {
+    auto& st = State;
+    auto& grid = map::Grid;
+    if (st.EditMode != TrapMode) return;
+    StoreCounter(grid.TrapLayer, st.CurrentTrap);
+}
+
+void SwitchMode() {
+    auto& st = State;
+    st.DrawnPageX = RedrawRequest;
+    st.EditMode = st.EditMode == TrapMode ? RoomMode : TrapMode;
+}
+
+}  // namespace editor

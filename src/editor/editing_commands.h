@@ -1,0 +1,27 @@
+#pragma once
+// The commands that change the map or the sidebar. Each runs inside HandleKey
+// on the active page, which is CurrentPage and shown, and redraws only what it
+// changed; a whole new view is left to the next RefreshView.
+#include <cstdint>
+
+namespace editor {
+
+// Tile numbers run from -9 to 123 and wrap around at both ends.
+std::int16_t NextTileNumber(std::int16_t tile);
+std::int16_t PreviousTileNumber(std::int16_t tile);
+
+// Room and trap counters: never below 0, and held at 32767 rather than
+// wrapping round to -32768.
+std::int16_t LoweredCounter(std::int16_t counter);
+std::int16_t RaisedCounter(std::int16_t counter);
+
+void NextTile();       // "="
+void PreviousTile();   // "-"
+void PlaceTile();      // space: CurrentTile into the cursor cell
+void LowerCounter();   // ",": the room or trap number, by EditMode
+void RaiseCounter();   // "."
+void StoreRoom();      // "R": CurrentRoom into the cursor cell, in RoomMode only
+void StoreTrap();      // "T": CurrentTrap into the cursor cell, in TrapMode only
+void SwitchMode();     // "C": RoomMode and TrapMode, and a full redraw
+
+}  // namespace editor
