@@ -1,0 +1,15 @@
+#pragma once
+// A display page as 32-bit pixels for a screen: each colour index through the
+// 16-colour EGA palette.
+#include <cstdint>
+
+#include "platform/graph.h"
+
+namespace platform {
+
+// Writes the 640 x 350 pixels of `page` as 0xFFRRGGBB (opaque ARGB, one
+// uint32 per pixel) into `pixels`, whose rows are `rowPitch` pixels apart
+// (rowPitch >= ScreenWidth).
+void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// A page becomes opaque ARGB pixels through the EGA palette, row by row at the
+// given pitch, touching nothing past the row ends.
+#include "platform/page_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ega_palette.h"
+
+using platform::Page;
+using platform::ScreenHeight;
+using platform::ScreenWidth;
+
+TEST(PagePixels, EveryPixelThroughThePaletteAtThePitch) {
+    auto page = std::make_unique<Page>();
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            page->Pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+
+    const int pitch = ScreenWidth + 7;
+    const std::uint32_t untouched = 0x12345678;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * ScreenHeight, untouched);
+    platform::PageToPixels(*page, pixels.data(), pitch);
+
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const auto want = 0xFF000000u | platform::EgaPalette[(x + 3 * y) % 16];
+            ASSERT_EQ(pixels[y * pitch + x], want) << "at " << x << ", " << y;
+        }
+        for (int x = ScreenWidth; x < pitch; ++x) ASSERT_EQ(pixels[y * pitch + x], untouched);
+    }
+}
+
+TEST(PagePixels, OnlyTheLowFourBitsNameTheColour) {
+    auto page = std::make_unique<Page>();
+    page->Pixels[0] = 26;
+    page->Pixels[ScreenWidth * ScreenHeight - 1] = 0xF7;
+    std::vector<std::uint32_t> pixels(ScreenWidth * ScreenHeight);
+    platform::PageToPixels(*page, pixels.data(), ScreenWidth);
+    EXPECT_EQ(pixels.front(), 0xFF000000u | platform::EgaPalette[10]);
+    EXPECT_EQ(pixels.back(), 0xFF000000u | platform::EgaPalette[7]);
+    EXPECT_EQ(pixels[1], 0xFF000000u);
+}

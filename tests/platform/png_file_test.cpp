@@ -1,0 +1,201 @@
+// PNG pictures: what is written reads back as the same colour indices, in a
+// palette file; a failed write leaves no file behind and no old one damaged.
+#include "platform/png_file.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/ega_palette.h"
+
+namespace fs = std::filesystem;
+using platform::ReadPng;
+using platform::WritePng;
+
+namespace {
+
+struct TempFolder {
+    fs::path Path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "mapedit-png-XXXXXX").string();
+        Path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(Path); }
+};
+
+// Every colour, in a pattern that does not repeat along a row.
+std::vector<std::uint8_t> Busy(int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+    std::uint32_t seed = 12345;
+    for (auto& p : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = static_cast<std::uint8_t>((seed >> 16) & 15);
+    }
+    return pixels;
+}
+
+std::vector<char> Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+    return files;
+}
+
+// An RGB PNG written by libpng itself, not by the code under test.
+void WriteRgbPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0);
+}
+
+}  // namespace
+
+TEST(PngFile, WrittenIndicesReadBackEqual) {
+    struct Case { const char* name; int width; int height; };
+    const Case cases[] = {
+        {"whole screen", 640, 350},
+        {"odd width packs half a byte at row ends", 3, 2},
+        {"one pixel", 1, 1},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = (dir.Path / "picture.png").string();
+        const auto written = Busy(c.width, c.height);
+        std::string error;
+        ASSERT_TRUE(WritePng(path, c.width, c.height, written.data(), error)) << error;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> read;
+        ASSERT_TRUE(ReadPng(path, width, height, read, error)) << error;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(read, written);
+    }
+    EXPECT_EQ(FilesIn(dir.Path), std::vector<fs::path>{"picture.png"}) << "a temporary file was left";
+}
+
+TEST(PngFile, IsAPaletteFileInTheEgaColours) {
+    TempFolder dir;
+    const auto path = (dir.Path / "p.png").string();
+    const auto pixels = Busy(16, 4);
+    std::string error;
+    ASSERT_TRUE(WritePng(path, 16, 4, pixels.data(), error)) << error;
+    const auto bytes = Bytes(path);
+    ASSERT_GT(bytes.size(), 33u);
+    // IHDR starts at byte 8; after its length, type, width and height come
+    // the bit depth and the colour type (3: palette).
+    EXPECT_EQ(bytes[8 + 4 + 4 + 8 + 1], 3) << "colour type";
+    // The PLTE chunk holds the 16 colours in order.
+    const std::string text(bytes.begin(), bytes.end());
+    const auto plte = text.find("PLTE");
+    ASSERT_NE(plte, std::string::npos);
+    for (int i = 0; i < 16; ++i) {
+        const auto rgb = (std::uint32_t(std::uint8_t(text[plte + 4 + i * 3])) << 16) |
+                         (std::uint32_t(std::uint8_t(text[plte + 5 + i * 3])) << 8) |
+                         std::uint8_t(text[plte + 6 + i * 3]);
+        EXPECT_EQ(rgb, platform::EgaPalette[i]) << "palette entry " << i;
+    }
+}
+
+TEST(PngFile, ReplacesAnExistingFile) {
+    TempFolder dir;
+    const auto path = (dir.Path / "p.png").string();
+    std::ofstream(path) << "old contents";
+    const auto pixels = Busy(8, 8);
+    std::string error;
+    ASSERT_TRUE(WritePng(path, 8, 8, pixels.data(), error)) << error;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> read;
+    ASSERT_TRUE(ReadPng(path, width, height, read, error)) << error;
+    EXPECT_EQ(read, pixels);
+}
+
+TEST(PngFile, WriteFailuresReportAndLeaveNothing) {
+    TempFolder dir;
+    const auto pixels = Busy(4, 4);
+    auto badIndex = pixels;
+    badIndex[5] = 16;
+    struct Case { const char* name; std::string path; const std::uint8_t* indices; int width; };
+    const Case cases[] = {
+        {"missing folder", (dir.Path / "no-such-folder" / "p.png").string(), pixels.data(), 4},
+        {"index outside the palette", (dir.Path / "p.png").string(), badIndex.data(), 4},
+        {"empty picture", (dir.Path / "p.png").string(), pixels.data(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(WritePng(c.path, c.width, 4, c.indices, error));
+        EXPECT_NE(error.find(c.path), std::string::npos) << "the reason names the file: " << error;
+    }
+    EXPECT_TRUE(FilesIn(dir.Path).empty());
+}
+
+// Writes with the file size limit set low, so that the write stops half way;
+// exits 0 when WritePng reported the failure.
+[[noreturn]] void WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& pixels) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200, 200};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool ok = WritePng(path, 640, 350, pixels.data(), error);
+    std::_Exit(!ok && !error.empty() ? 0 : 1);
+}
+
+// A write cut short keeps the old picture whole and leaves no temporary file.
+TEST(PngFile, WriteCutShortKeepsTheOldFile) {
+    TempFolder dir;
+    const auto path = (dir.Path / "shot.png").string();
+    std::ofstream(path) << "the old picture";
+    const auto pixels = Busy(640, 350);
+    EXPECT_EXIT(WriteWithFileSizeLimit(path, pixels), ::testing::ExitedWithCode(0), "");
+    const auto bytes = Bytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the old picture");
+    EXPECT_EQ(FilesIn(dir.Path), std::vector<fs::path>{"shot.png"});
+}
+
+TEST(PngFile, ReadsTrueColourInEgaColoursAndRejectsOthers) {
+    TempFolder dir;
+    const auto path = (dir.Path / "rgb.png").string();
+    // Two pixels: bright cyan (11) and brown (6).
+    WriteRgbPng(path, 2, 1, {0x55, 0xFF, 0xFF, 0xAA, 0x55, 0x00});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> read;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path, width, height, read, error)) << error;
+    EXPECT_EQ(read, (std::vector<std::uint8_t>{11, 6}));
+
+    WriteRgbPng(path, 2, 1, {0x55, 0xFF, 0xFF, 0xAA, 0x55, 0x01});
+    EXPECT_FALSE(ReadPng(path, width, height, read, error));
+    EXPECT_NE(error.find("(1, 0)"), std::string::npos) << error;
+}
+
+TEST(PngFile, ReadFailsOnAMissingOrBrokenFile) {
+    TempFolder dir;
+    const auto broken = (dir.Path / "broken.png").string();
+    std::ofstream(broken) << "not a picture";
+    for (const auto& path : {(dir.Path / "missing.png").string(), broken}) {
+        SCOPED_TRACE(path);
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> read;
+        std::string error;
+        EXPECT_FALSE(ReadPng(path, width, height, read, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
