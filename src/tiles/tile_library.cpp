@@ -1,1 +1,193 @@
-// (to be written)
+// The tile library: each picture named by "GRAPHIC.GAM" is drawn pixel by pixel
+// on the hidden page, captured with GetImage and filed under its tile number.
+#include "tiles/tile_library.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "map/text_reader.h"
+#include "platform/file_service.h"
+#include "platform/graph.h"
+#include "platform/run_error.h"
+
+namespace tiles {
+
+TileImageTable Table;
+
+namespace {
+
+constexpr platform::ErrorSite TileListSite{3, 1};    // reading "GRAPHIC.GAM"
+constexpr platform::ErrorSite TileFileSite{3, 2};    // reading one tile graphic file
+constexpr platform::ErrorSite ImageMemorySite{3, 3}; // memory for a captured image
+
+constexpr const char* TileListName = "GRAPHIC.GAM";
+constexpr std::size_t TileNameLength = 15;  // characters of a list line that name the file
+constexpr std::uint8_t MissingByte = 26;    // what a read past the end of a tile file gives
+
+// Colours of the built-in "no picture" cell.
+constexpr std::uint8_t NoPictureGround = 8;  // dark grey
+constexpr std::uint8_t NoPictureCross = 12;  // light red
+constexpr std::uint8_t NoPictureEdge = 0;
+constexpr int NoPictureCrossHalf = 4;        // the cross spans 9 x 9 pixels
+// Colour of the built-in cursor frame.
+constexpr std::uint8_t CursorFrameColor = 15;
+
+// An image in the device's layout: its header, then Width x Height colour indices.
+std::vector<std::uint8_t> CellImage(const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> image(sizeof(platform::ImageHeader) + pixels.size());
+    const platform::ImageHeader header{CellWidth, CellHeight};
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image.begin());
+    std::copy(pixels.begin(), pixels.end(), image.begin() + sizeof header);
+    return image;
+}
+
+bool OnCellEdge(int x, int y) {
+    return x == 0 || y == 0 || x == CellWidth - 1 || y == CellHeight - 1;
+}
+
+// Drawn for a tile number that has no image: a dark grey cell, edged in black,
+// with a small light red cross in its middle.
+const std::vector<std::uint8_t>& NoPictureImage() {
+    static const std::vector<std::uint8_t> image = [] {
+        std::vector<std::uint8_t> pixels(CellWidth * CellHeight, NoPictureGround);
+        const int cx = CellWidth / 2;
+        const int cy = CellHeight / 2;
+        for (int y = 0; y < CellHeight; ++y) {
+            for (int x = 0; x < CellWidth; ++x) {
+                const int dx = x - cx;
+                const int dy = y - cy;
+                const bool onCross = (dx == dy || dx == -dy) && dx >= -NoPictureCrossHalf &&
+                                     dx <= NoPictureCrossHalf;
+                if (OnCellEdge(x, y)) {
+                    pixels[y * CellWidth + x] = NoPictureEdge;
+                } else if (onCross) {
+                    pixels[y * CellWidth + x] = NoPictureCross;
+                }
+            }
+        }
+        return CellImage(pixels);
+    }();
+    return image;
+}
+
+// The cursor when the tile list gives none: a one-pixel frame of a cell's size,
+// clear inside, so that XORPut inverts only the cell's edge.
+const std::vector<std::uint8_t>& FrameCursorImage() {
+    static const std::vector<std::uint8_t> image = [] {
+        std::vector<std::uint8_t> pixels(CellWidth * CellHeight, 0);
+        for (int y = 0; y < CellHeight; ++y) {
+            for (int x = 0; x < CellWidth; ++x) {
+                if (OnCellEdge(x, y)) {
+                    pixels[y * CellWidth + x] = CursorFrameColor;
+                }
+            }
+        }
+        return CellImage(pixels);
+    }();
+    return image;
+}
+
+std::uint8_t* AllocateImage(std::size_t size) {
+    auto* image = new (std::nothrow) std::uint8_t[size];
+    if (image == nullptr) {
+        platform::RunError(203, ImageMemorySite);
+    }
+    return image;
+}
+
+}  // namespace
+
+void LoadTileLibrary() {
+    std::vector<std::uint8_t> list;
+    if (const int error = platform::ReadWholeFile(TileListName, list); error != 0) {
+        platform::RunError(error, TileListSite);
+    }
+    map::TextReader reader{list};
+    int slot = FirstTile;
+    // The end test follows each line, so even an empty list gives one (empty) line.
+    // An empty line names no file: its slot keeps no image and the next line
+    // still goes to the next slot. The table ends at slot 123; later lines are
+    // not read.
+    do {
+        const std::string name = map::ReadString(reader, TileNameLength);
+        map::SkipLine(reader);
+        if (!name.empty()) {
+            LoadTileImage(name, slot);
+        }
+        ++slot;
+    } while (!map::AtEnd(reader) && slot <= LastTile);
+}
+
+void LoadTileImage(std::string_view name, int slot) {
+    auto& table = Table;
+    assert(slot >= FirstTile && slot <= LastTile && "a tile slot runs from -9 to 123");
+
+    std::vector<std::uint8_t> bytes;
+    if (const int error = platform::ReadWholeFile(name, bytes); error != 0) {
+        platform::RunError(error, TileFileSite);
+    }
+    std::size_t next = 0;
+    const auto readByte = [&bytes, &next]() -> std::uint8_t {
+        return next < bytes.size() ? bytes[next++] : MissingByte;
+    };
+
+    const int width = readByte();
+    const int height = readByte();
+    for (int y = 1; y <= height; ++y) {
+        for (int x = 1; x <= width; ++x) {
+            const std::uint8_t color = readByte();
+            if (color != 0) {
+                platform::PutPixel(x, y, color);
+            }
+        }
+    }
+
+    std::uint8_t* image = nullptr;
+    if (width == 0 || height == 0) {
+        // Nothing to capture: an image of no pixels, which PutImage draws as nothing.
+        image = AllocateImage(sizeof(platform::ImageHeader));
+        const platform::ImageHeader header{0, 0};
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image);
+    } else {
+        image = AllocateImage(platform::ImageSize(1, 1, width, height));
+        platform::GetImage(1, 1, width, height, image);
+    }
+    platform::ClearDevice();
+
+    table.Slots[slot - FirstTile] = image;
+}
+
+void ReleaseTileLibrary() {
+    auto& table = Table;
+    for (const std::uint8_t*& image : table.Slots) {
+        delete[] image;
+        image = nullptr;
+    }
+}
+
+const void* TileImageOf(int tileNumber) {
+    const auto& table = Table;
+    if (tileNumber >= FirstTile && tileNumber <= LastTile) {
+        if (const std::uint8_t* image = table.Slots[tileNumber - FirstTile]; image != nullptr) {
+            return image;
+        }
+    }
+    return NoPictureImage().data();
+}
+
+const void* OutsideImage() {
+    return TileImageOf(OutsideTile);
+}
+
+const void* CursorImage() {
+    const auto& table = Table;
+    if (const std::uint8_t* image = table.Slots[CursorTile - FirstTile]; image != nullptr) {
+        return image;
+    }
+    return FrameCursorImage().data();
+}
+
+}  // namespace tiles

@@ -28,6 +28,10 @@ void LoadTileLibrary();
 // Loads one tile graphic file into one slot (a tile number, -9 to 123).
 void LoadTileImage(std::string_view name, int slot);
 
+// Frees every image and empties the table. The editor keeps its images for the
+// whole run; this is for a process that loads tile sets more than once.
+void ReleaseTileLibrary();
+
 // The image to put for a tile number: its slot's image, or a fixed built-in
 // picture of a cell's size when it has none (or lies outside -9 to 123).
 const void* TileImageOf(int tileNumber);
