@@ -1,1 +1,68 @@
-int main() { return 0; }
+// mapedit-render: the whole map as one PNG picture, drawn on a display that is
+// never shown. Reads the map as the editor does, loads the tiles as the editor
+// does, and draws each page of the map through the editor's view.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/map_file.h"
+#include "map/map_grid.h"
+#include "platform/graph.h"
+#include "platform/png_file.h"
+#include "platform/run_error.h"
+#include "render/command_line.h"
+#include "render/map_picture.h"
+#include "render/tile_folder.h"
+#include "tiles/tile_library.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message, int exitCode) {
+    platform::Fatal("mapedit-render: " + message, exitCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    render::RenderOptions options;
+    std::string error;
+    if (!render::ParseCommandLine(args, options, error)) {
+        Fail(error + " (see mapedit-render --help)", render::UsageExit);
+    }
+    if (options.Help) {
+        std::fwrite(render::UsageText.data(), 1, render::UsageText.size(), stdout);
+        return 0;
+    }
+
+    auto& grid = map::Grid;
+    map::ReadMapFile(options.MapFile);
+    if (grid.MapWidth <= 0 || grid.MapHeight <= 0) {
+        Fail("the map in " + options.MapFile + " is empty (" + std::to_string(grid.MapWidth) + " x " +
+                 std::to_string(grid.MapHeight) + "): no picture written",
+             render::NoPictureExit);
+    }
+
+    std::string output;
+    if (!render::AbsolutePath(options.OutputFile, output, error)) {
+        Fail("cannot place " + options.OutputFile + ": " + error, render::NoPictureExit);
+    }
+    if (!options.TileFolder.empty() && !render::EnterFolder(options.TileFolder, error)) {
+        Fail("cannot open the tile folder " + options.TileFolder + ": " + error, render::NoPictureExit);
+    }
+
+    // As the editor starts: the tiles are drawn and captured on page 0 while
+    // page 1 is the visual page.
+    platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+    platform::SetActivePage(0);
+    platform::SetVisualPage(1);
+    tiles::LoadTileLibrary();
+    const render::MapPicture picture = render::DrawMapPicture(options.CellLabels);
+    platform::CloseGraph();
+
+    if (!platform::WritePng(output, picture.Width, picture.Height, picture.Pixels.data(), error)) {
+        Fail("cannot write " + options.OutputFile + ": " + error, render::NoPictureExit);
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The whole map as one picture: every page drawn through the map view on the
+// graphics device, its cells copied side by side, cropped at the map's edge.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph.h"
+
+namespace render {
+
+// Which numbers are printed over the cells.
+enum class Labels {
+    Room,  // room numbers, as the editor shows in RoomMode
+    Trap,  // trap numbers, as in TrapMode
+    None,  // the tile pictures alone
+};
+
+// Colour indices (0 to 15), row by row from the top; Width = MapWidth x 30,
+// Height = MapHeight x 25 pixels.
+struct MapPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels;
+};
+
+// Number of view pages needed to hold `cells` map columns (or rows) at
+// `cellsPerPage` a page; 0 for an empty map.
+int PagesFor(int cells, int cellsPerPage);
+
+// Copies the map cells of map page (pageX, pageY), as the view shows them on
+// `page`, into their place in the picture. Cells past the picture's edge
+// (beyond the map) are left out.
+void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture& picture);
+
+// Draws one map page on a cleared hidden display page, exactly as the editor
+// shows it but without the cursor, and returns that display page (0 or 1).
+// Graphics are open and the tiles loaded.
+int DrawViewPage(int pageX, int pageY, Labels labels);
+
+// The picture of the global map, page by page through DrawViewPage. Graphics
+// are open and the tiles loaded; the map is not empty.
+MapPicture DrawMapPicture(Labels labels);
+
+}  // namespace render

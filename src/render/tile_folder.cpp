@@ -1,0 +1,30 @@
+// The tile folder of --tiles.
+#include "render/tile_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace render {
+
+bool AbsolutePath(std::string_view path, std::string& absolute, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path joined = std::filesystem::absolute(std::filesystem::path(path), ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    absolute = joined.string();
+    return true;
+}
+
+bool EnterFolder(std::string_view folder, std::string& error) {
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::path(folder), ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render
