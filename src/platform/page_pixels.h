@@ -12,4 +12,9 @@ namespace platform {
 // (rowPitch >= ScreenWidth).
 void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch);
 
+// The same conversion one pixel at a time through the palette: what
+// PageToPixels falls back to on a processor without a byte shuffle, callable
+// on any processor so that tests hold both ways to one result.
+void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch);
+
 }  // namespace platform

@@ -43,3 +43,18 @@ TEST(PagePixels, OnlyTheLowFourBitsNameTheColour) {
     EXPECT_EQ(pixels.back(), 0xFF000000u | platform::EgaPalette[7]);
     EXPECT_EQ(pixels[1], 0xFF000000u);
 }
+
+// The byte-shuffle conversion and the per-pixel lookup agree on every index
+// value (high bits included) at every position of a row, at an odd pitch.
+TEST(PagePixels, ShuffleAndTableGiveTheSamePixels) {
+    auto page = std::make_unique<Page>();
+    for (std::size_t i = 0; i < page->Pixels.size(); ++i)
+        page->Pixels[i] = static_cast<std::uint8_t>((i * 37 + i / ScreenWidth) % 256);
+
+    const int pitch = ScreenWidth + 3;
+    std::vector<std::uint32_t> fast(static_cast<std::size_t>(pitch) * ScreenHeight, 0x12345678);
+    std::vector<std::uint32_t> plain = fast;
+    platform::PageToPixels(*page, fast.data(), pitch);
+    platform::PageToPixelsByTable(*page, plain.data(), pitch);
+    for (std::size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], plain[i]) << "at pixel " << i;
+}
