@@ -1,1 +1,256 @@
-// (to be written)
+// The graphics device: page primitives, and the BGI operations that bind the
+// global device and draw on its active page.
+#include "platform/graph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/display.h"
+#include "platform/run_error.h"
+#include "platform/small_font.h"
+
+namespace platform {
+
+GraphState Graph;
+
+namespace {
+
+// Pixels from `from` to `to`, both included: 0 when `to` lies before `from`,
+// and no more than an image header can hold.
+int Extent(int from, int to) {
+    const long long n = static_cast<long long>(to) - from + 1;
+    return static_cast<int>(std::clamp<long long>(n, 0, 0xFFFF));
+}
+
+std::uint8_t* ImagePixels(void* bitmap) {
+    return static_cast<std::uint8_t*>(bitmap) + sizeof(ImageHeader);
+}
+const std::uint8_t* ImagePixels(const void* bitmap) {
+    return static_cast<const std::uint8_t*>(bitmap) + sizeof(ImageHeader);
+}
+
+int ClampToInt(long long v) {
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A program that draws on a device that never opened (or was closed) ends
+// here, as the BGI ended it, with the display's own reason added so that the
+// user knows what to fix.
+void RequireGraphics() {
+    auto& g = Graph;
+    if (g.Initialized) return;
+    std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stdout);
+    std::fflush(stdout);
+    if (!g.FailureReason.empty()) {
+        std::fprintf(stderr, "mapedit: cannot open the display: %s\n", g.FailureReason.c_str());
+        std::fflush(stderr);
+    }
+    Terminate(1);
+}
+
+Page& ActivePage() {
+    auto& g = Graph;
+    return g.Pages[static_cast<std::size_t>(g.ActivePage)];
+}
+
+// Both pages clear and every setting as a fresh InitGraph leaves it.
+void ResetDevice() {
+    auto& g = Graph;
+    for (Page& page : g.Pages) page.Pixels.fill(0);
+    g.ActivePage = 0;
+    g.VisualPage = 0;
+    g.DrawColor = 15;
+    g.FillPattern = SolidFill;
+    g.FillColor = 15;
+    g.Font = DefaultFont;
+    g.Direction = HorizDir;
+    g.CharSize = 1;
+    g.CurrentX = 0;
+    g.CurrentY = 0;
+}
+
+}  // namespace
+
+// --- Page-level primitives --------------------------------------------------
+
+void PutPixelOn(Page& page, int x, int y, int color) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] =
+        static_cast<std::uint8_t>(color & 0x0F);
+}
+
+void BarOn(Page& page, int x1, int y1, int x2, int y2, int color) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const int left = std::max(x1, 0);
+    const int right = std::min(x2, ScreenWidth - 1);
+    const int top = std::max(y1, 0);
+    const int bottom = std::min(y2, ScreenHeight - 1);
+    if (left > right || top > bottom) return;
+    const auto fill = static_cast<std::uint8_t>(color & 0x0F);
+    const auto width = static_cast<std::size_t>(right - left + 1);
+    for (int y = top; y <= bottom; ++y) {
+        std::memset(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth +
+                                 static_cast<std::size_t>(left)],
+                    fill, width);
+    }
+}
+
+void GetImageFrom(const Page& page, int x1, int y1, int x2, int y2, void* bitmap) {
+    const ImageHeader header{static_cast<std::uint16_t>(Extent(x1, x2)),
+                             static_cast<std::uint16_t>(Extent(y1, y2))};
+    std::memcpy(bitmap, &header, sizeof header);
+    const long long width = header.Width;
+    // The part of each row that lies on the page, in image columns.
+    const long long first = std::clamp<long long>(-static_cast<long long>(x1), 0, width);
+    const long long last = std::clamp<long long>(ScreenWidth - static_cast<long long>(x1), first, width);
+    std::uint8_t* out = ImagePixels(bitmap);
+    for (long long row = 0; row < header.Height; ++row, out += width) {
+        const long long y = y1 + row;
+        if (y < 0 || y >= ScreenHeight || first == last) {
+            std::memset(out, 0, static_cast<std::size_t>(width));
+            continue;
+        }
+        std::memset(out, 0, static_cast<std::size_t>(first));
+        std::memcpy(out + first, &page.Pixels[static_cast<std::size_t>(y * ScreenWidth + x1 + first)],
+                    static_cast<std::size_t>(last - first));
+        std::memset(out + last, 0, static_cast<std::size_t>(width - last));
+    }
+}
+
+void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
+    ImageHeader header;
+    std::memcpy(&header, bitmap, sizeof header);
+    const long long width = header.Width;
+    const long long first = std::clamp<long long>(-static_cast<long long>(x), 0, width);
+    const long long last = std::clamp<long long>(ScreenWidth - static_cast<long long>(x), first, width);
+    const long long firstRow = std::clamp<long long>(-static_cast<long long>(y), 0, header.Height);
+    const long long lastRow =
+        std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count == 0) return;
+    // Pixels are masked to their low 4 bits on the way in, so that a page
+    // holds colour indices 0 to 15 whatever buffer it is given.
+    for (long long row = firstRow; row < lastRow; ++row) {
+        const std::uint8_t* src = ImagePixels(bitmap) + row * width + first;
+        std::uint8_t* dst = &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
+        if (op == XORPut) {
+            for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
+        }
+    }
+}
+
+// --- BGI operations on the global device ------------------------------------
+
+void InitGraph([[maybe_unused]] int driver, [[maybe_unused]] int mode,
+               [[maybe_unused]] std::string_view path) {
+    auto& g = Graph;
+    g.InitAttempted = true;
+    if (!g.Initialized) {
+        std::string reason;
+        if (!DisplayOpen(reason)) {
+            g.FailureReason = reason.empty() ? "the display gave no reason" : reason;
+            return;
+        }
+        g.Initialized = true;
+        g.FailureReason.clear();
+    }
+    ResetDevice();
+}
+
+void CloseGraph() {
+    auto& g = Graph;
+    RequireGraphics();
+    DisplayClose();
+    g.Initialized = false;
+}
+
+void SetActivePage(int page) {
+    auto& g = Graph;
+    RequireGraphics();
+    if (page >= 0 && page < PageCount) g.ActivePage = page;
+}
+
+void SetVisualPage(int page) {
+    auto& g = Graph;
+    RequireGraphics();
+    if (page >= 0 && page < PageCount) g.VisualPage = page;
+}
+
+void ClearDevice() {
+    auto& g = Graph;
+    RequireGraphics();
+    ActivePage().Pixels.fill(0);
+    g.CurrentX = 0;
+    g.CurrentY = 0;
+}
+
+void PutPixel(int x, int y, int color) {
+    RequireGraphics();
+    PutPixelOn(ActivePage(), x, y, color);
+}
+
+std::size_t ImageSize(int x1, int y1, int x2, int y2) {
+    return sizeof(ImageHeader) +
+           static_cast<std::size_t>(Extent(x1, x2)) * static_cast<std::size_t>(Extent(y1, y2));
+}
+
+void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
+    RequireGraphics();
+    GetImageFrom(ActivePage(), x1, y1, x2, y2, bitmap);
+}
+
+void PutImage(int x, int y, const void* bitmap, int op) {
+    RequireGraphics();
+    PutImageOn(ActivePage(), x, y, bitmap, op);
+}
+
+void SetFillStyle(int pattern, int color) {
+    auto& g = Graph;
+    RequireGraphics();
+    g.FillPattern = pattern;
+    g.FillColor = static_cast<std::uint8_t>(color & 0x0F);
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+    auto& g = Graph;
+    RequireGraphics();
+    // An empty fill paints the background colour; every other pattern is solid.
+    const int color = g.FillPattern == EmptyFill ? 0 : g.FillColor;
+    BarOn(ActivePage(), x1, y1, x2, y2, color);
+}
+
+void SetTextStyle(int font, int direction, int charSize) {
+    auto& g = Graph;
+    RequireGraphics();
+    g.Font = font;
+    g.Direction = direction;
+    g.CharSize = std::clamp(charSize, TextSizeMin, TextSizeMax);
+}
+
+void MoveTo(int x, int y) {
+    auto& g = Graph;
+    RequireGraphics();
+    g.CurrentX = x;
+    g.CurrentY = y;
+}
+
+void OutText(std::string_view text) {
+    auto& g = Graph;
+    RequireGraphics();
+    DrawSmallText(ActivePage(), g.CurrentX, g.CurrentY, text, g.CharSize, g.DrawColor);
+    g.CurrentX = ClampToInt(static_cast<long long>(g.CurrentX) + SmallTextWidth(text, g.CharSize));
+}
+
+void OutTextXY(int x, int y, std::string_view text) {
+    auto& g = Graph;
+    RequireGraphics();
+    DrawSmallText(ActivePage(), x, y, text, g.CharSize, g.DrawColor);
+}
+
+}  // namespace platform

@@ -60,21 +60,38 @@ struct GraphState {
 extern GraphState Graph;
 
 // --- BGI operations on the global device ---------------------------------
+// Every operation but InitGraph and ImageSize needs an open device: on one
+// that never opened, or was closed, it writes "BGI Error: Graphics not
+// initialized (use InitGraph)" on standard output, the display's reason for
+// failing (if it gave one) on standard error, and ends the program with exit
+// code 1. Colours are kept as their low 4 bits, as the EGA's four planes do.
+
+// Opens the display (there is only the EGA in its 640 x 350 mode, so the
+// arguments choose nothing) and clears both pages. A display that does not
+// open is not reported here; the next operation reports it. On an open
+// device it clears the pages and settings again.
 void InitGraph(int driver, int mode, std::string_view path);
-void CloseGraph();
-void SetActivePage(int page);
-void SetVisualPage(int page);
-void ClearDevice();
+void CloseGraph();                   // closes the display; InitGraph may open it again
+void SetActivePage(int page);        // 0 or 1; any other page keeps the one set before
+void SetVisualPage(int page);        // 0 or 1; any other page keeps the one set before
+void ClearDevice();                  // active page to colour 0, current position to (0, 0)
 void PutPixel(int x, int y, int color);
 std::size_t ImageSize(int x1, int y1, int x2, int y2);  // bytes, corners included
+// Captures the rectangle, corners included, into `bitmap` (ImageSize bytes).
+// Parts off the page read as colour 0. A side of 0 or less gives an empty
+// image; a side is at most 65535 pixels.
 void GetImage(int x1, int y1, int x2, int y2, void* bitmap);
+// Draws an image with its top-left pixel at (x, y): XORPut combines by
+// exclusive or, any other mode replaces the pixels as CopyPut does.
 void PutImage(int x, int y, const void* bitmap, int op);
-void SetFillStyle(int pattern, int color);
-void Bar(int x1, int y1, int x2, int y2);
+void SetFillStyle(int pattern, int color);  // EmptyFill paints colour 0; other patterns are solid
+void Bar(int x1, int y1, int x2, int y2);   // corners included, in either order; no outline
+// Every font is drawn in the small font (small_font.h) and every direction
+// left to right; the size is clamped to 1 to 10.
 void SetTextStyle(int font, int direction, int charSize);
 void MoveTo(int x, int y);
-void OutText(std::string_view text);
-void OutTextXY(int x, int y, std::string_view text);
+void OutText(std::string_view text);  // at the current position, which moves past the text
+void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current position stays
 
 // --- Page-level primitives: clip to the page, never write outside it -------
 void PutPixelOn(Page& page, int x, int y, int color);

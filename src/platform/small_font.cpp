@@ -1,1 +1,218 @@
-// (to be written)
+// The small font's shapes and its stroke renderer.
+//
+// Each character is a path on its 4 x 7 grid (x 0 to 3, y 0 to 6), written as
+// Move (lift the pen and go there) and Line (draw to there). The shapes are
+// made for the 4 x 7 pixels they get at size 3, where look-alikes must stay
+// apart: the zero is slashed, the O is round; the one has a flag and a foot,
+// the I bars at top and bottom; the five has a flat top and a square corner,
+// the S is round; the eight is round on both sides, the B flat on the left;
+// the two has a round top, the Z a flat one.
+#include "platform/small_font.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr StrokePoint Move(int x, int y) {
+    return {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), false};
+}
+constexpr StrokePoint Line(int x, int y) {
+    return {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), true};
+}
+
+// --- Letters -----------------------------------------------------------------
+constexpr StrokePoint GlyphA[] = {Move(0, 6), Line(0, 1), Line(1, 0), Line(2, 0), Line(3, 1),
+                                  Line(3, 6), Move(0, 3), Line(3, 3)};
+constexpr StrokePoint GlyphB[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5), Line(3, 4),
+                                  Line(2, 3), Line(0, 3), Move(0, 0), Line(2, 0), Line(3, 1),
+                                  Line(3, 2), Line(2, 3)};
+constexpr StrokePoint GlyphC[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 5),
+                                  Line(1, 6), Line(2, 6), Line(3, 5)};
+constexpr StrokePoint GlyphD[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5), Line(3, 1),
+                                  Line(2, 0), Line(0, 0)};
+constexpr StrokePoint GlyphE[] = {Move(3, 0), Line(0, 0), Line(0, 6), Line(3, 6), Move(0, 3),
+                                  Line(2, 3)};
+constexpr StrokePoint GlyphF[] = {Move(3, 0), Line(0, 0), Line(0, 6), Move(0, 3), Line(2, 3)};
+constexpr StrokePoint GlyphG[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 5),
+                                  Line(1, 6), Line(3, 6), Line(3, 3), Line(2, 3)};
+constexpr StrokePoint GlyphH[] = {Move(0, 0), Line(0, 6), Move(3, 0), Line(3, 6), Move(0, 3),
+                                  Line(3, 3)};
+constexpr StrokePoint GlyphI[] = {Move(0, 0), Line(2, 0), Move(1, 0), Line(1, 6), Move(0, 6),
+                                  Line(2, 6)};
+constexpr StrokePoint GlyphJ[] = {Move(1, 0), Line(3, 0), Move(3, 0), Line(3, 5), Line(2, 6),
+                                  Line(1, 6), Line(0, 5)};
+constexpr StrokePoint GlyphK[] = {Move(0, 0), Line(0, 6), Move(3, 0), Line(3, 1), Line(1, 3),
+                                  Line(3, 5), Line(3, 6), Move(0, 3), Line(1, 3)};
+constexpr StrokePoint GlyphL[] = {Move(0, 0), Line(0, 6), Line(3, 6)};
+constexpr StrokePoint GlyphM[] = {Move(0, 6), Line(0, 0), Line(1, 2), Move(3, 6), Line(3, 0),
+                                  Line(2, 2)};
+constexpr StrokePoint GlyphN[] = {Move(0, 6), Line(0, 0), Line(3, 6), Line(3, 0)};
+constexpr StrokePoint GlyphO[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
+                                  Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0)};
+constexpr StrokePoint GlyphP[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
+                                  Line(2, 3), Line(0, 3)};
+constexpr StrokePoint GlyphQ[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
+                                  Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(2, 4),
+                                  Line(3, 6)};
+constexpr StrokePoint GlyphR[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
+                                  Line(2, 3), Line(0, 3), Move(1, 3), Line(3, 5), Line(3, 6)};
+constexpr StrokePoint GlyphS[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 2),
+                                  Line(1, 3), Line(2, 3), Line(3, 4), Line(3, 5), Line(2, 6),
+                                  Line(1, 6), Line(0, 5)};
+constexpr StrokePoint GlyphT[] = {Move(0, 0), Line(2, 0), Move(1, 0), Line(1, 6)};
+constexpr StrokePoint GlyphU[] = {Move(0, 0), Line(0, 5), Line(1, 6), Line(2, 6), Line(3, 5),
+                                  Line(3, 0)};
+constexpr StrokePoint GlyphV[] = {Move(0, 0), Line(0, 2), Line(1, 5), Line(1, 6), Move(3, 0),
+                                  Line(3, 2), Line(2, 5), Line(2, 6)};
+constexpr StrokePoint GlyphW[] = {Move(0, 0), Line(0, 6), Line(1, 4), Move(3, 0), Line(3, 6),
+                                  Line(2, 4)};
+constexpr StrokePoint GlyphX[] = {Move(0, 0), Line(0, 1), Line(3, 5), Line(3, 6), Move(3, 0),
+                                  Line(3, 1), Line(0, 5), Line(0, 6)};
+constexpr StrokePoint GlyphY[] = {Move(0, 0), Line(0, 2), Line(1, 3), Line(1, 6), Move(2, 0),
+                                  Line(2, 2), Line(1, 3)};
+constexpr StrokePoint GlyphZ[] = {Move(0, 0), Line(3, 0), Line(3, 1), Line(0, 5), Line(0, 6),
+                                  Line(3, 6)};
+
+// --- Digits ------------------------------------------------------------------
+constexpr StrokePoint Glyph0[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
+                                  Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(2, 2),
+                                  Line(1, 4)};
+constexpr StrokePoint Glyph1[] = {Move(0, 1), Line(1, 0), Line(1, 6), Move(0, 6), Line(2, 6)};
+constexpr StrokePoint Glyph2[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1), Line(3, 2),
+                                  Line(0, 5), Line(0, 6), Line(3, 6)};
+constexpr StrokePoint Glyph3[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1), Line(3, 2),
+                                  Line(2, 3), Line(1, 3), Move(2, 3), Line(3, 4), Line(3, 5),
+                                  Line(2, 6), Line(1, 6), Line(0, 5)};
+constexpr StrokePoint Glyph4[] = {Move(2, 6), Line(2, 0), Line(0, 4), Line(3, 4)};
+constexpr StrokePoint Glyph5[] = {Move(3, 0), Line(0, 0), Line(0, 3), Line(2, 3), Line(3, 4),
+                                  Line(3, 5), Line(2, 6), Line(0, 6)};
+constexpr StrokePoint Glyph6[] = {Move(2, 0), Line(1, 0), Line(0, 1), Line(0, 5), Line(1, 6),
+                                  Line(2, 6), Line(3, 5), Line(3, 4), Line(2, 3), Line(0, 3)};
+constexpr StrokePoint Glyph7[] = {Move(0, 0), Line(3, 0), Line(3, 1), Line(1, 4), Line(1, 6)};
+constexpr StrokePoint Glyph8[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 2), Line(2, 3),
+                                  Line(1, 3), Line(0, 4), Line(0, 5), Line(1, 6), Line(2, 6),
+                                  Line(3, 5), Line(3, 4), Line(2, 3), Move(1, 3), Line(0, 2),
+                                  Line(0, 1), Line(1, 0)};
+constexpr StrokePoint Glyph9[] = {Move(1, 6), Line(2, 6), Line(3, 5), Line(3, 1), Line(2, 0),
+                                  Line(1, 0), Line(0, 1), Line(0, 2), Line(1, 3), Line(3, 3)};
+
+// --- Signs -------------------------------------------------------------------
+constexpr StrokePoint GlyphMinus[] = {Move(0, 3), Line(3, 3)};
+constexpr StrokePoint GlyphSpace[] = {Move(0, 0)};
+// Drawn for every character the font lacks.
+constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 6), Line(0, 2)};
+
+// Font units to pixels at `size`, rounded to the nearest pixel.
+long long UnitsToPixels(long long units, int size) {
+    return (units * size * 2 + SmallFontUnitSize) / (2 * SmallFontUnitSize);
+}
+
+int ClampTextSize(int charSize) { return std::clamp(charSize, TextSizeMin, TextSizeMax); }
+
+void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
+}
+
+// A one-pixel line, both ends drawn (Bresenham). Strokes are a few pixels
+// long, so clipping each pixel costs nothing worth saving.
+void DrawStroke(Page& page, long long x1, long long y1, long long x2, long long y2,
+                std::uint8_t color) {
+    const long long dx = std::llabs(x2 - x1);
+    const long long dy = -std::llabs(y2 - y1);
+    const long long sx = x1 < x2 ? 1 : -1;
+    const long long sy = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    for (;;) {
+        PlotClipped(page, x1, y1, color);
+        if (x1 == x2 && y1 == y2) return;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const StrokePoint> SmallFontGlyph(char c) {
+    switch (c) {
+        case 'A': return GlyphA;
+        case 'B': return GlyphB;
+        case 'C': return GlyphC;
+        case 'D': return GlyphD;
+        case 'E': return GlyphE;
+        case 'F': return GlyphF;
+        case 'G': return GlyphG;
+        case 'H': return GlyphH;
+        case 'I': return GlyphI;
+        case 'J': return GlyphJ;
+        case 'K': return GlyphK;
+        case 'L': return GlyphL;
+        case 'M': return GlyphM;
+        case 'N': return GlyphN;
+        case 'O': return GlyphO;
+        case 'P': return GlyphP;
+        case 'Q': return GlyphQ;
+        case 'R': return GlyphR;
+        case 'S': return GlyphS;
+        case 'T': return GlyphT;
+        case 'U': return GlyphU;
+        case 'V': return GlyphV;
+        case 'W': return GlyphW;
+        case 'X': return GlyphX;
+        case 'Y': return GlyphY;
+        case 'Z': return GlyphZ;
+        case '0': return Glyph0;
+        case '1': return Glyph1;
+        case '2': return Glyph2;
+        case '3': return Glyph3;
+        case '4': return Glyph4;
+        case '5': return Glyph5;
+        case '6': return Glyph6;
+        case '7': return Glyph7;
+        case '8': return Glyph8;
+        case '9': return Glyph9;
+        case '-': return GlyphMinus;
+        case ' ': return GlyphSpace;
+        default: return GlyphBox;
+    }
+}
+
+bool SmallFontHas(char c) { return SmallFontGlyph(c).data() != GlyphBox; }
+
+int SmallTextWidth(std::string_view text, int charSize) {
+    const long long units = static_cast<long long>(text.size()) * SmallFontAdvance;
+    return static_cast<int>(std::min<long long>(UnitsToPixels(units, ClampTextSize(charSize)),
+                                                std::numeric_limits<int>::max()));
+}
+
+void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
+    const int size = ClampTextSize(charSize);
+    const auto ink = static_cast<std::uint8_t>(color & 0x0F);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
+        // Past the right edge nothing more can show.
+        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
+        long long lastX = 0;
+        long long lastY = 0;
+        for (const StrokePoint& p : SmallFontGlyph(text[i])) {
+            const long long px = x + UnitsToPixels(originUnits + p.X, size);
+            const long long py = y + UnitsToPixels(p.Y, size);
+            if (p.PenDown) DrawStroke(page, lastX, lastY, px, py, ink);
+            lastX = px;
+            lastY = py;
+        }
+    }
+}
+
+}  // namespace platform
