@@ -15,6 +15,16 @@ namespace platform {
 // Longest part of a name that is used.
 constexpr std::size_t FileNameMax = 79;
 
+// The DOS error numbers the file service returns.
+constexpr int DosFileNotFound = 2;
+constexpr int DosPathNotFound = 3;
+constexpr int DosTooManyOpenFiles = 4;
+constexpr int DosAccessDenied = 5;
+constexpr int DosDiskFull = 101;           // a write stored fewer bytes than asked
+constexpr int DosWriteProtected = 150;
+constexpr int DosDriveNotReady = 152;
+constexpr int DosGeneralFailure = 162;
+
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);
 
@@ -23,11 +33,18 @@ int DosErrorFromErrno(int err);
 // an existing one ignoring case.
 std::string ResolveFileName(std::string_view name);
 
-// Reads the whole file into `bytes`. Returns 0 or a DOS error number.
+// Reads the whole file into `bytes` (open, read to the end, close).
+// Returns 0 or a DOS error number; a directory read as a file is 5.
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 
-// Replaces the file with `bytes` without ever destroying what is on disk:
-// a new file beside it, flushed, renamed over it. Returns 0 or a DOS error number.
+// Replaces the file with `bytes` without ever destroying what is on disk.
+// A symbolic link is followed to its final target. A plain file with one
+// link, or a name not yet taken, gets a new file beside it in the same folder
+// (same permission bits), every write checked, flushed, renamed over it, and
+// the folder flushed; on a failure the new file is removed and the old one is
+// left whole. Anything else (a device, a pipe, a file with several hard links)
+// is written in place, so that what it is stays as it was.
+// Returns 0 or a DOS error number.
 int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 // The program's one door for ending a run: the run-time error report, the
-// break key, a plain fatal message. Every path restores the terminal first.
+// break key, a plain fatal message. Every path restores the terminal first,
+// flushes what was written, and ends with std::_Exit (no atexit handlers or
+// static destructors run). They use stdio, so they are called from the normal
+// flow of the program, not from inside a signal handler.
 #include <cstdint>
 #include <string_view>
 

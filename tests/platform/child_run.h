@@ -1,0 +1,99 @@
+#pragma once
+// Runs a piece of a test in a child process: for code that ends the process
+// (the run-time error report), that must run as another user, or that must see
+// a private set of mounts. The child's standard output and error are kept.
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace testing_support {
+
+struct ChildResult {
+    bool Exited = false;   // ended by exit (not by a signal)
+    int ExitCode = -1;
+    int Signal = 0;
+    std::string Out;       // its standard output, byte for byte
+    std::string Err;
+};
+
+inline std::string ReadAllFrom(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// Runs `body` in a forked child with no standard input; a body that returns
+// ends the child with exit code 0.
+template <class Body>
+ChildResult RunInChild(Body&& body)
+{
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ChildResult result;
+    if (out == nullptr || err == nullptr) {
+        result.Err = "cannot make the files for the child's output";
+        return result;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devNull, 0);
+        ::dup2(::fileno(out), 1);
+        ::dup2(::fileno(err), 2);
+        body();
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        result.Err = "fork or wait failed";
+        std::fclose(out);
+        std::fclose(err);
+        return result;
+    }
+    result.Exited = WIFEXITED(status);
+    result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.Out = ReadAllFrom(out);
+    result.Err = ReadAllFrom(err);
+    return result;
+}
+
+// In a child: gives up root for the "nobody" user (65534), so that file
+// permissions apply. True when the process now runs without root's rights.
+inline bool DropRoot()
+{
+    if (::geteuid() != 0) return true;
+    constexpr uid_t Nobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0 && ::geteuid() == Nobody;
+}
+
+// In a child: a mount namespace of its own, so that mounts made in it vanish
+// with it and are never seen by other tests. Needs root.
+inline bool EnterPrivateMounts()
+{
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Exit codes a child uses to say it could not set up its situation.
+constexpr int SetupFailed = 200;
+
+}  // namespace testing_support
