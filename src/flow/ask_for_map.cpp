@@ -1,1 +1,96 @@
-// (to be written)
+// The start dialogue: a new map of a typed size, or a map read from its file.
+#include "flow/ask_for_map.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "map/map_file.h"
+#include "map/map_grid.h"
+#include "map/text_reader.h"
+#include "platform/console.h"
+#include "platform/run_error.h"
+
+namespace flow {
+
+std::string MapName;
+
+namespace {
+
+constexpr platform::ErrorSite MapWidthTokenSite{2, 1};   // the typed size X is no integer
+constexpr platform::ErrorSite MapHeightTokenSite{2, 2};  // the typed size Y is no integer
+
+// A line that holds no token: the keyboard's read integer waits for the next one.
+bool HoldsNoToken(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 32 && byte != map::EndOfFileByte;
+    });
+}
+
+// Reads an integer from the keyboard by the text-line rule: lines without a
+// token are passed over, the first token is converted, the rest of its line
+// is dropped. A token that is not an integer is input error 106.
+std::int32_t ReadTypedInteger(platform::ErrorSite site) {
+    for (;;) {
+        const std::string line = platform::ReadLine();
+        if (HoldsNoToken(line)) continue;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+        map::TextReader reader{std::span<const std::uint8_t>(bytes, line.size())};
+        std::int32_t value = 0;
+        if (!map::ReadInteger(reader, value)) platform::RunError(106, site);
+        return value;
+    }
+}
+
+// A map size typed after `prompt`, kept as its low 16 bits. The map holds at
+// most 100 columns and rows, so a larger size is refused and asked again;
+// 0 and negative sizes give an empty map.
+std::int16_t AskMapSize(std::string_view prompt, platform::ErrorSite site) {
+    for (;;) {
+        platform::Write(prompt);
+        const auto size = static_cast<std::int16_t>(ReadTypedInteger(site));
+        if (size <= map::MaxMapSize) return size;
+        platform::WriteLine("THE SIZE MUST BE 100 OR LESS");
+    }
+}
+
+// The map's name, typed after the prompt; an empty or all-blank name names no
+// file and is asked again. Only the first MapNameMax characters are kept.
+std::string AskMapName(bool lineEndAfterPrompt) {
+    for (;;) {
+        if (lineEndAfterPrompt) {
+            platform::WriteLine("ENTER MAP NAME:");
+        } else {
+            platform::Write("ENTER MAP NAME:");
+        }
+        std::string name = platform::ReadLine();
+        if (name.size() > MapNameMax) name.resize(MapNameMax);
+        if (name.find_first_not_of(' ') != std::string::npos) return name;
+    }
+}
+
+}  // namespace
+
+void AskForMap() {
+    auto& name = flow::MapName;
+    auto& grid = map::Grid;
+    platform::ClearScreen();
+    platform::Write("MAKE NEW MAP Y/N");
+    const int key = platform::ReadKeyNoEcho();
+    platform::WriteLine();
+
+    // Only the upper-case N loads; every other key, "n" included, makes a new map.
+    if (key == 'N') {
+        name = AskMapName(true);
+        map::ReadMapFile(name);
+        return;
+    }
+    name = AskMapName(false);
+    grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
+    grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
+    map::ClearMap(grid);
+}
+
+}  // namespace flow

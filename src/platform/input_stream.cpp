@@ -1,1 +1,56 @@
-// (to be written)
+// Standard input, one byte per read(2): nothing is ever buffered ahead, so the
+// console and the headless keyboard take their bytes from one stream in order.
+#include "platform/input_stream.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+constexpr int InputFd = 0;
+
+// Waits up to `milliseconds` for a byte on fd 0, going on after a signal.
+bool WaitReadable(int milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    int timeout = milliseconds;
+    for (;;) {
+        pollfd fd{InputFd, POLLIN, 0};
+        const int ready = poll(&fd, 1, timeout);
+        if (ready > 0) return (fd.revents & POLLIN) != 0;
+        if (ready == 0) return false;
+        if (errno != EINTR) return false;
+        if (milliseconds > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
+    }
+}
+
+}  // namespace
+
+int ReadInputByte() {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t got = read(InputFd, &byte, 1);
+        if (got == 1) return byte;
+        if (got == 0) return -1;
+        if (errno == EINTR) continue;
+        // Standard input left non-blocking by whoever shares it: wait for the byte.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd fd{InputFd, POLLIN, 0};
+            if (poll(&fd, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        // Any other failure (a terminal hung up, fd 0 closed) ends the input.
+        return -1;
+    }
+}
+
+bool InputByteWithin(int milliseconds) { return WaitReadable(milliseconds < 0 ? 0 : milliseconds); }
+
+}  // namespace platform
