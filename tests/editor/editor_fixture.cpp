@@ -1,0 +1,173 @@
+// The running editor of the tests: fixture tiles, a patterned map, typed keys.
+#include "editor_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "editor/editor_loop.h"
+#include "editor/editor_state.h"
+#include "editor/map_view.h"
+#include "map/map_grid.h"
+#include "platform/headless/headless_keys.h"
+#include "tiles/tile_library.h"
+
+namespace editor_test {
+
+namespace fs = std::filesystem;
+
+Region RegionOf(const platform::Page& page, int x, int y, int width, int height) {
+    Region r{width, height, {}};
+    r.Pixels.reserve(std::size_t(width) * std::size_t(height));
+    for (int row = y; row < y + height; ++row) {
+        for (int col = x; col < x + width; ++col) {
+            r.Pixels.push_back(page.Pixels[std::size_t(row) * platform::ScreenWidth + col]);
+        }
+    }
+    return r;
+}
+
+Region ImageRegion(const void* image) {
+    platform::ImageHeader header{};
+    std::memcpy(&header, image, sizeof header);
+    const auto* pixels = static_cast<const std::uint8_t*>(image) + sizeof header;
+    return Region{header.Width, header.Height,
+                  std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
+}
+
+Region CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
+    return RegionOf(page, (viewColumn - 1) * tiles::CellWidth, (viewRow - 1) * tiles::CellHeight,
+                    tiles::CellWidth, tiles::CellHeight);
+}
+
+Region SidebarRegion(const platform::Page& page) {
+    constexpr int ViewRight = editor::ViewColumns * tiles::CellWidth;  // 420
+    return RegionOf(page, ViewRight, 0, platform::ScreenWidth - ViewRight, platform::ScreenHeight);
+}
+
+const platform::Page& VisiblePage() {
+    auto& g = platform::Graph;
+    return g.Pages[g.VisualPage];
+}
+
+const platform::Page& HiddenPage() {
+    auto& g = platform::Graph;
+    return g.Pages[1 - g.VisualPage];
+}
+
+Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
+                    bool withCursor) {
+    auto& g = platform::Graph;
+    const auto saved = std::make_unique<platform::GraphState>(g);
+    const int sx = (viewColumn - 1) * tiles::CellWidth;
+    const int sy = (viewRow - 1) * tiles::CellHeight;
+    platform::PutImage(sx, sy, tiles::TileImageOf(tile), platform::CopyPut);
+    platform::OutTextXY(sx + editor::LabelOffset, sy + editor::LabelOffset, label);
+    if (withCursor) platform::PutImage(sx, sy, tiles::CursorImage(), platform::XORPut);
+    Region r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
+    g = *saved;
+    return r;
+}
+
+Region ExpectedSidebar() {
+    auto& g = platform::Graph;
+    const auto saved = std::make_unique<platform::GraphState>(g);
+    platform::ClearDevice();
+    editor::DrawSidebar();
+    Region r = SidebarRegion(g.Pages[g.ActivePage]);
+    g = *saved;
+    return r;
+}
+
+static void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+void WriteFixtureTiles(const fs::path& folder) {
+    constexpr int W = tiles::CellWidth;
+    constexpr int H = tiles::CellHeight;
+    std::string list;
+    for (int tile = tiles::FirstTile; tile <= tiles::LastTile; ++tile) {
+        const int index = tile - tiles::FirstTile;
+        std::vector<std::uint8_t> bytes{std::uint8_t(W), std::uint8_t(H)};
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                std::uint8_t c = std::uint8_t(1 + index % 14);
+                if (tile == tiles::CursorTile) {
+                    c = (x == 0 || y == 0 || x == W - 1 || y == H - 1) ? 15 : 0;
+                } else if (y == 0 && x < 24) {
+                    c = ((index >> (x / 3)) & 1) ? 15 : 0;
+                }
+                bytes.push_back(c);
+            }
+        }
+        const std::string name = "T" + std::to_string(index) + ".PIC";
+        WriteBytes(folder / name, bytes);
+        list += name + "\r\n";
+    }
+    WriteBytes(folder / "GRAPHIC.GAM", std::vector<std::uint8_t>(list.begin(), list.end()));
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "mapedit-editor-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
+}
+
+int PatternTile(int x, int y) { return (x * 7 + y * 3) % 120 - 9; }
+int PatternRoom(int x, int y) { return (x + 2 * y) % 50; }
+int PatternTrap(int x, int y) { return 100 + (x * 3 + y) % 27; }
+
+void FillPatternMap(int width, int height) {
+    auto& grid = map::Grid;
+    grid = map::MapGrid{};
+    grid.MapWidth = std::int16_t(width);
+    grid.MapHeight = std::int16_t(height);
+    for (int x = 1; x <= width; ++x) {
+        for (int y = 1; y <= height; ++y) {
+            map::SetCell(grid.TileLayer, x, y, PatternTile(x, y));
+            map::SetCell(grid.RoomLayer, x, y, PatternRoom(x, y));
+            map::SetCell(grid.TrapLayer, x, y, PatternTrap(x, y));
+        }
+    }
+}
+
+void StartSession() {
+    if (platform::Graph.Initialized) {
+        platform::CloseGraph();
+        tiles::ReleaseTileLibrary();
+    }
+    editor::State = editor::EditorState{};
+    editor::StartEditor();
+    editor::RefreshView();
+}
+
+void Press(std::string_view keys) {
+    platform::headless::QueueKeys(keys);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        editor::HandleKey();
+        editor::RefreshView();
+    }
+}
+
+void EditorTest::SetUp() { WriteFixtureTiles(folder_.Path()); }
+
+void EditorTest::TearDown() {
+    if (platform::Graph.Initialized) platform::CloseGraph();
+    tiles::ReleaseTileLibrary();
+}
+
+}  // namespace editor_test

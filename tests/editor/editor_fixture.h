@@ -1,0 +1,82 @@
+#pragma once
+// A running editor in the test's own process, on the headless display: tiles
+// from a folder of its own, keys queued as a user would type them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graph.h"
+
+namespace editor_test {
+
+// A rectangle of colour indices cut out of a page, row by row.
+struct Region {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels;
+    bool operator==(const Region&) const = default;
+};
+
+Region RegionOf(const platform::Page& page, int x, int y, int width, int height);
+Region ImageRegion(const void* image);  // the pixels of a captured image
+Region CellRegion(const platform::Page& page, int viewColumn, int viewRow);
+Region SidebarRegion(const platform::Page& page);  // x 420 to 639, the whole height
+
+const platform::Page& VisiblePage();
+const platform::Page& HiddenPage();
+
+// What a view cell should look like: the tile, its label, and the cursor on
+// top when `withCursor`; drawn with the device's own operations on a copy of
+// the screen that is thrown away after.
+Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
+                    bool withCursor);
+
+// What the sidebar should look like when drawn whole on a clear page with the
+// current tile and counters of the editor state.
+Region ExpectedSidebar();
+
+// Writes a tile list and 133 tile pictures into `folder`: each tile a 30 x 25
+// picture in its own colour (1 to 14) with its number in the top row as white
+// dots, and tile 35, the cursor, a white frame.
+void WriteFixtureTiles(const std::filesystem::path& folder);
+
+// A temporary folder that the process works in while the test runs.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Fills the global map with a pattern that differs from cell to cell.
+void FillPatternMap(int width, int height);
+int PatternTile(int x, int y);
+int PatternRoom(int x, int y);
+int PatternTrap(int x, int y);
+
+// Opens the editor on the global map as RunEditor does, then its first refresh;
+// a session still open is closed first.
+void StartSession();
+
+// Each key handled and the view refreshed, as the loop does, so that the
+// screen afterwards is what the user sees while the next key is awaited.
+void Press(std::string_view keys);
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempFolder folder_;
+};
+
+}  // namespace editor_test
