@@ -1,11 +1,12 @@
 // mapedit-render: the whole map as one PNG picture, drawn on a display that is
-// never shown. Reads the map as the editor does, loads the tiles as the editor
-// does, and draws each page of the map through the editor's view.
+// never shown. Reads the map and starts the screen as the editor does, then
+// draws each page of the map through the editor's view.
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/graph.h"
@@ -14,7 +15,6 @@
 #include "render/command_line.h"
 #include "render/map_picture.h"
 #include "render/tile_folder.h"
-#include "tiles/tile_library.h"
 
 namespace {
 
@@ -52,12 +52,10 @@ int main(int argc, char** argv) {
         Fail("cannot open the tile folder " + options.TileFolder + ": " + error, render::NoPictureExit);
     }
 
-    // As the editor starts: the tiles are drawn and captured on page 0 while
-    // page 1 is the visual page.
-    platform::InitGraph(platform::EGA, platform::EGAHi, " ");
-    platform::SetActivePage(0);
-    platform::SetVisualPage(1);
-    tiles::LoadTileLibrary();
+    // The editor's own start: graphics opened, the tiles drawn and captured on
+    // page 0 while page 1 is shown, the sidebar drawn, which also sets the
+    // small font that the cell labels are printed in.
+    editor::StartEditor();
     const render::MapPicture picture = render::DrawMapPicture(options.CellLabels);
     platform::CloseGraph();
 
