@@ -65,12 +65,12 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     std::string tempPath;
     int fd = OpenTempBeside(path, tempPath);
     if (fd < 0) {
-        error = ErrnoText("cannot create", tempPath);
+        error = ErrnoText("cannot create", path);
         return false;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
-        error = ErrnoText("cannot open", tempPath);
+        error = ErrnoText("cannot open", path);
         close(fd);
         unlink(tempPath.c_str());
         return false;
@@ -89,11 +89,11 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     png_image_free(&image);
 
     if (ok && std::fflush(file) != 0) {
-        error = ErrnoText("cannot write", tempPath);
+        error = ErrnoText("cannot write", path);
         ok = false;
     }
     if (std::fclose(file) != 0 && ok) {
-        error = ErrnoText("cannot write", tempPath);
+        error = ErrnoText("cannot write", path);
         ok = false;
     }
     if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {

@@ -2,3 +2,7 @@
 mapedit_add_test(platform_picture_tests
   SOURCES png_file_test.cpp page_pixels_test.cpp
   LIBS mapedit_platform)
+
+mapedit_add_test(platform_headless_tests
+  SOURCES headless_display_test.cpp
+  LIBS mapedit_display_headless)

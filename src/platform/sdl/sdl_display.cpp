@@ -1,1 +1,283 @@
-// (to be written)
+// The display in an SDL2 window: the visual page shown in the 4:3 shape of
+// the EGA monitor, and the window's keyboard as the PC BIOS gave it.
+//
+// The window is brought up to date only when the program waits for a key
+// (and when the window is exposed or resized while it waits): drawing goes to
+// the pages in memory and never waits for the screen.
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/page_pixels.h"
+#include "platform/png_file.h"
+#include "platform/run_error.h"
+#include "platform/sdl/bios_keys.h"
+#include "platform/sdl/typed_text.h"
+#include "platform/sdl/window_rect.h"
+
+namespace platform {
+
+namespace {
+
+struct SdlState {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Screen = nullptr;     // 640 x 350 streaming: the visual page's pixels
+    SDL_Texture* Prescaled = nullptr;  // render target: Screen enlarged by whole numbers
+    int PrescaledWidth = 0;
+    int PrescaledHeight = 0;
+    std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
+    bool DropText = false;  // the last key press was read from its key event: its text is no key
+};
+
+SdlState Sdl;
+
+// Files the window saves the shown page under: MAPEDIT-001.PNG and onwards.
+constexpr int ScreenshotNumberMax = 99999;
+
+[[noreturn]] void WindowFailed(const char* what) {
+    Fatal(std::string("mapedit: ") + what + ": " + SDL_GetError(), 1);
+}
+
+void DestroyWindow() {
+    auto& s = Sdl;
+    if (s.Prescaled != nullptr) SDL_DestroyTexture(s.Prescaled);
+    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
+    if (s.Renderer != nullptr) SDL_DestroyRenderer(s.Renderer);
+    if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
+    s = SdlState{};
+}
+
+// The enlarged copy of the page is one texture per size of the window; on
+// failure the page is fitted straight from the 640 x 350 texture.
+SDL_Texture* PrescaledTexture(int width, int height) {
+    auto& s = Sdl;
+    if (s.Prescaled != nullptr && s.PrescaledWidth == width && s.PrescaledHeight == height) {
+        return s.Prescaled;
+    }
+    if (s.Prescaled != nullptr) SDL_DestroyTexture(s.Prescaled);
+    s.Prescaled = SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
+    s.PrescaledWidth = width;
+    s.PrescaledHeight = height;
+    if (s.Prescaled == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(s.Prescaled, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(s.Prescaled, SDL_ScaleModeLinear);
+    return s.Prescaled;
+}
+
+// Shows the visual page: its pixels into the screen texture, enlarged by
+// whole numbers with every pixel the same size, then fitted smoothly into
+// the 4:3 rectangle with black bars around it.
+void BringWindowUpToDate() {
+    auto& s = Sdl;
+    auto& g = Graph;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0) WindowFailed("cannot draw the window");
+    PageToPixels(g.Pages[g.VisualPage], static_cast<std::uint32_t*>(pixels),
+                 pitch / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(s.Screen);
+
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
+        WindowFailed("cannot draw the window");
+    }
+    const sdl::ScreenFit fit = sdl::FitScreen(drawableWidth, drawableHeight);
+    SDL_SetRenderDrawColor(s.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.Renderer);
+    if (fit.Width > 0) {
+        SDL_Texture* source = s.Screen;
+        SDL_Texture* prescaled =
+            PrescaledTexture(ScreenWidth * fit.ScaleX, ScreenHeight * fit.ScaleY);
+        if (prescaled != nullptr && SDL_SetRenderTarget(s.Renderer, prescaled) == 0) {
+            SDL_RenderCopy(s.Renderer, s.Screen, nullptr, nullptr);
+            SDL_SetRenderTarget(s.Renderer, nullptr);
+            source = prescaled;
+        }
+        const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
+        SDL_RenderCopy(s.Renderer, source, nullptr, &target);
+    }
+    SDL_RenderPresent(s.Renderer);
+}
+
+// PrintScreen: the shown page as a PNG in the current folder, under the
+// first free name. The name is claimed with O_EXCL before the picture is
+// written over it, so no file of the user's is ever replaced.
+void SaveShownPage() {
+    auto& g = Graph;
+    for (int number = 1; number <= ScreenshotNumberMax; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
+        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name, std::strerror(errno));
+            return;
+        }
+        close(fd);
+        std::string error;
+        if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
+            unlink(name);
+            std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+            return;
+        }
+        std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
+        return;
+    }
+    std::fprintf(stderr, "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
+                 ScreenshotNumberMax);
+}
+
+void ToggleFullScreen() {
+    auto& s = Sdl;
+    const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(s.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A key press: the window's own keys, then the BIOS table. A press that the
+// table translates gives its bytes here, and the text that SDL also types for
+// it (the "q" of Alt+Q, the "8" of keypad 8) is dropped.
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    auto& s = Sdl;
+    const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
+    sdl::KeyModifiers held;
+    held.Shift = (mod & KMOD_SHIFT) != 0;
+    held.Ctrl = (mod & KMOD_CTRL) != 0;
+    held.Alt = (mod & KMOD_ALT) != 0;
+    held.NumLock = (mod & KMOD_NUM) != 0;
+    s.DropText = false;
+
+    const SDL_Keycode sym = key.keysym.sym;
+    if (held.Ctrl && (sym == SDLK_PAUSE || key.keysym.scancode == SDL_SCANCODE_PAUSE)) Break();
+    if (sym == SDLK_PRINTSCREEN) {
+        if (key.repeat == 0) SaveShownPage();
+        s.DropText = true;
+        return;
+    }
+    if (held.Alt && !held.Ctrl && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+        if (key.repeat == 0) ToggleFullScreen();
+        s.DropText = true;
+        return;
+    }
+    const sdl::BiosCode code = sdl::TranslateKey(sym, held);
+    if (code == 0) return;
+    s.DropText = true;
+    if (sdl::IsExtended(code)) {
+        s.Pending.push_back(0);
+        s.Pending.push_back(static_cast<unsigned char>(sdl::ScanCodeOf(code)));
+    } else {
+        s.Pending.push_back(static_cast<unsigned char>(code));
+    }
+}
+
+void HandleEvent(const SDL_Event& event) {
+    auto& s = Sdl;
+    switch (event.type) {
+    case SDL_QUIT:
+        // Closing the window ends editing as the key E does, so the map is
+        // saved rather than lost with the window.
+        s.Pending.push_back('E');
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            BringWindowUpToDate();
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        BringWindowUpToDate();
+        break;
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (!s.DropText) {
+            for (char c : sdl::TypedTextToCp437(event.text.text)) {
+                s.Pending.push_back(static_cast<unsigned char>(c));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool DisplayOpen(std::string& failureReason) {
+    auto& s = Sdl;
+    // The console service handles Ctrl+C in the terminal; SDL would turn it
+    // into a quit event of its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The software renderer: one 640 x 350 page drawn at each key wait needs
+    // no GPU, and on a machine without one the OpenGL renderer (through a
+    // software rasteriser) costs about 100 ms and 90 MiB more at start.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // An editor, not a game: let the screen saver run and the compositor stay.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failureReason = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const sdl::WindowSize size = sdl::StartWindowSize(usable.w, usable.h);
+    s.Window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                                size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.Renderer != nullptr) {
+        s.Screen = SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     ScreenWidth, ScreenHeight);
+    }
+    if (s.Screen == nullptr) {
+        failureReason = SDL_GetError();
+        DestroyWindow();
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetTextureBlendMode(s.Screen, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(s.Screen, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    failureReason.clear();
+    return true;
+}
+
+void DisplayClose() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) return;
+    SDL_StopTextInput();
+    DestroyWindow();
+    SDL_Quit();
+}
+
+int ReadKey() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    BringWindowUpToDate();
+    while (s.Pending.empty()) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) WindowFailed("cannot read the keyboard");
+        HandleEvent(event);
+    }
+    const int key = s.Pending.front();
+    s.Pending.pop_front();
+    return key;
+}
+
+}  // namespace platform

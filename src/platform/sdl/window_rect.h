@@ -1,0 +1,35 @@
+#pragma once
+// Where the 640 x 350 screen goes in a window. The EGA screen filled a 4:3
+// monitor, so its pixels stood about 1.37 times as tall as wide. To keep it
+// crisp the page is first enlarged by whole numbers (nearest neighbour, every
+// pixel the same size) and only the rest is fitted smoothly.
+
+namespace platform::sdl {
+
+// A rectangle in the window's drawable pixels, and the whole-number scale
+// (each axis on its own) that the page is enlarged by before the smooth fit.
+struct ScreenFit {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;   // 0 when nothing fits (a minimised window)
+    int Height = 0;
+    int ScaleX = 1;  // the prescaled page is 640 * ScaleX x 350 * ScaleY
+    int ScaleY = 1;
+};
+
+// The largest 4:3 rectangle centred in a drawable of the given size in pixels
+// (letterboxed at the sides or at top and bottom), and the largest whole
+// scales that do not overshoot it (at least 1).
+ScreenFit FitScreen(int drawableWidth, int drawableHeight);
+
+struct WindowSize {
+    int Width;
+    int Height;
+};
+
+// The size a new window starts at, in screen coordinates: a whole number of
+// halves of 640 x 480 that fits in three quarters of the usable display area
+// (width and height in screen coordinates), never smaller than 640 x 480.
+WindowSize StartWindowSize(int usableWidth, int usableHeight);
+
+}  // namespace platform::sdl
