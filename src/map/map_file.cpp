@@ -1,1 +1,167 @@
-// (to be written)
+// The map file: DOS text with the size on its first line, then the tile, room
+// and trap layers, one empty line before each, one row line per map row and
+// each cell right-aligned in 5 characters. The last row has no line end.
+#include "map/map_file.h"
+
+#include <cassert>
+#include <string>
+
+#include "map/text_reader.h"
+#include "platform/file_service.h"
+#include "platform/run_error.h"
+
+namespace map {
+
+namespace {
+
+// Error sites of the map file (segment 1: map data).
+constexpr platform::ErrorSite ReadMapFileSite{1, 0x0001};    // the file could not be read
+constexpr platform::ErrorSite MapTokenSite{1, 0x0002};       // a token is not an integer
+constexpr platform::ErrorSite WriteMapFileSite{1, 0x0003};   // the file could not be written
+
+constexpr int InvalidNumericFormat = 106;
+constexpr int CellField = 5;  // characters per cell, spaces on the left
+
+void PutLineEnd(std::vector<std::uint8_t>& out)
+{
+    out.push_back('\r');
+    out.push_back('\n');
+}
+
+void PutNumber(std::vector<std::uint8_t>& out, int value)
+{
+    const std::string text = std::to_string(value);
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// A cell value (-128 to 127) right-aligned in its 5-character field.
+void PutCell(std::vector<std::uint8_t>& out, std::int8_t value)
+{
+    char field[CellField] = {' ', ' ', ' ', ' ', ' '};
+    int magnitude = value < 0 ? -value : value;
+    int at = CellField;
+    do {
+        field[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) field[--at] = '-';
+    out.insert(out.end(), field, field + CellField);
+}
+
+void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int height)
+{
+    for (int y = 1; y <= height; ++y) {
+        PutLineEnd(out);
+        for (int x = 1; x <= width; ++x) PutCell(out, GetCell(layer, x, y));
+    }
+}
+
+// Reads the rows of one layer; false on a token that is not an integer,
+// which stops before its value is stored.
+bool ReadLayer(TextReader& reader, Layer& layer, int width, int height)
+{
+    for (int y = 1; y <= height; ++y) {
+        for (int x = 1; x <= width; ++x) {
+            std::int32_t value = 0;
+            if (!ReadInteger(reader, value)) return false;
+            SetCell(layer, x, y, value);
+        }
+        SkipLine(reader);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid)
+{
+    assert(grid.MapWidth <= MaxMapSize && grid.MapHeight <= MaxMapSize && "map larger than its storage");
+    const int width = grid.MapWidth;
+    const int height = grid.MapHeight;
+    std::vector<std::uint8_t> out;
+    if (width > 0 && height > 0)
+        out.reserve(16 + 3 * static_cast<std::size_t>(height) * (2 + CellField * static_cast<std::size_t>(width)) + 4);
+
+    PutNumber(out, width);
+    out.push_back(' ');
+    PutNumber(out, height);
+    PutLineEnd(out);
+    PutLayer(out, grid.TileLayer, width, height);
+    PutLineEnd(out);
+    PutLayer(out, grid.RoomLayer, width, height);
+    PutLineEnd(out);
+    PutLayer(out, grid.TrapLayer, width, height);
+    return out;
+}
+
+ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid)
+{
+    ParseResult result;
+    TextReader reader{bytes};
+
+    // The sizes keep their low 16 bits. A size above the storage is refused
+    // before it reaches the grid, so the grid never describes cells it lacks.
+    std::int32_t value = 0;
+    if (!ReadInteger(reader, value)) {
+        result.ErrorNumber = InvalidNumericFormat;
+        return result;
+    }
+    result.Width = static_cast<std::int16_t>(value);
+    if (result.Width <= MaxMapSize) grid.MapWidth = result.Width;
+    if (!ReadInteger(reader, value)) {
+        result.ErrorNumber = InvalidNumericFormat;
+        return result;
+    }
+    result.Height = static_cast<std::int16_t>(value);
+    if (result.Width > MaxMapSize || result.Height > MaxMapSize) {
+        result.TooLarge = true;
+        return result;
+    }
+    grid.MapHeight = result.Height;
+    SkipLine(reader);
+
+    // The skip line after the tile and room blocks takes the empty line that
+    // opens the next block; reading an integer skips line ends anyway.
+    const int width = grid.MapWidth;
+    const int height = grid.MapHeight;
+    if (!ReadLayer(reader, grid.TileLayer, width, height)) {
+        result.ErrorNumber = InvalidNumericFormat;
+        return result;
+    }
+    SkipLine(reader);
+    if (!ReadLayer(reader, grid.RoomLayer, width, height)) {
+        result.ErrorNumber = InvalidNumericFormat;
+        return result;
+    }
+    SkipLine(reader);
+    if (!ReadLayer(reader, grid.TrapLayer, width, height)) result.ErrorNumber = InvalidNumericFormat;
+    return result;
+}
+
+void ReadMapFile(std::string_view name)
+{
+    auto& grid = Grid;
+    std::vector<std::uint8_t> bytes;
+    const int number = platform::ReadWholeFile(name, bytes);
+    if (number != 0) platform::RunError(number, ReadMapFileSite);
+
+    const ParseResult result = ParseMapFile(bytes, grid);
+    if (result.ErrorNumber != 0) platform::RunError(result.ErrorNumber, MapTokenSite);
+    if (result.TooLarge) {
+        platform::Fatal("mapedit: the map file \"" + std::string(name) + "\" gives a size of " +
+                            std::to_string(result.Width) + " x " + std::to_string(result.Height) +
+                            "; a map is at most " + std::to_string(MaxMapSize) + " x " +
+                            std::to_string(MaxMapSize) + ".",
+                        1);
+    }
+}
+
+void WriteMapFile(std::string_view name)
+{
+    const auto& grid = Grid;
+    const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
+    const int number = platform::WriteWholeFile(name, bytes);
+    if (number != 0) platform::RunError(number, WriteMapFileSite);
+}
+
+}  // namespace map

@@ -1,0 +1,152 @@
+// Reading and writing the map file through the file service: each failure
+// ends the run with its report and its number as the exit code.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+#include "map/map_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildResult;
+using testing_support::Entries;
+using testing_support::FileBytes;
+using testing_support::PutFile;
+using testing_support::RunInChild;
+using testing_support::SetupFailed;
+using testing_support::TempFolder;
+
+const std::string ThreeByTwo =
+    "3 2\r\n\r\n    1    2    3\r\n    4    5   -9\r\n\r\n    0    0   12\r\n    0    0    0\r\n"
+    "\r\n    0    0    0\r\n    0    0    0";
+
+ChildResult ReadInChild(const std::string& name)
+{
+    return RunInChild([&] {
+        map::ReadMapFile(name);
+        std::_Exit(0);
+    });
+}
+
+TEST(ReadMapFile, ReadsTheFileIntoTheGrid)
+{
+    TempFolder folder;
+    PutFile(folder / "Level.Map", ThreeByTwo);
+    const ChildResult child = RunInChild([&] {
+        map::ReadMapFile(folder / "level.map");
+        const auto& grid = map::Grid;
+        const bool same = grid.MapWidth == 3 && grid.MapHeight == 2 && map::GetCell(grid.TileLayer, 3, 2) == -9 &&
+                          map::GetCell(grid.RoomLayer, 3, 1) == 12;
+        std::_Exit(same ? 0 : 1);
+    });
+    EXPECT_TRUE(child.Exited);
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Out, "");
+}
+
+TEST(ReadMapFile, FailuresEndWithTheirReport)
+{
+    TempFolder folder;
+    PutFile(folder / "file.map", ThreeByTwo);
+    PutFile(folder / "bad.map", "3 2\r\n\r\n    1    2    x\r\n");
+    fs::create_directory(folder / "folder.map");
+    struct Case {
+        const char* name;
+        std::string path;
+        int exitCode;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", folder / "none.map", 2, "Runtime error 002 at 0001:0001.\r\n"},
+        {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0001.\r\n"},
+        {"a file used as a folder", folder / "file.map/x.map", 3, "Runtime error 003 at 0001:0001.\r\n"},
+        {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0001.\r\n"},
+        {"a token that is not an integer", folder / "bad.map", 106, "Runtime error 106 at 0001:0002.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult child = ReadInChild(c.path);
+        EXPECT_TRUE(child.Exited);
+        EXPECT_EQ(child.ExitCode, c.exitCode);
+        EXPECT_EQ(child.Out, c.report);
+        EXPECT_EQ(child.Err, "");
+    }
+}
+
+TEST(ReadMapFile, NoPermissionIsAccessDenied)
+{
+    TempFolder folder;
+    PutFile(folder / "secret.map", ThreeByTwo);
+    fs::permissions(folder / "secret.map", fs::perms::none);
+    fs::permissions(folder.Path, fs::perms::all);
+    const ChildResult child = RunInChild([&] {
+        if (!testing_support::DropRoot()) std::_Exit(SetupFailed);
+        map::ReadMapFile(folder / "secret.map");
+        std::_Exit(0);
+    });
+    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
+    EXPECT_EQ(child.ExitCode, 5);
+    EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0001.\r\n");
+}
+
+TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage)
+{
+    TempFolder folder;
+    const std::string path = folder / "huge.map";
+    PutFile(path, "101 5\r\n\r\n1 2 3\r\n");
+    const ChildResult child = ReadInChild(path);
+    EXPECT_TRUE(child.Exited);
+    EXPECT_EQ(child.ExitCode, 1);
+    EXPECT_EQ(child.Out, "") << "no run-time error report: the program has no number for this";
+    EXPECT_EQ(child.Err, "mapedit: the map file \"" + path + "\" gives a size of 101 x 5; a map is at most 100 x 100.\n");
+    EXPECT_EQ(FileBytes(path), testing_support::Bytes("101 5\r\n\r\n1 2 3\r\n"));
+}
+
+TEST(WriteMapFile, WritesTheGridAndFailuresEndWithTheirReport)
+{
+    TempFolder folder;
+    fs::create_directory(folder / "folder.map");
+    struct Case {
+        const char* name;
+        std::string path;
+        int exitCode;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", folder / "new.map", 0, ""},
+        {"disk full", "/dev/full", 101, "Runtime error 101 at 0001:0003.\r\n"},
+        {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0003.\r\n"},
+        {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0003.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult child = RunInChild([&] {
+            auto& grid = map::Grid;
+            grid.MapWidth = 3;
+            grid.MapHeight = 2;
+            map::ClearMap(grid);
+            map::SetCell(grid.TileLayer, 1, 1, 1);
+            map::SetCell(grid.TileLayer, 2, 1, 2);
+            map::SetCell(grid.TileLayer, 3, 1, 3);
+            map::SetCell(grid.TileLayer, 1, 2, 4);
+            map::SetCell(grid.TileLayer, 2, 2, 5);
+            map::SetCell(grid.TileLayer, 3, 2, -9);
+            map::SetCell(grid.RoomLayer, 3, 1, 12);
+            map::WriteMapFile(c.path);
+            std::_Exit(0);
+        });
+        EXPECT_TRUE(child.Exited);
+        EXPECT_EQ(child.ExitCode, c.exitCode);
+        EXPECT_EQ(child.Out, c.report);
+    }
+    EXPECT_EQ(FileBytes(folder / "new.map"), testing_support::Bytes(ThreeByTwo));
+    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"folder.map", "new.map"}));
+}
+
+}  // namespace
