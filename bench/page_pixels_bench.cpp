@@ -23,6 +23,7 @@ void PagePixels(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * PixelBytes);
+    state.SetLabel("visual page to the window's pixels");
 }
 
 void PagePixels_Limit(benchmark::State& state) { bench::CopyBytes(state, PixelBytes); }
