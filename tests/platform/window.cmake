@@ -6,3 +6,9 @@ mapedit_add_test(platform_picture_tests
 mapedit_add_test(platform_headless_tests
   SOURCES headless_display_test.cpp
   LIBS mapedit_display_headless)
+
+if(MAPEDIT_WINDOW)
+  mapedit_add_test(platform_window_tables_tests
+    SOURCES window_rect_test.cpp bios_keys_test.cpp typed_text_test.cpp
+    LIBS mapedit_display_sdl)
+endif()
