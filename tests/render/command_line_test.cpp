@@ -18,7 +18,7 @@ struct GoodCase {
     render::Labels labels;
 };
 
-TEST(CommandLine, ReadsNamesAndOptionsInAnyOrder) {
+TEST(RenderCommandLine, ReadsNamesAndOptionsInAnyOrder) {
     const std::vector<GoodCase> cases = {
         {"two names, defaults", {"TOWN.MAP", "town.png"}, "TOWN.MAP", "town.png", "", render::Labels::Room},
         {"options after the names",
@@ -45,7 +45,7 @@ TEST(CommandLine, ReadsNamesAndOptionsInAnyOrder) {
     }
 }
 
-TEST(CommandLine, HelpStopsReadingWhereItStands) {
+TEST(RenderCommandLine, HelpStopsReadingWhereItStands) {
     render::RenderOptions options;
     std::string error;
     const std::vector<std::string_view> args = {"A.MAP", "--help", "--no-such-option"};
@@ -62,7 +62,7 @@ struct BadCase {
     std::string error;
 };
 
-TEST(CommandLine, SaysWhatIsWrong) {
+TEST(RenderCommandLine, SaysWhatIsWrong) {
     const std::vector<BadCase> cases = {
         {"nothing", {}, "missing MAPFILE and OUTPUT.png"},
         {"one name", {"A.MAP"}, "missing OUTPUT.png"},

@@ -23,7 +23,7 @@ constexpr int PageWidth = 420;   // 14 cells of 30 pixels
 constexpr int PageHeight = 300;  // 12 cells of 25 pixels
 
 // An editor started in the test's folder on the pattern map.
-class EditorScreen : public ::testing::Test {
+class RenderPicture : public ::testing::Test {
 protected:
     void StartEditorOn(int width, int height, bool mixedSizes) {
         WriteFixtureTiles(folder_.Path(), mixedSizes);
@@ -76,7 +76,7 @@ long CountColor(const Picture& picture, int color) {
     return std::count(picture.Pixels.begin(), picture.Pixels.end(), color);
 }
 
-TEST_F(EditorScreen, SmallMapIsTheEditorsFirstScreenWithoutCursor) {
+TEST_F(RenderPicture, SmallMapIsTheEditorsFirstScreenWithoutCursor) {
     StartEditorOn(5, 4, /*mixedSizes=*/true);
     const Picture screen = RegionOf(ShownPageWithoutCursor(), 0, 0, 5 * 30, 4 * 25);
     // The comparison means something only if the screen shows labels and the
@@ -91,7 +91,7 @@ TEST_F(EditorScreen, SmallMapIsTheEditorsFirstScreenWithoutCursor) {
     EXPECT_TRUE(SamePicture(Render({"--labels", "room"}), screen));
 }
 
-TEST_F(EditorScreen, TrapLabelsAreTheEditorsScreenInTrapMode) {
+TEST_F(RenderPicture, TrapLabelsAreTheEditorsScreenInTrapMode) {
     StartEditorOn(5, 4, /*mixedSizes=*/true);
     const Picture rooms = RegionOf(ShownPageWithoutCursor(), 0, 0, 5 * 30, 4 * 25);
     platform::PutImage(0, 0, tiles::CursorImage(), platform::XORPut);  // the cursor back on
@@ -105,7 +105,7 @@ TEST_F(EditorScreen, TrapLabelsAreTheEditorsScreenInTrapMode) {
 
 // 15 x 13 cells: four pages, of which the right ones hold one column and the
 // lower ones one row. The editor is walked to each page with the cursor keys.
-TEST_F(EditorScreen, MapOfFourPagesIsCroppedAtItsEdge) {
+TEST_F(RenderPicture, MapOfFourPagesIsCroppedAtItsEdge) {
     StartEditorOn(15, 13, /*mixedSizes=*/false);
     const Picture picture = Render({});
     ASSERT_EQ(picture.Width, 450);
@@ -173,7 +173,7 @@ Picture PaintedWithoutLabels(int width, int height, bool mixedSizes) {
     return picture;
 }
 
-TEST_F(EditorScreen, NoLabelsShowTheTilePicturesAlone) {
+TEST_F(RenderPicture, NoLabelsShowTheTilePicturesAlone) {
     StartEditorOn(15, 13, /*mixedSizes=*/true);
     const Picture none = Render({"--labels", "none"});
     EXPECT_TRUE(SamePicture(none, PaintedWithoutLabels(15, 13, true)));

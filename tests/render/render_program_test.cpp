@@ -76,6 +76,8 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
          "mapedit-render: cannot write NOPE/out.png: "},
         {"output is a folder", {"MAP.TXT", "taken.png"}, map, true, 1, true,
          "mapedit-render: cannot write taken.png: "},
+        {"map larger than the editor takes", {"MAP.TXT", "out.png"}, "101 2\r\n", true, 1, true,
+         "mapedit: the map file \"MAP.TXT\" gives a size of 101 x 2"},
         {"empty map, no columns", {"MAP.TXT", "out.png"}, "0 5\r\n", true, 1, true,
          "mapedit-render: the map in MAP.TXT is empty (0 x 5): no picture written"},
         {"empty map, no rows", {"MAP.TXT", "out.png"}, PatternMapText(4, 0), true, 1, true,
