@@ -4,3 +4,14 @@ mapedit_add_test(editor_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
+
+# Whole runs of mapedit-headless on the sample data, each compared with the
+# map file it should save and the screen it should show.
+mapedit_add_test(editor_session_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/session_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)
+add_dependencies(editor_session_test mapedit-headless)
+target_compile_definitions(editor_session_test PRIVATE
+  MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
