@@ -34,11 +34,11 @@ void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture&
 
 // Draws one map page on a cleared hidden display page, exactly as the editor
 // shows it but without the cursor, and returns that display page (0 or 1).
-// Graphics are open and the tiles loaded.
+// The screen has been started as the editor starts it (editor::StartEditor).
 int DrawViewPage(int pageX, int pageY, Labels labels);
 
-// The picture of the global map, page by page through DrawViewPage. Graphics
-// are open and the tiles loaded; the map is not empty.
+// The picture of the global map, page by page through DrawViewPage, after
+// editor::StartEditor; the map is not empty.
 MapPicture DrawMapPicture(Labels labels);
 
 }  // namespace render
