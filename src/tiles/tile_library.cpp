@@ -145,16 +145,10 @@ void LoadTileImage(std::string_view name, int slot) {
         }
     }
 
-    std::uint8_t* image = nullptr;
-    if (width == 0 || height == 0) {
-        // Nothing to capture: an image of no pixels, which PutImage draws as nothing.
-        image = AllocateImage(sizeof(platform::ImageHeader));
-        const platform::ImageHeader header{0, 0};
-        std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image);
-    } else {
-        image = AllocateImage(platform::ImageSize(1, 1, width, height));
-        platform::GetImage(1, 1, width, height, image);
-    }
+    // A width or height of 0 captures an image of no pixels, which PutImage
+    // draws as nothing.
+    std::uint8_t* image = AllocateImage(platform::ImageSize(1, 1, width, height));
+    platform::GetImage(1, 1, width, height, image);
     platform::ClearDevice();
 
     table.Slots[slot - FirstTile] = image;
