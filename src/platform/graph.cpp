@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/run_error.h"
 #include "platform/small_font.h"
@@ -42,6 +43,7 @@ int ClampToInt(long long v) {
 void RequireGraphics() {
     auto& g = Graph;
     if (g.Initialized) return;
+    RestoreTerminal();
     std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stdout);
     std::fflush(stdout);
     if (!g.FailureReason.empty()) {
