@@ -1,7 +1,12 @@
 // Reading and writing the map file through the file service: each failure
 // ends the run with its report and its number as the exit code.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -93,6 +98,41 @@ TEST(ReadMapFile, NoPermissionIsAccessDenied)
     if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
     EXPECT_EQ(child.ExitCode, 5);
     EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0001.\r\n");
+}
+
+TEST(ReadMapFile, NoFreeFileHandleIsTooManyOpenFiles)
+{
+    TempFolder folder;
+    PutFile(folder / "file.map", ThreeByTwo);
+    const ChildResult child = RunInChild([&] {
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(SetupFailed);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        map::ReadMapFile(folder / "file.map");
+        std::_Exit(0);
+    });
+    ASSERT_NE(child.ExitCode, SetupFailed);
+    EXPECT_EQ(child.ExitCode, 4);
+    EXPECT_EQ(child.Out, "Runtime error 004 at 0001:0001.\r\n");
+}
+
+// A socket in the file system opens as no device at all: "drive not ready".
+TEST(ReadMapFile, SocketIsDriveNotReady)
+{
+    TempFolder folder;
+    const std::string path = folder / "socket.map";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) GTEST_SKIP() << "temporary folder name too long for a socket";
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const ChildResult child = ReadInChild(path);
+    ::close(fd);
+    EXPECT_EQ(child.ExitCode, 152);
+    EXPECT_EQ(child.Out, "Runtime error 152 at 0001:0001.\r\n");
 }
 
 TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage)
