@@ -15,3 +15,12 @@ mapedit_add_test(editor_session_test
 add_dependencies(editor_session_test mapedit-headless)
 target_compile_definitions(editor_session_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+
+# cmake --install puts the program and its manual page, mapedit(1), under the prefix.
+if(MAPEDIT_WINDOW)
+  add_test(NAME editor_install
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+            -DMANDIR=${CMAKE_INSTALL_MANDIR}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
+endif()
