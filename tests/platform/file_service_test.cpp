@@ -288,8 +288,8 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing)
     fs::permissions(folder.Path, fs::perms::all);
     fs::permissions(folder / "open", fs::perms::all);
     fs::permissions(folder / "open/readonly.map", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder / "closed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder / "closed/inside.map", fs::perms::all);
 
     struct Case {
