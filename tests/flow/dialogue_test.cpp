@@ -1,0 +1,277 @@
+// Whole runs of the built program (the headless one), its standard input
+// piped: the start dialogue, the editor's keys, the final Enter, read from one
+// stream. Each run has a folder of its own with a small tile set.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Program = MAPEDIT_BINARY_DIR "/src/mapedit-headless";
+
+// An empty 3 x 2 map as the program writes it.
+const std::string Empty3x2 =
+    "3 2\r\n"
+    "\r\n    0    0    0\r\n    0    0    0\r\n"
+    "\r\n    0    0    0\r\n    0    0    0\r\n"
+    "\r\n    0    0    0\r\n    0    0    0";
+
+// A map with something in every layer: tiles (1, 2, 3) and (4, 5, -9), rooms
+// (0, 0, 12) and (0, 0, 0), traps 0.
+const std::string Example3x2 =
+    "3 2\r\n"
+    "\r\n    1    2    3\r\n    4    5   -9\r\n"
+    "\r\n    0    0   12\r\n    0    0    0\r\n"
+    "\r\n    0    0    0\r\n    0    0    0";
+
+const std::string Prompts = "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:";
+
+struct Transcript {
+    std::string Output;  // standard output
+    std::string Errors;  // standard error
+    int ExitCode = -1;
+};
+
+class Dialogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "mapedit-dialogue-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        // The editor's tile list: 45 lines fill slots -9 to 35, the outside
+        // image and the cursor included; every line names one 30 x 25 tile.
+        std::string tile = {30, 25};
+        tile.append(30 * 25, '\x01');
+        WriteFile("TILE.PIC", tile);
+        std::string list;
+        for (int line = 0; line < 45; ++line) list += "TILE.PIC\r\n";
+        WriteFile("GRAPHIC.GAM", list);
+    }
+
+    void TearDown() override { fs::remove_all(Folder); }
+
+    void WriteFile(const std::string& name, const std::string& bytes) {
+        std::ofstream out(Folder / name, std::ios::binary);
+        out << bytes;
+        ASSERT_TRUE(out.good());
+    }
+
+    std::string ReadFile(const std::string& name) {
+        std::ifstream in(Folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    bool Exists(const std::string& name) { return fs::exists(Folder / name); }
+
+    // Only the tile set is left in the folder: nothing was saved.
+    bool NothingSaved() {
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Folder)) ++files;
+        return files == 2;
+    }
+
+    Transcript RunProgram(const std::string& input) {
+        int in[2];
+        int out[2];
+        int err[2];
+        Transcript run;
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+        signal(SIGPIPE, SIG_IGN);  // input left over when the program ended early
+        const pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            if (chdir(Folder.c_str()) != 0) _exit(120);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+            unsetenv("MAPEDIT_SCREENSHOT");
+            execl(Program, Program, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        std::string_view left = input;
+        while (!left.empty()) {
+            const ssize_t put = write(in[1], left.data(), left.size());
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            left.remove_prefix(static_cast<std::size_t>(put));
+        }
+        close(in[1]);
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        std::string* texts[2] = {&run.Output, &run.Errors};
+        int open = 2;
+        while (open > 0 && poll(fds, 2, 60000) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+                char buffer[4096];
+                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    texts[i]->append(buffer, static_cast<std::size_t>(got));
+                } else if (got == 0 || errno != EINTR) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        if (open > 0) kill(pid, SIGKILL);
+        for (const pollfd& fd : fds) {
+            if (fd.fd >= 0) close(fd.fd);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    fs::path Folder;
+};
+
+TEST_F(Dialogue, ANewMapIsMadeEditedAndSaved) {
+    // The dialogue, the editor's "E", then the final Enter.
+    const Transcript run = RunProgram("n\nNAME.MAP\n3\n2\nE\n");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("NAME.MAP"), Empty3x2);
+}
+
+TEST_F(Dialogue, EveryKeyButCapitalNMakesANewMap) {
+    struct Case {
+        const char* Name;
+        std::string Key;  // with its line end
+    };
+    for (const Case& c : {Case{"lower-case n", "n\n"}, Case{"Y", "Y\n"}, Case{"y with CR LF", "y\r\n"},
+                          Case{"Enter", "\n"}, Case{"CR LF", "\r\n"}}) {
+        SCOPED_TRACE(c.Name);
+        // An existing file of the name is not looked at; it is replaced.
+        WriteFile("NAME.MAP", Example3x2);
+        const Transcript run = RunProgram(c.Key + "NAME.MAP\n3\n2\nE\n");
+        EXPECT_EQ(run.Output, Prompts);
+        EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+        EXPECT_EQ(ReadFile("NAME.MAP"), Empty3x2);
+    }
+}
+
+TEST_F(Dialogue, CapitalNLoadsTheMapAndSavesItBack) {
+    WriteFile("LOAD.MAP", Example3x2);
+    const Transcript run = RunProgram("N\r\nLOAD.MAP\r\nE\r\n");
+    EXPECT_EQ(run.Output, "MAKE NEW MAP Y/N\nENTER MAP NAME:\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+}
+
+TEST_F(Dialogue, TypedSizesFollowTheReadIntegerRule) {
+    struct Case {
+        const char* Name;
+        std::string Sizes;
+        std::string Header;  // the saved file's first line
+    };
+    const std::vector<Case> cases = {
+        {"empty and blank lines are passed over", "\n  \n\t\n3\n\n2\n", "3 2"},
+        {"the rest of the line is dropped", "  3 4 5\n2 junk\n", "3 2"},
+        {"signs and hexadecimal", "+3\n$2\n", "3 2"},
+        {"the largest size", "100\n1\n", "100 1"},
+        {"0 and negative sizes make an empty map", "-5\n0\n", "-5 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Transcript run = RunProgram("n\nSIZE.MAP\n" + c.Sizes + "E\n");
+        EXPECT_EQ(run.Output, Prompts);
+        EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+        const std::string saved = ReadFile("SIZE.MAP");
+        EXPECT_EQ(saved.substr(0, saved.find('\r')), c.Header);
+    }
+    EXPECT_EQ(ReadFile("SIZE.MAP"), "-5 0\r\n\r\n\r\n");
+}
+
+TEST_F(Dialogue, ASizeAbove100IsAskedAgain) {
+    const Transcript run = RunProgram("n\nBIG.MAP\n101\n3\n32767\n$7FFF0002\nE\n");
+    EXPECT_EQ(run.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:"
+              "ENTER SIZE OF MAP X:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP X:"
+              "ENTER SIZE OF MAP Y:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP Y:");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    // A size keeps its low 16 bits, as every integer the program reads.
+    EXPECT_EQ(ReadFile("BIG.MAP"), Empty3x2);
+}
+
+TEST_F(Dialogue, AnEmptyNameIsAskedAgain) {
+    const Transcript newMap = RunProgram("n\n\n   \nNAME.MAP\n3\n2\nE\n");
+    EXPECT_EQ(newMap.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER MAP NAME:ENTER MAP NAME:"
+              "ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:");
+    EXPECT_EQ(newMap.ExitCode, 0) << newMap.Errors;
+    EXPECT_EQ(ReadFile("NAME.MAP"), Empty3x2);
+
+    WriteFile("LOAD.MAP", Example3x2);
+    const Transcript load = RunProgram("N\n\nLOAD.MAP\nE\n");
+    EXPECT_EQ(load.Output, "MAKE NEW MAP Y/N\nENTER MAP NAME:\nENTER MAP NAME:\n");
+    EXPECT_EQ(load.ExitCode, 0) << load.Errors;
+    EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+}
+
+TEST_F(Dialogue, ASizeThatIsNoIntegerIsError106) {
+    struct Case {
+        const char* Name;
+        std::string Sizes;
+        std::string Report;
+    };
+    for (const Case& c : {Case{"size X", "3x\n", "Runtime error 106 at 0002:0001.\r\n"},
+                          Case{"size Y", "3\n-\n", "Runtime error 106 at 0002:0002.\r\n"}}) {
+        SCOPED_TRACE(c.Name);
+        const Transcript run = RunProgram("n\nBAD.MAP\n" + c.Sizes + "E\n");
+        ASSERT_GE(run.Output.size(), c.Report.size());
+        EXPECT_EQ(run.Output.substr(run.Output.size() - c.Report.size()), c.Report);
+        EXPECT_EQ(run.ExitCode, 106);
+        EXPECT_TRUE(NothingSaved());
+    }
+}
+
+TEST_F(Dialogue, TheEndOfInputEndsTheRunAsTheBreakKeyDoes) {
+    struct Case {
+        const char* Name;
+        std::string Input;
+    };
+    const std::vector<Case> cases = {
+        {"at the first key", ""},
+        {"at the name", "n\n"},
+        {"at size X", "n\nCUT.MAP\n"},
+        {"at size Y", "n\nCUT.MAP\n3\n"},
+        {"at the loaded map's name", "N\n"},
+        {"in the editor", "n\nCUT.MAP\n3\n2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Transcript run = RunProgram(c.Input);
+        EXPECT_EQ(run.ExitCode, 255);
+        ASSERT_GE(run.Output.size(), 3u);
+        EXPECT_EQ(run.Output.substr(run.Output.size() - 3), "^C\n");
+        EXPECT_TRUE(NothingSaved());
+    }
+}
+
+TEST_F(Dialogue, TheEndOfInputAtTheFinalWaitCountsAsEnter) {
+    const Transcript run = RunProgram("n\nLAST.MAP\n3\n2\nE");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("LAST.MAP"), Empty3x2);
+}
+
+}  // namespace
