@@ -1,0 +1,173 @@
+// The bundled sample under sample/: a tile set that the library loads whole,
+// a map in the map file format, and both exactly what tools/make-sample draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/map_file.h"
+#include "map/map_grid.h"
+#include "tile_test_support.h"
+#include "tiles/tile_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tiles_test::Picture;
+using tiles_test::ReadImage;
+
+const fs::path SampleFolder = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of a DOS text file; fails the test on a line end that is not CR LF.
+std::vector<std::string> DosLinesOf(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR without LF at " << i;
+            lines.push_back(line);
+            line.clear();
+            ++i;
+        } else {
+            EXPECT_NE(bytes[i], '\n') << "LF without CR at " << i;
+            line.push_back(char(bytes[i]));
+        }
+    }
+    EXPECT_TRUE(line.empty()) << "the last line has no line end";
+    return lines;
+}
+
+TEST(SampleData, TheTileListNamesDosFilesThatExist) {
+    const std::vector<std::string> lines = DosLinesOf(ReadBytes(SampleFolder / "GRAPHIC.GAM"));
+    ASSERT_GE(lines.size(), 45u) << "up to the cursor, slot 35";
+    const std::regex dosName("[A-Z0-9_]{1,8}\\.[A-Z0-9]{1,3}");
+    for (const std::string& name : lines) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::regex_match(name, dosName));
+        EXPECT_TRUE(fs::is_regular_file(SampleFolder / name));
+    }
+}
+
+class SampleTiles : public tiles_test::TileFolder {
+protected:
+    void SetUp() override {
+        TileFolder::SetUp();
+        fs::copy(SampleFolder, folder_, fs::copy_options::recursive);
+    }
+};
+
+TEST_F(SampleTiles, EveryListedTileIsACellOfItsOwn) {
+    tiles::LoadTileLibrary();
+
+    std::map<std::vector<std::uint8_t>, int> seen;
+    for (int tile = tiles::FirstTile; tile <= tiles::CursorTile; ++tile) {
+        SCOPED_TRACE("tile " + std::to_string(tile));
+        ASSERT_NE(Slot(tile), nullptr);
+        const Picture image = ReadImage(Slot(tile));
+        EXPECT_EQ(image.Width, tiles::CellWidth);
+        EXPECT_EQ(image.Height, tiles::CellHeight);
+        EXPECT_TRUE(seen.emplace(image.Pixels, tile).second)
+            << "looks the same as tile " << seen[image.Pixels];
+    }
+}
+
+TEST_F(SampleTiles, TheCursorLeavesTheCellInsideUnchanged) {
+    tiles::LoadTileLibrary();
+
+    // XORPut with colour 0 changes nothing: the inside of the cell, where its
+    // number stands, shows through; the edge is marked all round.
+    const Picture cursor = ReadImage(tiles::CursorImage());
+    ASSERT_EQ(cursor.Width, tiles::CellWidth);
+    ASSERT_EQ(cursor.Height, tiles::CellHeight);
+    for (int y = 0; y < cursor.Height; ++y) {
+        for (int x = 0; x < cursor.Width; ++x) {
+            const std::uint8_t c = cursor.Pixels[y * cursor.Width + x];
+            const bool edge = x == 0 || y == 0 || x == cursor.Width - 1 || y == cursor.Height - 1;
+            const bool inside = x >= 5 && x < cursor.Width - 5 && y >= 5 && y < cursor.Height - 5;
+            if (edge) {
+                EXPECT_NE(c, 0) << x << "," << y;
+            }
+            if (inside) {
+                EXPECT_EQ(c, 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(SampleTiles, TheOutsideIsDark) {
+    tiles::LoadTileLibrary();
+
+    const Picture outside = ReadImage(tiles::OutsideImage());
+    const std::set<std::uint8_t> dark = {0, 1, 8};  // black, blue, dark grey
+    const auto black = std::count(outside.Pixels.begin(), outside.Pixels.end(), 0);
+    EXPECT_GT(black, long(outside.Pixels.size() / 2));
+    for (std::uint8_t c : outside.Pixels) {
+        ASSERT_TRUE(dark.count(c)) << int(c);
+    }
+}
+
+TEST(SampleData, TheMapIsInTheMapFileFormatAndUsesListedTiles) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(SampleFolder / "SAMPLE.MAP");
+    map::MapGrid grid;
+    const map::ParseResult result = map::ParseMapFile(bytes, grid);
+    ASSERT_EQ(result.ErrorNumber, 0);
+    ASSERT_FALSE(result.TooLarge);
+    // A few pages each way, the last column of pages cut short.
+    EXPECT_GT(grid.MapWidth, 2 * 14);
+    EXPECT_GT(grid.MapHeight, 2 * 12);
+    EXPECT_NE(grid.MapWidth % 14, 0);
+    EXPECT_EQ(map::FormatMapFile(grid), bytes) << "byte for byte as the editor writes it";
+
+    const int listed = int(DosLinesOf(ReadBytes(SampleFolder / "GRAPHIC.GAM")).size());
+    int rooms = 0;
+    int traps = 0;
+    for (int y = 1; y <= grid.MapHeight; ++y) {
+        for (int x = 1; x <= grid.MapWidth; ++x) {
+            const int tile = map::GetCell(grid.TileLayer, x, y);
+            EXPECT_TRUE(tile >= tiles::FirstTile && tile < tiles::FirstTile + listed &&
+                        tile != tiles::CursorTile && tile != tiles::OutsideTile)
+                << "tile " << tile << " at " << x << "," << y;
+            rooms += map::GetCell(grid.RoomLayer, x, y) != 0;
+            traps += map::GetCell(grid.TrapLayer, x, y) != 0;
+        }
+    }
+    EXPECT_GT(rooms, 0);
+    EXPECT_GT(traps, 0);
+}
+
+TEST(SampleData, TheGeneratorDrawsExactlyTheCommittedFiles) {
+    std::string pattern = (fs::temp_directory_path() / "mapedit-sample-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const std::string command =
+        "cd '" + folder.string() + "' && '" MAKE_SAMPLE_PROGRAM "' >/dev/null </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const auto names = [](const fs::path& dir) {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir)) found.insert(entry.path().filename());
+        return found;
+    };
+    EXPECT_EQ(names(folder), names(SampleFolder));
+    for (const std::string& name : names(folder)) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ReadBytes(folder / name) == ReadBytes(SampleFolder / name))
+            << "sample/ is out of date: build the sample-data target and commit it";
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
