@@ -1,7 +1,6 @@
 // Whole runs of the built program (the headless one), its standard input
 // piped: the start dialogue, the editor's keys, the final Enter, read from one
 // stream. Each run has a folder of its own with a small tile set.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>

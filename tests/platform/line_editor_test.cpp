@@ -14,10 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Fed {
-    std::string Echo;
-};
-
 std::string Feed(platform::LineEditor& editor, const std::vector<std::string>& bursts) {
     std::string echo;
     for (const std::string& burst : bursts) {
