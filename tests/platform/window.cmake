@@ -12,3 +12,20 @@ if(MAPEDIT_WINDOW)
     SOURCES window_rect_test.cpp bios_keys_test.cpp typed_text_test.cpp
     LIBS mapedit_display_sdl)
 endif()
+
+# The real window under the X display that scripts/test starts. The tests type
+# on the X keyboard and give the window the focus, so they run one at a time.
+if(MAPEDIT_WINDOW)
+  find_package(X11 REQUIRED)
+  add_executable(window_probe window_probe.cpp)
+  target_link_libraries(window_probe PRIVATE mapedit_display_sdl)
+
+  add_executable(platform_window_tests window_test.cpp)
+  target_link_libraries(platform_window_tests PRIVATE
+    mapedit_display_sdl X11::X11 GTest::gtest GTest::gtest_main)
+  target_compile_definitions(platform_window_tests PRIVATE
+    MAPEDIT_WINDOW_PROBE="$<TARGET_FILE:window_probe>")
+  add_dependencies(platform_window_tests window_probe)
+  gtest_discover_tests(platform_window_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
+endif()

@@ -37,7 +37,7 @@ struct SdlState {
     int PrescaledWidth = 0;
     int PrescaledHeight = 0;
     std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
-    bool DropText = false;  // the last key press was read from its key event: its text is no key
+    bool DropText = false;  // the key pressed now was read from its key event: its text is no key
 };
 
 SdlState Sdl;
@@ -202,6 +202,12 @@ void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
+        break;
+    case SDL_KEYUP:
+        // The text of a press comes before its release. Text after a release
+        // is a press of its own, even one with no key event (SDL reports none
+        // for a key it cannot name).
+        s.DropText = false;
         break;
     case SDL_TEXTINPUT:
         if (!s.DropText) {

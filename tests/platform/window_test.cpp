@@ -1,0 +1,388 @@
+// The real window under an X display (scripts/test starts Xvfb): the probe
+// program opens it through InitGraph and shows the test picture; these tests
+// look at the X display, type on the keyboard with xdotool and close the
+// window as a window manager would.
+//
+// Keys are sent with `xdotool key` to the focused window, not with --window:
+// those are synthetic events, which SDL does not read as typing.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ega_palette.h"
+#include "platform/png_file.h"
+#include "platform/sdl/window_rect.h"
+#include "window_picture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int PageWidth = 640;
+constexpr int PageHeight = 350;
+
+int XErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+    ++XErrors;
+    return 0;
+}
+
+// Runs a shell command, at most 20 seconds; returns its output, and whether it succeeded.
+bool RunCommand(const std::string& command, std::string* output = nullptr) {
+    const std::string full = "timeout 20 " + command + " 2>&1";
+    std::FILE* pipe = popen(full.c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    const int status = pclose(pipe);
+    if (output != nullptr) *output = text;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) ADD_FAILURE() << command << " failed: " << text;
+    return ok;
+}
+
+// A screen of the X display: 0xRRGGBB per pixel.
+struct Capture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+// Saves a capture as PNG when MAPEDIT_WINDOW_CAPTURE names a file: a look at
+// what the window showed when a test failed.
+void KeepCapture(const Capture& capture) {
+    const char* path = std::getenv("MAPEDIT_WINDOW_CAPTURE");
+    if (path == nullptr || capture.Width == 0) return;
+    std::vector<png_byte> rgb;
+    for (std::uint32_t p : capture.Pixels) {
+        rgb.push_back(static_cast<png_byte>(p >> 16));
+        rgb.push_back(static_cast<png_byte>(p >> 8));
+        rgb.push_back(static_cast<png_byte>(p));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = capture.Width;
+    image.height = capture.Height;
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X display "
+                            "(scripts/test starts Xvfb for them)";
+        }
+        XSetErrorHandler(CountXError);
+        X = XOpenDisplay(nullptr);
+        ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
+        std::string pattern = (fs::temp_directory_path() / "mapedit-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+    }
+
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Out >= 0) close(Out);
+        if (X != nullptr) XCloseDisplay(X);
+        if (!Folder.empty()) fs::remove_all(Folder);
+    }
+
+    // Starts the probe in the test's folder and waits for its window.
+    void StartProbe() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (chdir(Folder.c_str()) != 0) _exit(120);
+            dup2(fds[1], 1);
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            close(fds[0]);
+            close(fds[1]);
+            execl(MAPEDIT_WINDOW_PROBE, MAPEDIT_WINDOW_PROBE, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(fds[1]);
+        Out = fds[0];
+        ASSERT_EQ(NextLine(10s), "ready");
+        std::string found;
+        ASSERT_TRUE(RunCommand("xdotool search --sync --all --pid " + std::to_string(Pid) + " --name '^mapedit$'",
+                        &found));
+        Win = std::stoul(found);
+        ASSERT_NE(Win, 0u);
+    }
+
+    // Gives the window the keyboard: no window manager runs to do it.
+    void Focus() {
+        const std::string id = std::to_string(Win);
+        ASSERT_TRUE(RunCommand("xdotool windowraise " + id));
+        ASSERT_TRUE(RunCommand("xdotool mousemove --window " + id + " 20 20"));
+        ASSERT_TRUE(RunCommand("xdotool windowfocus --sync " + id));
+    }
+
+    // One line that the probe printed, without its line end; "" after the time.
+    std::string NextLine(std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto lineEnd = Buffer.find('\n');
+            if (lineEnd != std::string::npos) {
+                std::string line = Buffer.substr(0, lineEnd);
+                Buffer.erase(0, lineEnd + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return "";
+            pollfd p{Out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+            char bytes[256];
+            const ssize_t n = read(Out, bytes, sizeof bytes);
+            if (n <= 0) return "";
+            Buffer.append(bytes, static_cast<std::size_t>(n));
+        }
+    }
+
+    // The codes of the next `count` keys the probe read.
+    std::vector<int> KeysRead(std::size_t count) {
+        std::vector<int> keys;
+        while (keys.size() < count) {
+            const std::string line = NextLine(10s);
+            if (line.rfind("key ", 0) != 0) {
+                ADD_FAILURE() << "after " << keys.size() << " keys the probe printed \"" << line << "\"";
+                break;
+            }
+            keys.push_back(std::stoi(line.substr(4)));
+        }
+        return keys;
+    }
+
+    // The probe's exit code, or -1 when it has not ended within 10 seconds.
+    int ExitCode() {
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+    Capture CaptureWindow() {
+        Capture capture;
+        XErrors = 0;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(X, Win, &attributes) == 0) return capture;
+        XImage* image = XGetImage(X, Win, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XSync(X, False);
+        if (image == nullptr || XErrors != 0) return capture;
+        capture.Width = attributes.width;
+        capture.Height = attributes.height;
+        capture.Pixels.resize(static_cast<std::size_t>(capture.Width) * capture.Height);
+        for (int y = 0; y < capture.Height; ++y) {
+            for (int x = 0; x < capture.Width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                const auto channel = [p](unsigned long mask) {
+                    int shift = 0;
+                    while (mask != 0 && (mask & 1) == 0) { mask >>= 1; ++shift; }
+                    return static_cast<std::uint32_t>((p >> shift) & 0xFF);
+                };
+                capture.Pixels[static_cast<std::size_t>(y) * capture.Width + x] =
+                    (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) |
+                    channel(image->blue_mask);
+            }
+        }
+        XDestroyImage(image);
+        return capture;
+    }
+
+    // Scales the window back to the page: every page pixel that lies inside a
+    // block of its colour (its 8 neighbours the same), sampled at its centre,
+    // must be its EGA colour exactly; the edges between blocks are blended by
+    // the smooth fit and not compared. Outside the 4:3 rectangle all is black.
+    // Returns "" when the window shows the picture, else what differs.
+    static std::string Differences(const Capture& capture) {
+        if (capture.Width == 0) return "no capture";
+        const auto fit = platform::sdl::FitScreen(capture.Width, capture.Height);
+        int wrong = 0;
+        std::ostringstream first;
+        for (int y = 0; y < PageHeight; ++y) {
+            for (int x = 0; x < PageWidth; ++x) {
+                const int colour = WindowPictureColour(x, y);
+                bool inside = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, PageWidth - 1);
+                        const int ny = std::clamp(y + dy, 0, PageHeight - 1);
+                        inside = inside && WindowPictureColour(nx, ny) == colour;
+                    }
+                if (!inside) continue;
+                const int wx = fit.X + static_cast<int>((x + 0.5) * fit.Width / PageWidth);
+                const int wy = fit.Y + static_cast<int>((y + 0.5) * fit.Height / PageHeight);
+                if (capture.At(wx, wy) != platform::EgaPalette[colour]) {
+                    if (wrong++ == 0) {
+                        first << "page pixel (" << x << ", " << y << ") at window (" << wx << ", " << wy
+                              << ") is #" << std::hex << capture.At(wx, wy) << ", not #"
+                              << platform::EgaPalette[colour] << std::dec;
+                    }
+                }
+            }
+        }
+        for (int y = 0; y < capture.Height; ++y) {
+            for (int x = 0; x < capture.Width; ++x) {
+                const bool inRect = x >= fit.X && x < fit.X + fit.Width && y >= fit.Y && y < fit.Y + fit.Height;
+                if (!inRect && capture.At(x, y) != 0) {
+                    if (wrong++ == 0) first << "the bar at window (" << x << ", " << y << ") is not black";
+                }
+            }
+        }
+        if (wrong == 0) return "";
+        return std::to_string(wrong) + " pixels differ; the first: " + first.str();
+    }
+
+    // Waits until the window shows the picture (the window draws while the
+    // probe waits for a key); "" then, else the last difference.
+    std::string WaitForPicture() {
+        std::string differences;
+        Capture capture;
+        for (int i = 0; i < 100; ++i) {
+            capture = CaptureWindow();
+            differences = Differences(capture);
+            if (differences.empty()) return "";
+            std::this_thread::sleep_for(100ms);
+        }
+        KeepCapture(capture);
+        return differences + " (window " + std::to_string(capture.Width) + " x " +
+               std::to_string(capture.Height) + ")";
+    }
+
+    Display* X = nullptr;
+    fs::path Folder;
+    pid_t Pid = -1;
+    int Out = -1;
+    std::string Buffer;
+    Window Win = 0;
+};
+
+TEST_F(WindowTest, ShowsTheVisualPageIn4To3) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const Capture capture = CaptureWindow();
+    KeepCapture(capture);
+    // The window starts at a whole number of halves of 640 x 480.
+    EXPECT_EQ(capture.Width % 320, 0);
+    EXPECT_EQ(capture.Width * 3, capture.Height * 4);
+    EXPECT_GE(capture.Width, 640);
+}
+
+TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const std::string id = std::to_string(Win);
+    struct Case { const char* name; int width; int height; };
+    const Case cases[] = {{"wider: bars at the sides", 1000, 500}, {"taller: bars above and below", 500, 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunCommand("xdotool windowsize --sync " + id + " " + std::to_string(c.width) + " " +
+                        std::to_string(c.height)));
+        EXPECT_EQ(WaitForPicture(), "");
+        const Capture capture = CaptureWindow();
+        EXPECT_EQ(capture.Width, c.width);
+        EXPECT_EQ(capture.Height, c.height);
+    }
+}
+
+TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
+    // A file of the user's under the first screenshot name stays as it is.
+    std::ofstream(Folder / "MAPEDIT-001.PNG") << "the user's own";
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    Focus();
+    ASSERT_TRUE(RunCommand("xdotool key --delay 40 Insert F9 Up Left KP_Up KP_Begin Num_Lock KP_Up KP_Insert Num_Lock"
+                    " shift+r equal minus comma period space 8 ctrl+a alt+q Print"
+                    " Return Escape BackSpace Tab F11 shift+F1 ctrl+Left"));
+    // A key outside the US layout: xdotool maps a spare key code to it for
+    // the one press, which needs a command of its own.
+    ASSERT_TRUE(RunCommand("xdotool key eacute"));
+    const std::vector<int> want = {
+        0, 82, 0, 67, 0, 72, 0, 75,  // Insert, F9, Up, Left
+        0, 72,                       // keypad 8 with NumLock off: Up; keypad 5 then gives nothing
+        '8', '0',                    // the keypad with NumLock on: one character each
+        'R', '=', '-', ',', '.', ' ', '8',
+        1, 0, 16,                    // Ctrl+A, Alt+Q (not also its "q")
+        13, 27, 8, 9,                // PrintScreen gives nothing to the program
+        0, 133, 0, 84, 0, 115,       // F11, Shift+F1, Ctrl+Left
+        130,                         // e acute in code page 437
+    };
+    EXPECT_EQ(KeysRead(want.size()), want);
+
+    // PrintScreen saved the shown page under the next free name.
+    const auto old = fs::path(Folder / "MAPEDIT-001.PNG");
+    std::ifstream oldFile(old);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldFile), {}), "the user's own");
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> saved;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
+        << error;
+    ASSERT_EQ(width, PageWidth);
+    ASSERT_EQ(height, PageHeight);
+    int wrong = 0;
+    for (int y = 0; y < PageHeight; ++y)
+        for (int x = 0; x < PageWidth; ++x) wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
+    EXPECT_EQ(wrong, 0) << "pixels of the saved screen that differ from the page";
+
+    ASSERT_TRUE(RunCommand("xdotool key ctrl+Pause"));
+    EXPECT_EQ(ExitCode(), 255);
+}
+
+// A window manager asks a window to close with a WM_DELETE_WINDOW message;
+// none runs here, so the test sends it as one would.
+TEST_F(WindowTest, ClosingTheWindowReadsAsE) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Win;
+    event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    ASSERT_NE(XSendEvent(X, Win, False, NoEventMask, &event), 0);
+    XFlush(X);
+    EXPECT_EQ(KeysRead(1), std::vector<int>{'E'});
+    EXPECT_EQ(NextLine(10s), "closed");
+    EXPECT_EQ(ExitCode(), 0);
+}
+
+}  // namespace
