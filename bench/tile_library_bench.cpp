@@ -29,7 +29,7 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 // The files a load reads: the tile list, then each picture it names.
 std::vector<std::string> TileLibraryFiles() {
-    const std::string folder = bench::TileFolder().string() + "/";
+    const std::string folder = bench::FullTileSet().string() + "/";
     std::vector<std::string> files{folder + "GRAPHIC.GAM"};
     const std::vector<std::uint8_t> list = ReadBytes(files.front());
     map::TextReader reader{list};
@@ -43,7 +43,7 @@ std::vector<std::string> TileLibraryFiles() {
 
 void TileLibraryLoad(benchmark::State& state) {
     bench::StartEditorSession();
-    bench::InTileFolder([&state] {
+    bench::InFolder(bench::FullTileSet(), [&state] {
         for (auto _ : state) {
             state.PauseTiming();
             tiles::ReleaseTileLibrary();
