@@ -32,6 +32,45 @@ const std::uint8_t* ImagePixels(const void* bitmap) {
     return static_cast<const std::uint8_t*>(bitmap) + sizeof(ImageHeader);
 }
 
+// Rows of an image onto a page. Pixels are masked to their low 4 bits on the
+// way, so that a page holds colour indices 0 to 15 whatever buffer it is
+// given. The copy works in blocks of 16 pixels of fixed length, which the
+// compiler turns into single vector instructions; a row's last block is laid
+// to end at the row's end (it may overlap the block before, which it writes
+// again with the same pixels). The exclusive or, used for the cursor alone,
+// works in machine words.
+constexpr std::size_t CopyBlock = 16;
+constexpr std::uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0FULL;
+
+void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
+    std::uint8_t block[CopyBlock];
+    std::memcpy(block, src, CopyBlock);
+    for (std::uint8_t& p : block) p &= 0x0F;
+    std::memcpy(dst, block, CopyBlock);
+}
+
+void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
+    if (count < CopyBlock) {
+        for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
+        return;
+    }
+    for (std::size_t i = 0; i + CopyBlock <= count; i += CopyBlock) CopyBlockMasked(dst + i, src + i);
+    if (count % CopyBlock != 0) CopyBlockMasked(dst + count - CopyBlock, src + count - CopyBlock);
+}
+
+void XorRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::uint64_t under;
+        std::memcpy(&word, src + i, 8);
+        std::memcpy(&under, dst + i, 8);
+        under ^= word & LowNibbles;
+        std::memcpy(dst + i, &under, 8);
+    }
+    for (; i < count; ++i) dst[i] ^= src[i] & 0x0F;
+}
+
 int ClampToInt(long long v) {
     return static_cast<int>(
         std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -134,15 +173,13 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
         std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
     const auto count = static_cast<std::size_t>(last - first);
     if (count == 0) return;
-    // Pixels are masked to their low 4 bits on the way in, so that a page
-    // holds colour indices 0 to 15 whatever buffer it is given.
     for (long long row = firstRow; row < lastRow; ++row) {
         const std::uint8_t* src = ImagePixels(bitmap) + row * width + first;
         std::uint8_t* dst = &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
         if (op == XORPut) {
-            for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
+            XorRow(dst, src, count);
         } else {
-            for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
+            CopyRow(dst, src, count);
         }
     }
 }

@@ -1,4 +1,4 @@
-// The small font's shapes and its stroke renderer.
+// The small font's shapes and how they are drawn.
 //
 // Each character is a path on its 4 x 7 grid (x 0 to 3, y 0 to 6), written as
 // Move (lift the pen and go there) and Line (draw to there). The shapes are
@@ -10,7 +10,7 @@
 #include "platform/small_font.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <limits>
 
 namespace platform {
@@ -48,16 +48,13 @@ constexpr StrokePoint GlyphJ[] = {Move(1, 0), Line(3, 0), Move(3, 0), Line(3, 5)
 constexpr StrokePoint GlyphK[] = {Move(0, 0), Line(0, 6), Move(3, 0), Line(3, 1), Line(1, 3),
                                   Line(3, 5), Line(3, 6), Move(0, 3), Line(1, 3)};
 constexpr StrokePoint GlyphL[] = {Move(0, 0), Line(0, 6), Line(3, 6)};
-constexpr StrokePoint GlyphM[] = {Move(0, 6), Line(0, 0), Line(1, 2), Move(3, 6), Line(3, 0),
-                                  Line(2, 2)};
+constexpr StrokePoint GlyphM[] = {Move(0, 6), Line(0, 0), Line(1, 1), Line(1, 2), Move(3, 6), Line(3, 0), Line(2, 1), Line(2, 2)};
 constexpr StrokePoint GlyphN[] = {Move(0, 6), Line(0, 0), Line(3, 6), Line(3, 0)};
 constexpr StrokePoint GlyphO[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
                                   Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0)};
 constexpr StrokePoint GlyphP[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
                                   Line(2, 3), Line(0, 3)};
-constexpr StrokePoint GlyphQ[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
-                                  Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(2, 4),
-                                  Line(3, 6)};
+constexpr StrokePoint GlyphQ[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6), Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(1, 4), Line(3, 6)};
 constexpr StrokePoint GlyphR[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
                                   Line(2, 3), Line(0, 3), Move(1, 3), Line(3, 5), Line(3, 6)};
 constexpr StrokePoint GlyphS[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 2),
@@ -66,12 +63,9 @@ constexpr StrokePoint GlyphS[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1)
 constexpr StrokePoint GlyphT[] = {Move(0, 0), Line(2, 0), Move(1, 0), Line(1, 6)};
 constexpr StrokePoint GlyphU[] = {Move(0, 0), Line(0, 5), Line(1, 6), Line(2, 6), Line(3, 5),
                                   Line(3, 0)};
-constexpr StrokePoint GlyphV[] = {Move(0, 0), Line(0, 2), Line(1, 5), Line(1, 6), Move(3, 0),
-                                  Line(3, 2), Line(2, 5), Line(2, 6)};
-constexpr StrokePoint GlyphW[] = {Move(0, 0), Line(0, 6), Line(1, 4), Move(3, 0), Line(3, 6),
-                                  Line(2, 4)};
-constexpr StrokePoint GlyphX[] = {Move(0, 0), Line(0, 1), Line(3, 5), Line(3, 6), Move(3, 0),
-                                  Line(3, 1), Line(0, 5), Line(0, 6)};
+constexpr StrokePoint GlyphV[] = {Move(0, 0), Line(0, 4), Line(1, 5), Line(1, 6), Move(3, 0), Line(3, 4), Line(2, 5), Line(2, 6)};
+constexpr StrokePoint GlyphW[] = {Move(0, 0), Line(0, 6), Line(1, 5), Line(1, 4), Move(3, 0), Line(3, 6), Line(2, 5), Line(2, 4)};
+constexpr StrokePoint GlyphX[] = {Move(0, 0), Line(0, 1), Line(1, 2), Line(2, 4), Line(3, 5), Line(3, 6), Move(3, 0), Line(3, 1), Line(2, 2), Line(1, 4), Line(0, 5), Line(0, 6)};
 constexpr StrokePoint GlyphY[] = {Move(0, 0), Line(0, 2), Line(1, 3), Line(1, 6), Move(2, 0),
                                   Line(2, 2), Line(1, 3)};
 constexpr StrokePoint GlyphZ[] = {Move(0, 0), Line(3, 0), Line(3, 1), Line(0, 5), Line(0, 6),
@@ -87,7 +81,7 @@ constexpr StrokePoint Glyph2[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1)
 constexpr StrokePoint Glyph3[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1), Line(3, 2),
                                   Line(2, 3), Line(1, 3), Move(2, 3), Line(3, 4), Line(3, 5),
                                   Line(2, 6), Line(1, 6), Line(0, 5)};
-constexpr StrokePoint Glyph4[] = {Move(2, 6), Line(2, 0), Line(0, 4), Line(3, 4)};
+constexpr StrokePoint Glyph4[] = {Move(2, 6), Line(2, 0), Line(0, 2), Line(0, 4), Line(3, 4)};
 constexpr StrokePoint Glyph5[] = {Move(3, 0), Line(0, 0), Line(0, 3), Line(2, 3), Line(3, 4),
                                   Line(3, 5), Line(2, 6), Line(0, 6)};
 constexpr StrokePoint Glyph6[] = {Move(2, 0), Line(1, 0), Line(0, 1), Line(0, 5), Line(1, 6),
@@ -106,45 +100,8 @@ constexpr StrokePoint GlyphSpace[] = {Move(0, 0)};
 // Drawn for every character the font lacks.
 constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 6), Line(0, 2)};
 
-// Font units to pixels at `size`, rounded to the nearest pixel.
-long long UnitsToPixels(long long units, int size) {
-    return (units * size * 2 + SmallFontUnitSize) / (2 * SmallFontUnitSize);
-}
-
-int ClampTextSize(int charSize) { return std::clamp(charSize, TextSizeMin, TextSizeMax); }
-
-void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
-    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
-    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
-}
-
-// A one-pixel line, both ends drawn (Bresenham). Strokes are a few pixels
-// long, so clipping each pixel costs nothing worth saving.
-void DrawStroke(Page& page, long long x1, long long y1, long long x2, long long y2,
-                std::uint8_t color) {
-    const long long dx = std::llabs(x2 - x1);
-    const long long dy = -std::llabs(y2 - y1);
-    const long long sx = x1 < x2 ? 1 : -1;
-    const long long sy = y1 < y2 ? 1 : -1;
-    long long err = dx + dy;
-    for (;;) {
-        PlotClipped(page, x1, y1, color);
-        if (x1 == x2 && y1 == y2) return;
-        const long long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
-
-}  // namespace
-
-std::span<const StrokePoint> SmallFontGlyph(char c) {
+// Every character by its code; the box for a character the font lacks.
+constexpr std::span<const StrokePoint> GlyphFor(char c) {
     switch (c) {
         case 'A': return GlyphA;
         case 'B': return GlyphB;
@@ -188,7 +145,124 @@ std::span<const StrokePoint> SmallFontGlyph(char c) {
     }
 }
 
-bool SmallFontHas(char c) { return SmallFontGlyph(c).data() != GlyphBox; }
+// --- Drawing -------------------------------------------------------------------
+
+constexpr long long Distance(long long a, long long b) { return a < b ? b - a : a - b; }
+
+// A one-pixel line from (x1, y1) to (x2, y2), both ends drawn (Bresenham);
+// `plot` gets each pixel.
+template <class Plot>
+constexpr void TraceLine(long long x1, long long y1, long long x2, long long y2, Plot plot) {
+    const long long dx = Distance(x1, x2);
+    const long long dy = -Distance(y1, y2);
+    const long long sx = x1 < x2 ? 1 : -1;
+    const long long sy = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    for (;;) {
+        plot(x1, y1);
+        if (x1 == x2 && y1 == y2) return;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+// A character's strokes traced with each point mapped by `place`.
+template <class Place, class Plot>
+constexpr void TraceGlyph(std::span<const StrokePoint> glyph, Place place, Plot plot) {
+    long long lastX = 0;
+    long long lastY = 0;
+    for (const StrokePoint& p : glyph) {
+        const auto [x, y] = place(p);
+        if (p.PenDown) TraceLine(lastX, lastY, x, y, plot);
+        lastX = x;
+        lastY = y;
+    }
+}
+
+// A character as it stands at size 3, one bit per pixel (bit x of row y),
+// traced from its strokes when the program is built. The font is drawn at
+// that size all over the editor's screen, so it is drawn from these.
+using GlyphRows = std::array<std::uint8_t, SmallFontHeight>;
+
+struct GridPoint {
+    long long X;
+    long long Y;
+};
+
+constexpr GlyphRows Rasterize(std::span<const StrokePoint> glyph) {
+    GlyphRows rows{};
+    TraceGlyph(
+        glyph, [](const StrokePoint& p) { return GridPoint{p.X, p.Y}; },
+        [&rows](long long x, long long y) {
+            // A point off the grid stops the build here: no character may
+            // reach into the next one or below the bottom row.
+            if (x < 0 || x >= SmallFontAdvance || y < 0 || y >= SmallFontHeight) throw "off the grid";
+            rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(1u << x);
+        });
+    return rows;
+}
+
+constexpr std::array<GlyphRows, 256> RasterizeAll() {
+    std::array<GlyphRows, 256> all{};
+    for (int code = 0; code < 256; ++code) all[static_cast<std::size_t>(code)] = Rasterize(GlyphFor(static_cast<char>(code)));
+    return all;
+}
+
+constexpr std::array<GlyphRows, 256> UnitSizeRows = RasterizeAll();
+
+// Font units to pixels at `size`, rounded to the nearest pixel.
+long long UnitsToPixels(long long units, int size) {
+    return (units * size * 2 + SmallFontUnitSize) / (2 * SmallFontUnitSize);
+}
+
+int ClampTextSize(int charSize) { return std::clamp(charSize, TextSizeMin, TextSizeMax); }
+
+void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
+}
+
+void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
+                  std::uint8_t color) {
+    const bool onPage = left >= 0 && left + SmallFontAdvance <= ScreenWidth && top >= 0 &&
+                        top + SmallFontHeight <= ScreenHeight;
+    for (int row = 0; row < SmallFontHeight; ++row) {
+        unsigned bits = rows[static_cast<std::size_t>(row)];
+        for (long long x = left; bits != 0; bits >>= 1, ++x) {
+            if ((bits & 1u) == 0) continue;
+            if (onPage) {
+                page.Pixels[static_cast<std::size_t>((top + row) * ScreenWidth + x)] = color;
+            } else {
+                PlotClipped(page, x, top + row, color);
+            }
+        }
+    }
+}
+
+// `originUnits` is where the character starts, counted from the text's
+// start: points are scaled from there, so rounding never drifts along a line.
+void DrawScaled(Page& page, int x, int y, long long originUnits, std::span<const StrokePoint> glyph,
+                int size, std::uint8_t color) {
+    TraceGlyph(
+        glyph,
+        [&](const StrokePoint& p) {
+            return GridPoint{x + UnitsToPixels(originUnits + p.X, size), y + UnitsToPixels(p.Y, size)};
+        },
+        [&](long long px, long long py) { PlotClipped(page, px, py, color); });
+}
+
+}  // namespace
+
+std::span<const StrokePoint> SmallFontGlyph(char c) { return GlyphFor(c); }
+
+bool SmallFontHas(char c) { return GlyphFor(c).data() != GlyphBox; }
 
 int SmallTextWidth(std::string_view text, int charSize) {
     const long long units = static_cast<long long>(text.size()) * SmallFontAdvance;
@@ -201,16 +275,14 @@ void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
+        const long long left = x + UnitsToPixels(originUnits, size);
         // Past the right edge nothing more can show.
-        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
-        long long lastX = 0;
-        long long lastY = 0;
-        for (const StrokePoint& p : SmallFontGlyph(text[i])) {
-            const long long px = x + UnitsToPixels(originUnits + p.X, size);
-            const long long py = y + UnitsToPixels(p.Y, size);
-            if (p.PenDown) DrawStroke(page, lastX, lastY, px, py, ink);
-            lastX = px;
-            lastY = py;
+        if (left >= ScreenWidth) return;
+        const char c = text[i];
+        if (size == SmallFontUnitSize) {
+            DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
+        } else {
+            DrawScaled(page, x, y, originUnits, GlyphFor(c), size, ink);
         }
     }
 }

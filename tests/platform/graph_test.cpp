@@ -442,6 +442,28 @@ TEST_F(DeviceTest, AnImageOfWidthOrHeightZeroDrawsNothing) {
     }
 }
 
+TEST(PutImageOn, PutsRowsOfEveryLengthWhole) {
+    // Rows are copied in blocks of 16 and xored in words of 8: lengths around
+    // those sizes, and rows cut short by the right edge.
+    for (const int width : {1, 7, 8, 9, 15, 16, 17, 30, 31, 32, 33, 639, 640}) {
+        for (const int x : {0, 3, 640 - width / 2}) {
+            for (const int op : {CopyPut, XORPut}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << " at x " << x
+                                                << (op == CopyPut ? ", CopyPut" : ", XORPut"));
+                const auto image = MakeImage(width, 3, Pattern);
+                auto page = MakeGuardedPage();
+                FillBusy(page->Screen);
+                PutImageOn(page->Screen, x, 100, image.data(), op);
+                ExpectPage(*page, [&](int px, int py) {
+                    if (px < x || px >= x + width || py < 100 || py >= 103) return BusyColor(px, py);
+                    const std::uint8_t p = Pattern(px - x, py - 100);
+                    return op == CopyPut ? p : static_cast<std::uint8_t>(BusyColor(px, py) ^ p);
+                });
+            }
+        }
+    }
+}
+
 TEST(PutImageOn, KeepsOnlyTheLowFourBitsOfAnImageMadeByHand) {
     auto page = MakeGuardedPage();
     const auto image = MakeImage(2, 1, [](int x, int) { return static_cast<std::uint8_t>(x == 0 ? 0xFF : 0x1A); });
