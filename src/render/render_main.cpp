@@ -14,7 +14,7 @@
 #include "platform/run_error.h"
 #include "render/command_line.h"
 #include "render/map_picture.h"
-#include "render/tile_folder.h"
+#include "platform/current_folder.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
     }
 
     std::string output;
-    if (!render::AbsolutePath(options.OutputFile, output, error)) {
+    if (!platform::AbsolutePath(options.OutputFile, output, error)) {
         Fail("cannot place " + options.OutputFile + ": " + error, render::NoPictureExit);
     }
-    if (!options.TileFolder.empty() && !render::EnterFolder(options.TileFolder, error)) {
+    if (!options.TileFolder.empty() && !platform::EnterFolder(options.TileFolder, error)) {
         Fail("cannot open the tile folder " + options.TileFolder + ": " + error, render::NoPictureExit);
     }
 

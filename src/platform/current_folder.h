@@ -1,11 +1,12 @@
 #pragma once
-// The tile folder of --tiles: the tile loader reads "GRAPHIC.GAM" and its tile
-// files from the current folder, so the renderer moves into the tile folder,
-// after making the output's path absolute so that it keeps naming the same file.
+// The current folder: paths made absolute against it, and a move into another.
+// The tile loader reads "GRAPHIC.GAM" and its tile files from the current
+// folder, so a program that takes its tiles from elsewhere moves there first,
+// after making its other paths absolute so that they keep naming the same files.
 #include <string>
 #include <string_view>
 
-namespace render {
+namespace platform {
 
 // `path` joined to the current folder when relative; no file is touched.
 // Fails, with the system's reason, only when the current folder is unknown.
@@ -15,4 +16,4 @@ bool AbsolutePath(std::string_view path, std::string& absolute, std::string& err
 // system's reason in `error`.
 bool EnterFolder(std::string_view folder, std::string& error);
 
-}  // namespace render
+}  // namespace platform

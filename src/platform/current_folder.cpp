@@ -1,10 +1,10 @@
-// The tile folder of --tiles.
-#include "render/tile_folder.h"
+// The current folder.
+#include "platform/current_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace render {
+namespace platform {
 
 bool AbsolutePath(std::string_view path, std::string& absolute, std::string& error) {
     std::error_code ec;
@@ -27,4 +27,4 @@ bool EnterFolder(std::string_view folder, std::string& error) {
     return true;
 }
 
-}  // namespace render
+}  // namespace platform
