@@ -24,3 +24,20 @@ if(MAPEDIT_WINDOW)
             -DMANDIR=${CMAKE_INSTALL_MANDIR}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
 endif()
+
+# The real mapedit in a window under the X display of scripts/test, typed on
+# with xdotool. It types on the X keyboard and gives its window the focus, so
+# it takes the same lock as the other window tests.
+if(MAPEDIT_WINDOW)
+  find_package(X11 REQUIRED)
+  add_executable(editor_window_test ${CMAKE_CURRENT_SOURCE_DIR}/window_session_test.cpp)
+  target_link_libraries(editor_window_test PRIVATE
+    mapedit_display_sdl X11::X11 GTest::gtest GTest::gtest_main)
+  target_compile_definitions(editor_window_test PRIVATE
+    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
+    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+  add_dependencies(editor_window_test mapedit mapedit-headless)
+  gtest_discover_tests(editor_window_test DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
+endif()

@@ -1,0 +1,338 @@
+// A whole run of the real mapedit in a window under the X display that
+// scripts/test starts: the dialogue comes through a pipe, the editor's keys
+// are typed on the X keyboard with xdotool, "E" ends editing and the final
+// Enter goes down the pipe. The saved map is compared byte for byte with the
+// expected file, and the window, before "E", with the screen that
+// mapedit-headless shows at the same point of the same session.
+//
+// Keys go to the focused window (`xdotool key` without --window): SDL does not
+// read the synthetic events that --window sends as typing.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ega_palette.h"
+#include "platform/graph.h"
+#include "platform/png_file.h"
+#include "platform/sdl/window_rect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path SourceDir = MAPEDIT_SOURCE_DIR;
+
+// One key of the session: its name for xdotool and the bytes the program reads.
+struct Key {
+    const char* XName;
+    std::string Bytes;
+};
+
+// Room 2 into cell (1, 1); tile 2 and trap 3 into cell (3, 2); on to page
+// (2, 1); Insert in trap mode does nothing, F9 switches back to room labels.
+std::vector<Key> SessionKeys() {
+    std::vector<Key> keys = {
+        {"period", "."}, {"period", "."}, {"shift+r", "R"}, {"6", "6"},        {"6", "6"},
+        {"2", "2"},      {"equal", "="},  {"equal", "="},   {"space", " "},    {"shift+c", "C"},
+        {"period", "."}, {"period", "."}, {"period", "."},  {"shift+t", "T"},
+    };
+    for (int i = 0; i < 14; ++i) keys.push_back({"6", "6"});
+    keys.push_back({"Insert", std::string("\0R", 2)});
+    keys.push_back({"F9", std::string("\0C", 2)});
+    return keys;
+}
+
+const std::string Dialogue = "N\nSAMPLE.MAP\n";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command, at most 20 seconds; its output, and whether it succeeded.
+bool RunCommand(const std::string& command, std::string* output = nullptr) {
+    std::FILE* pipe = popen(("timeout 20 " + command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    const int status = pclose(pipe);
+    if (output != nullptr) *output = text;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) ADD_FAILURE() << command << " failed: " << text;
+    return ok;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// A fresh copy of the sample data, removed afterwards.
+struct SampleCopy {
+    fs::path Path;
+    SampleCopy() {
+        std::string pattern = (fs::temp_directory_path() / "mapedit-window-session-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        Path = pattern;
+        fs::copy(SourceDir / "sample", Path, fs::copy_options::recursive);
+    }
+    ~SampleCopy() {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+};
+
+// The same session in mapedit-headless: its saved map and its screen at the
+// key wait that reads "E".
+struct HeadlessRun {
+    std::string Map;
+    std::vector<std::uint8_t> Screen;
+};
+
+HeadlessRun RunHeadless() {
+    SampleCopy folder;
+    std::string input = Dialogue;
+    for (const Key& key : SessionKeys()) input += key.Bytes;
+    input += "E\n";
+    const fs::path inputFile = folder.Path / "input.bin";
+    std::ofstream(inputFile, std::ios::binary) << input;
+    const fs::path screen = folder.Path / "screen.png";
+    const std::string command = "cd " + Quoted(folder.Path) + " && MAPEDIT_SCREENSHOT=" +
+                                Quoted(screen) + " " + Quoted(MAPEDIT_HEADLESS) + " < " +
+                                Quoted(inputFile) + " > /dev/null";
+    HeadlessRun run;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    run.Map = ReadFile(folder.Path / "SAMPLE.MAP");
+    int width = 0;
+    int height = 0;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPng(screen.string(), width, height, run.Screen, error)) << error;
+    return run;
+}
+
+// The window's pixels as 0xRRGGBB, read from the X server.
+struct Capture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+};
+
+int XErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+    ++XErrors;
+    return 0;
+}
+
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<std::uint32_t>((pixel >> shift) & 0xFF);
+}
+
+Capture CaptureWindow(Display* x, Window window) {
+    Capture capture;
+    XErrors = 0;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, window, &attributes) == 0) return capture;
+    XImage* image =
+        XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XSync(x, False);
+    if (image == nullptr || XErrors != 0) return capture;
+    capture.Width = attributes.width;
+    capture.Height = attributes.height;
+    capture.Pixels.reserve(std::size_t(capture.Width) * std::size_t(capture.Height));
+    for (int y = 0; y < capture.Height; ++y) {
+        for (int col = 0; col < capture.Width; ++col) {
+            const unsigned long p = XGetPixel(image, col, y);
+            capture.Pixels.push_back((Channel(p, image->red_mask) << 16) |
+                                     (Channel(p, image->green_mask) << 8) |
+                                     Channel(p, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return capture;
+}
+
+// The window against the page. The window enlarges the page with a smooth
+// fit, so the window pixel at the centre of a page pixel is a blend of that
+// pixel and its neighbours: each of its channels must lie within the range of
+// that channel over the page pixel's 3 x 3 block (a little tolerance aside).
+// Inside a block of one colour that is the colour itself; and a stroke, a
+// cursor or a tile that the page does not have shows up wherever it would
+// fall. "" when every pixel fits, else how many do not and the first.
+std::string Differences(const Capture& capture, const std::vector<std::uint8_t>& page) {
+    constexpr int W = platform::ScreenWidth;
+    constexpr int H = platform::ScreenHeight;
+    constexpr int Tolerance = 8;  // per channel
+    if (capture.Width == 0) return "no capture of the window";
+    const auto fit = platform::sdl::FitScreen(capture.Width, capture.Height);
+    int wrong = 0;
+    std::ostringstream first;
+    for (int y = 1; y < H - 1; ++y) {
+        for (int x = 1; x < W - 1; ++x) {
+            const int wx = fit.X + int((x + 0.5) * fit.Width / W);
+            const int wy = fit.Y + int((y + 0.5) * fit.Height / H);
+            const std::uint32_t shown = capture.Pixels[std::size_t(wy) * capture.Width + wx];
+            bool fits = true;
+            for (int shift : {0, 8, 16}) {
+                int low = 255;
+                int high = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const std::uint8_t colour = page[std::size_t(y + dy) * W + (x + dx)];
+                        const int c = int((platform::EgaPalette[colour] >> shift) & 0xFF);
+                        low = std::min(low, c);
+                        high = std::max(high, c);
+                    }
+                }
+                const int c = int((shown >> shift) & 0xFF);
+                fits = fits && c >= low - Tolerance && c <= high + Tolerance;
+            }
+            if (!fits && wrong++ == 0) {
+                first << "page pixel (" << x << ", " << y << ") of colour "
+                      << int(page[std::size_t(y) * W + x]) << " shows #" << std::hex << shown;
+            }
+        }
+    }
+    if (wrong == 0) return "";
+    return std::to_string(wrong) + " pixels do not fit; the first: " + first.str();
+}
+
+class WindowSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
+                            "(scripts/test starts Xvfb for it)";
+        }
+        XSetErrorHandler(CountXError);
+        X = XOpenDisplay(nullptr);
+        ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
+    }
+
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Input >= 0) close(Input);
+        if (X != nullptr) XCloseDisplay(X);
+    }
+
+    // Starts mapedit in `folder` with its standard input on a pipe that the
+    // test writes, and its output in a file there.
+    void StartEditor(const fs::path& folder) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        Output = folder / "output.txt";
+        Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(120);
+            const int out = open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fds[0], 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            close(fds[0]);
+            close(fds[1]);
+            execl(MAPEDIT_WINDOW_PROGRAM, MAPEDIT_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(fds[0]);
+        Input = fds[1];
+    }
+
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // The editor's window, once it is there, given the keyboard: no window
+    // manager runs to do that.
+    void FindAndFocusWindow() {
+        std::string found;
+        ASSERT_TRUE(RunCommand("xdotool search --sync --all --pid " + std::to_string(Pid) +
+                                   " --name '^mapedit$'",
+                               &found))
+            << ReadFile(Output);
+        Win = std::stoul(found);
+        const std::string id = std::to_string(Win);
+        ASSERT_TRUE(RunCommand("xdotool windowraise " + id));
+        ASSERT_TRUE(RunCommand("xdotool mousemove --window " + id + " 20 20"));
+        ASSERT_TRUE(RunCommand("xdotool windowfocus --sync " + id));
+    }
+
+    // Waits until the window shows `page`; "" then, else the last difference.
+    std::string WaitForScreen(const std::vector<std::uint8_t>& page) {
+        std::string differences;
+        for (int i = 0; i < 100; ++i) {
+            differences = Differences(CaptureWindow(X, Win), page);
+            if (differences.empty()) return "";
+            std::this_thread::sleep_for(100ms);
+        }
+        return differences;
+    }
+
+    // The editor's exit code, or -1 when it has not ended within 10 seconds.
+    int ExitCode() {
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (waitpid(Pid, &status, WNOHANG) == Pid) {
+                Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+    Display* X = nullptr;
+    pid_t Pid = -1;
+    int Input = -1;
+    fs::path Output;
+    Window Win = 0;
+};
+
+TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadlessRunShows) {
+    const std::string expected = ReadFile(SourceDir / "tests/editor/sessions/window.expected");
+    const HeadlessRun headless = RunHeadless();
+    ASSERT_EQ(headless.Map, expected) << "the headless run of the session";
+    ASSERT_EQ(headless.Screen.size(), std::size_t(platform::ScreenWidth * platform::ScreenHeight));
+
+    SampleCopy folder;
+    StartEditor(folder.Path);
+    Send(Dialogue);
+    FindAndFocusWindow();
+
+    std::string names;
+    for (const Key& key : SessionKeys()) names += std::string(" ") + key.XName;
+    ASSERT_TRUE(RunCommand("xdotool key --delay 40" + names));
+    EXPECT_EQ(WaitForScreen(headless.Screen), "");
+
+    ASSERT_TRUE(RunCommand("xdotool key shift+e"));
+    Send("\n");
+    EXPECT_EQ(ExitCode(), 0) << ReadFile(Output);
+    EXPECT_EQ(ReadFile(folder.Path / "SAMPLE.MAP"), expected);
+}
+
+}  // namespace
