@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,13 +49,22 @@ std::vector<std::string> DosLinesOf(const std::vector<std::uint8_t>& bytes) {
     return lines;
 }
 
+// An upper-case DOS 8.3 name: up to 8 letters or digits, a dot, up to 3 more.
+bool IsDosName(const std::string& name) {
+    const auto dot = name.find('.');
+    const auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+    return dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot - 1 >= 1 &&
+           name.size() - dot - 1 <= 3 &&
+           std::all_of(name.begin(), name.begin() + long(dot), plain) &&
+           std::all_of(name.begin() + long(dot) + 1, name.end(), plain);
+}
+
 TEST(SampleData, TheTileListNamesDosFilesThatExist) {
     const std::vector<std::string> lines = DosLinesOf(ReadBytes(SampleFolder / "GRAPHIC.GAM"));
     ASSERT_GE(lines.size(), 45u) << "up to the cursor, slot 35";
-    const std::regex dosName("[A-Z0-9_]{1,8}\\.[A-Z0-9]{1,3}");
     for (const std::string& name : lines) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(std::regex_match(name, dosName));
+        EXPECT_TRUE(IsDosName(name));
         EXPECT_TRUE(fs::is_regular_file(SampleFolder / name));
     }
 }
