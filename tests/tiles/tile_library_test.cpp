@@ -46,6 +46,29 @@ TEST_F(TileLibrary, FillsSlotsFromMinusNineInListOrder) {
     EXPECT_EQ(tiles::TileImageOf(-9), Slot(-9));
 }
 
+TEST_F(TileLibrary, TheListEndsAtItsLastByteOrAtByte26) {
+    Write("A.TIL", SolidTile(1, 1, 1));
+    Write("B.TIL", SolidTile(1, 1, 2));
+    struct Case {
+        const char* name;
+        std::string list;
+        bool loadsB;
+    };
+    const std::vector<Case> cases = {
+        {"last line without a line end", "A.TIL\r\nB.TIL", true},
+        {"byte 26 after a line", "A.TIL\r\n\x1A" "B.TIL\r\n", false},
+        {"byte 26 ends a name", "A.TIL\x1A" "B.TIL\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("GRAPHIC.GAM", std::vector<std::uint8_t>(c.list.begin(), c.list.end()));
+        tiles::LoadTileLibrary();
+        EXPECT_EQ(ReadImage(Slot(-9)).Pixels, std::vector<std::uint8_t>{1});
+        EXPECT_EQ(Slot(-8) != nullptr, c.loadsB);
+        tiles::ReleaseTileLibrary();
+    }
+}
+
 TEST_F(TileLibrary, TakesTheFirstFifteenCharactersOfALine) {
     Write("ABCDEFGHIJK.TIL", SolidTile(1, 1, 5));
     Write("NEXT.TIL", SolidTile(1, 1, 6));
