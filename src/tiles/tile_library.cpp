@@ -31,7 +31,6 @@ constexpr std::uint8_t MissingByte = 26;    // what a read past the end of a til
 constexpr std::uint8_t NoPictureGround = 8;  // dark grey
 constexpr std::uint8_t NoPictureCross = 12;  // light red
 constexpr std::uint8_t NoPictureEdge = 0;
-constexpr int NoPictureCrossHalf = 4;        // the cross spans 9 x 9 pixels
 // Colour of the built-in cursor frame.
 constexpr std::uint8_t CursorFrameColor = 15;
 
@@ -48,19 +47,19 @@ bool OnCellEdge(int x, int y) {
     return x == 0 || y == 0 || x == CellWidth - 1 || y == CellHeight - 1;
 }
 
-// Drawn for a tile number that has no image: a dark grey cell, edged in black,
-// with a small light red cross in its middle.
+// Drawn for a tile number that has no image: a dark grey cell edged in black
+// and crossed out from corner to corner in light red, plain to see around the
+// cell's number.
 const std::vector<std::uint8_t>& NoPictureImage() {
     static const std::vector<std::uint8_t> image = [] {
         std::vector<std::uint8_t> pixels(CellWidth * CellHeight, NoPictureGround);
-        const int cx = CellWidth / 2;
-        const int cy = CellHeight / 2;
         for (int y = 0; y < CellHeight; ++y) {
             for (int x = 0; x < CellWidth; ++x) {
-                const int dx = x - cx;
-                const int dy = y - cy;
-                const bool onCross = (dx == dy || dx == -dy) && dx >= -NoPictureCrossHalf &&
-                                     dx <= NoPictureCrossHalf;
+                // The two diagonals of the cell inside its edge, one pixel thick.
+                const int down = (x - 1) * (CellHeight - 3) - (y - 1) * (CellWidth - 3);
+                const int up = (x - 1) * (CellHeight - 3) - (CellHeight - 2 - y) * (CellWidth - 3);
+                const int half = CellWidth / 2;
+                const bool onCross = (down > -half && down <= half) || (up > -half && up <= half);
                 if (OnCellEdge(x, y)) {
                     pixels[y * CellWidth + x] = NoPictureEdge;
                 } else if (onCross) {
