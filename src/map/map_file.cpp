@@ -3,6 +3,7 @@
 // each cell right-aligned in 5 characters. The last row has no line end.
 #include "map/map_file.h"
 
+#include <array>
 #include <cassert>
 #include <string>
 
@@ -35,24 +36,38 @@ void PutNumber(std::vector<std::uint8_t>& out, int value)
 }
 
 // A cell value (-128 to 127) right-aligned in its 5-character field.
-void PutCell(std::vector<std::uint8_t>& out, std::int8_t value)
+using CellText = std::array<std::uint8_t, CellField>;
+
+constexpr CellText FieldOf(int value)
 {
-    char field[CellField] = {' ', ' ', ' ', ' ', ' '};
+    CellText field = {' ', ' ', ' ', ' ', ' '};
     int magnitude = value < 0 ? -value : value;
     int at = CellField;
     do {
-        field[--at] = static_cast<char>('0' + magnitude % 10);
+        field[--at] = static_cast<std::uint8_t>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) field[--at] = '-';
-    out.insert(out.end(), field, field + CellField);
+    return field;
 }
+
+// The field of every cell value, indexed by the value + 128: a map file has
+// 30000 cells, and copying a ready field is several times quicker than
+// writing its digits each time.
+constexpr std::array<CellText, 256> CellFields = [] {
+    std::array<CellText, 256> fields{};
+    for (int value = -128; value <= 127; ++value) fields[value + 128] = FieldOf(value);
+    return fields;
+}();
 
 void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int height)
 {
     for (int y = 1; y <= height; ++y) {
         PutLineEnd(out);
-        for (int x = 1; x <= width; ++x) PutCell(out, GetCell(layer, x, y));
+        for (int x = 1; x <= width; ++x) {
+            const CellText& field = CellFields[GetCell(layer, x, y) + 128];
+            out.insert(out.end(), field.begin(), field.end());
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // byte 26 ends the data wherever it stands without ever being consumed.
 #include "map/text_reader.h"
 
+#include <algorithm>
+
 namespace map {
 
 namespace {
@@ -24,6 +26,49 @@ int HexDigitValue(char c)
     return -1;
 }
 
+// The conversion itself; `value` is written only for a valid token. A map
+// file has 30000 tokens: returning a flag and the value apart, rather than an
+// optional, keeps each call clear of a stall on the optional's two parts.
+bool ConvertInto(std::string_view token, std::int32_t& value)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    if (i >= token.size()) return false;
+
+    std::uint32_t magnitude = 0;
+    if (token[i] == '$') {
+        ++i;
+        if (i >= token.size()) return false;
+        // Leading zeros are free; at most 8 significant digits fill the 32 bits,
+        // which are then read as a signed value ($FFFFFFFF is -1).
+        int significant = 0;
+        for (; i < token.size(); ++i) {
+            const int digit = HexDigitValue(token[i]);
+            if (digit < 0) return false;
+            if (significant > 0 || digit != 0) ++significant;
+            if (significant > 8) return false;
+            magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
+        }
+    } else {
+        constexpr std::uint32_t Largest = 2147483647;
+        for (; i < token.size(); ++i) {
+            const char c = token[i];
+            if (c < '0' || c > '9') return false;
+            const auto digit = static_cast<std::uint32_t>(c - '0');
+            if (magnitude > (Largest - digit) / 10) return false;
+            magnitude = magnitude * 10 + digit;
+        }
+    }
+    // Negation in unsigned arithmetic wraps as the 32-bit machine did: -$FFFFFFFF is 1.
+    if (negative) magnitude = 0u - magnitude;
+    value = static_cast<std::int32_t>(magnitude);
+    return true;
+}
+
 }  // namespace
 
 bool AtEnd(const TextReader& reader)
@@ -33,60 +78,28 @@ bool AtEnd(const TextReader& reader)
 
 std::optional<std::int32_t> ConvertToken(std::string_view token)
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        negative = token[i] == '-';
-        ++i;
-    }
-    if (i >= token.size()) return std::nullopt;
-
-    std::uint32_t magnitude = 0;
-    if (token[i] == '$') {
-        ++i;
-        if (i >= token.size()) return std::nullopt;
-        // Leading zeros are free; at most 8 significant digits fill the 32 bits,
-        // which are then read as a signed value ($FFFFFFFF is -1).
-        int significant = 0;
-        for (; i < token.size(); ++i) {
-            const int digit = HexDigitValue(token[i]);
-            if (digit < 0) return std::nullopt;
-            if (significant > 0 || digit != 0) ++significant;
-            if (significant > 8) return std::nullopt;
-            magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
-        }
-    } else {
-        constexpr std::uint32_t Largest = 2147483647;
-        for (; i < token.size(); ++i) {
-            const char c = token[i];
-            if (c < '0' || c > '9') return std::nullopt;
-            const auto digit = static_cast<std::uint32_t>(c - '0');
-            if (magnitude > (Largest - digit) / 10) return std::nullopt;
-            magnitude = magnitude * 10 + digit;
-        }
-    }
-    // Negation in unsigned arithmetic wraps as the 32-bit machine did: -$FFFFFFFF is 1.
-    if (negative) magnitude = 0u - magnitude;
-    return static_cast<std::int32_t>(magnitude);
+    std::int32_t value = 0;
+    if (!ConvertInto(token, value)) return std::nullopt;
+    return value;
 }
 
 bool ReadInteger(TextReader& reader, std::int32_t& value)
 {
-    while (!AtEnd(reader) && Peek(reader) <= Blank) ++reader.Position;
+    const std::span<const std::uint8_t> data = reader.Data;
+    std::size_t at = reader.Position;
+    // Byte 26 is itself a blank, so both loops stop at it without a test of their own.
+    while (at < data.size() && data[at] <= Blank && data[at] != EndOfFileByte) ++at;
+    const std::size_t start = at;
+    while (at < data.size() && data[at] > Blank) ++at;
+    reader.Position = at;
 
-    std::string token;
-    while (!AtEnd(reader) && Peek(reader) > Blank) {
-        if (token.size() < TokenMax) token.push_back(static_cast<char>(Peek(reader)));
-        ++reader.Position;
-    }
-    if (token.empty()) {
+    const std::size_t length = std::min(at - start, TokenMax);
+    if (length == 0) {
         value = 0;
         return true;
     }
-    const std::optional<std::int32_t> converted = ConvertToken(token);
-    if (!converted) return false;
-    value = *converted;
-    return true;
+    return ConvertInto(std::string_view(reinterpret_cast<const char*>(data.data() + start), length),
+                       value);
 }
 
 void SkipLine(TextReader& reader)
