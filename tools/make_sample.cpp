@@ -745,10 +745,10 @@ Picture Key() {
     return p;
 }
 
+// A round flask of red potion with a flat foot, a glass neck and a cork.
 Picture Potion() {
     Picture p = StoneFloor();
     Disc(p, 16, 16, 7, Black);
-    Disc(p, 15, 15, 7, LightRed);
     Box(p, 8, 15, 22, 22, Red);
     Disc(p, 15, 15, 7, LightRed);
     Box(p, 13, 3, 17, 9, LightGray);
