@@ -1,16 +1,25 @@
-// The map file of a 100 x 100 map: read (parsed) and written (formatted) on
-// bytes in memory, beside the same bytes read and written unparsed, that is
-// copied into a fresh buffer and out into another. A real save to disk, with
-// its flush, and a real load are measured on their own.
+// The map file of a 100 x 100 map, read (parsed) and written (formatted):
+// on bytes in memory, beside the same bytes copied in and out unparsed; and on
+// files without the save's flush, beside the same bytes read and written
+// unparsed. A real save to disk, with its flush, and a real load are measured
+// on their own.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/limits.h"
 #include "bench/session.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/file_service.h"
 
 namespace {
 
@@ -45,16 +54,48 @@ void MapFileParseFormat(benchmark::State& state) {
     state.SetLabel("100 x 100 map file parsed and formatted");
 }
 
+// One copy in and one copy out: two memcpys of the file's size.
 void MapFileParseFormat_Limit(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = map::FormatMapFile(*PatternMap());
-    for (auto _ : state) {
-        std::vector<std::uint8_t> read(bytes.begin(), bytes.end());
-        benchmark::DoNotOptimize(read.data());
-        std::vector<std::uint8_t> written(read.begin(), read.end());
-        benchmark::DoNotOptimize(written.data());
-        benchmark::ClobberMemory();
+    bench::CopyBytes(state, 2 * map::FormatMapFile(*PatternMap()).size());
+}
+
+// A new file with `bytes`, written and closed without a flush to disk.
+void WriteUnflushed(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::close(fd) != 0) {
+        std::perror("bench: write");
+        std::exit(1);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size() * 2));
+}
+
+// The same on files: the map file read with the program's file service,
+// parsed and formatted, and written to another file (the save's flush left
+// out), beside the same bytes read and written unparsed.
+void MapFileReadWrite(benchmark::State& state) {
+    const std::string from = (bench::ScratchFolder() / "FROM.MAP").string();
+    const std::string to = (bench::ScratchFolder() / "TO.MAP").string();
+    WriteUnflushed(from, map::FormatMapFile(*PatternMap()));
+    auto grid = std::make_unique<map::MapGrid>();
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        if (platform::ReadWholeFile(from, bytes) != 0) std::exit(1);
+        const map::ParseResult result = map::ParseMapFile(bytes, *grid);
+        benchmark::DoNotOptimize(result);
+        WriteUnflushed(to, map::FormatMapFile(*grid));
+    }
+    state.SetLabel("100 x 100 map file read and written (no flush)");
+}
+
+void MapFileReadWrite_Limit(benchmark::State& state) {
+    const std::string from = (bench::ScratchFolder() / "FROM.MAP").string();
+    const std::string to = (bench::ScratchFolder() / "TO.MAP").string();
+    WriteUnflushed(from, map::FormatMapFile(*PatternMap()));
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        if (platform::ReadWholeFile(from, bytes) != 0) std::exit(1);
+        WriteUnflushed(to, bytes);
+    }
 }
 
 // WriteMapFile as SaveMap calls it: a new file beside the old one, flushed to
@@ -80,5 +121,7 @@ void MapFileLoadFromDisk(benchmark::State& state) {
 
 BENCHMARK(MapFileParseFormat);
 BENCHMARK(MapFileParseFormat_Limit);
+BENCHMARK(MapFileReadWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapFileReadWrite_Limit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapFileSaveToDisk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapFileLoadFromDisk)->Unit(benchmark::kMicrosecond);
