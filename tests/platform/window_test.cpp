@@ -385,4 +385,23 @@ TEST_F(WindowTest, ClosingTheWindowReadsAsE) {
     EXPECT_EQ(ExitCode(), 0);
 }
 
+// Without a display there is no window, and the reason names what SDL
+// tried: SDL's drivers that show nothing are not taken in its place.
+TEST(WindowWithoutDisplay, OpeningFailsWithTheReason) {
+    std::string pattern = (fs::temp_directory_path() / "mapedit-nodisplay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path errors = folder / "stderr.txt";
+    const std::string command = "cd " + folder.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                "timeout 20 " MAPEDIT_WINDOW_PROBE " </dev/null >/dev/null 2>" + errors.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the probe's exit code: 3 when InitGraph opened no window";
+    std::ifstream in(errors);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("window_probe: no window: "), std::string::npos) << text;
+    EXPECT_NE(text.find("x11"), std::string::npos) << "the reason names the drivers tried: " << text;
+    fs::remove_all(folder);
+}
+
 }  // namespace

@@ -221,6 +221,22 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// Without a display SDL falls back to video drivers that show nothing
+// ("offscreen", "dummy"): the editor would wait for keys that nobody can
+// type. Unless the user names a driver (SDL_VIDEODRIVER), only the drivers
+// that show a window are tried, so that a missing display is reported.
+void ChooseVideoDrivers() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 bool DisplayOpen(std::string& failureReason) {
@@ -235,6 +251,7 @@ bool DisplayOpen(std::string& failureReason) {
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
         SDL_Quit();
@@ -264,12 +281,15 @@ bool DisplayOpen(std::string& failureReason) {
     return true;
 }
 
+// The window goes; SDL and the X libraries it loaded stay until the process
+// ends, which follows soon (the map is saved and the program ends). Unloading
+// them would gain nothing and would turn their own lasting allocations into
+// leaks of unnamed code in a leak check.
 void DisplayClose() {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
     SDL_StopTextInput();
     DestroyWindow();
-    SDL_Quit();
 }
 
 int ReadKey() {
