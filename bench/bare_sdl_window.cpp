@@ -1,0 +1,63 @@
+// The start-up yardstick for mapedit: a bare SDL2 program that opens the same
+// window (same title, size and flags) with the same software renderer and
+// streaming texture, shows one frame and waits until it is closed. Whatever
+// mapedit needs beyond this at start is its own.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/sdl/window_rect.h"
+
+namespace {
+
+constexpr int PageWidth = 640;
+constexpr int PageHeight = 350;
+
+}  // namespace
+
+int main() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare-sdl-window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const platform::sdl::WindowSize size = platform::sdl::StartWindowSize(usable.w, usable.h);
+    SDL_Window* window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.Width, size.Height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture =
+        renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, PageWidth, PageHeight)
+                            : nullptr;
+    if (texture == nullptr) {
+        std::fprintf(stderr, "bare-sdl-window: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    // One frame: a page in the EGA's light grey, fitted as mapedit fits it.
+    std::vector<std::uint32_t> page(PageWidth * PageHeight, 0xFFAAAAAAu);
+    SDL_UpdateTexture(texture, nullptr, page.data(), PageWidth * 4);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const platform::sdl::ScreenFit fit = platform::sdl::FitScreen(width, height);
+    const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) break;
+    }
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,127 @@
+// The console's line editing fed raw key bytes, as a terminal delivers them.
+// The last 8 bytes of the input tell, key by key, whether the next byte had
+// already arrived (what tells an extended key's escape sequence from the Esc
+// key); the rest are the keys.
+//
+// A model terminal draws the echo: a complete UTF-8 character takes a column,
+// bytes of a character that never completes draw nothing, and "\b \b" blanks
+// the last column; blanking a column left of the line's start would eat the
+// prompt before it. After every key the terminal must show exactly the line
+// typed so far, the line must fit ConsoleLineMax bytes, and an ended line must
+// hold whole characters only and become the previous line.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_editor.h"
+
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+std::size_t CharacterLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// The characters a terminal shows for `bytes`: whole UTF-8 characters only.
+std::vector<std::string> Characters(std::string_view bytes) {
+    std::vector<std::string> shown;
+    std::string pending;
+    std::size_t wanted = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!pending.empty() && IsContinuation(byte)) {
+            pending += c;
+        } else {
+            pending.assign(1, c);
+            wanted = CharacterLength(byte);
+        }
+        if (wanted != 0 && pending.size() == wanted) {
+            shown.push_back(pending);
+            pending.clear();
+        } else if (wanted == 0 || pending.size() > wanted) {
+            pending.clear();
+        }
+    }
+    return shown;
+}
+
+struct Terminal {
+    std::vector<std::string> Columns;  // what is drawn, one character a column
+    std::string Partial;               // bytes of a character still arriving
+
+    // False when the echo erased past the start of the line.
+    bool Draw(std::string_view echo) {
+        static constexpr std::string_view Erase = "\b \b";
+        while (!echo.empty()) {
+            if (echo.substr(0, Erase.size()) == Erase) {
+                Settle();
+                if (Columns.empty()) return false;
+                Columns.pop_back();
+                echo.remove_prefix(Erase.size());
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(echo.front());
+            if (!IsContinuation(byte)) Settle();
+            Partial += echo.front();
+            echo.remove_prefix(1);
+            const std::vector<std::string> whole = Characters(Partial);
+            if (!whole.empty()) {
+                Columns.insert(Columns.end(), whole.begin(), whole.end());
+                Partial.clear();
+            }
+        }
+        return true;
+    }
+    // A character that stops arriving drew nothing.
+    void Settle() { Partial.clear(); }
+};
+
+[[noreturn]] void Fail(const char* what, std::size_t key) {
+    std::fprintf(stderr, "line editor fuzz: %s (key %zu)\n", what, key);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const auto waiting = input.ConsumeIntegral<std::uint64_t>();
+    const std::vector<std::uint8_t> keys = input.ConsumeRemainingBytes<std::uint8_t>();
+
+    platform::LineEditor editor;
+    platform::BeginLine(editor);
+    Terminal terminal;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool nextWaiting = i + 1 < keys.size() && ((waiting >> (i % 64)) & 1) != 0;
+        const std::string echo = platform::EditLine(editor, keys[i], nextWaiting);
+        if (editor.Line.size() > static_cast<std::size_t>(platform::ConsoleLineMax))
+            Fail("the line outgrew the console's limit", i);
+        if (editor.Done) {
+            if (echo.empty() || echo.back() != '\n') Fail("Enter echoed no line end", i);
+            if (!terminal.Draw(echo.substr(0, echo.size() - 1))) Fail("the echo erased the prompt", i);
+            terminal.Settle();
+            if (terminal.Columns != Characters(editor.Line)) Fail("the screen differs from the ended line", i);
+            std::string whole;
+            for (const std::string& c : Characters(editor.Line)) whole += c;
+            if (whole != editor.Line) Fail("an ended line holds part of a character", i);
+            if (editor.PreviousLine != editor.Line) Fail("the ended line is not the previous line", i);
+            platform::BeginLine(editor);
+            terminal = Terminal{};
+            continue;
+        }
+        if (!terminal.Draw(echo)) Fail("the echo erased the prompt", i);
+        if (echo.find('\n') != std::string::npos) Fail("a line end echoed before Enter", i);
+        if (terminal.Columns != Characters(editor.Line)) Fail("the screen differs from the line typed", i);
+    }
+    return 0;
+}
