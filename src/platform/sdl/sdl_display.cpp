@@ -248,6 +248,11 @@ bool DisplayOpen(std::string& failureReason) {
     // no GPU, and on a machine without one the OpenGL renderer (through a
     // software rasteriser) costs about 100 ms and 90 MiB more at start.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The software renderer draws into the window's framebuffer, which SDL
+    // would otherwise make from an OpenGL texture: that loads the same OpenGL
+    // rasteriser after all (about 100 ms and 90 MiB at start without a GPU).
+    // Plain X11 shared memory shows a 640 x 350 page as fast.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
