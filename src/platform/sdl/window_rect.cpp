@@ -23,8 +23,8 @@ ScreenFit FitScreen(int drawableWidth, int drawableHeight) {
     fit.Height = std::max(fit.Height, 1);
     fit.X = (drawableWidth - fit.Width) / 2;
     fit.Y = (drawableHeight - fit.Height) / 2;
-    fit.ScaleX = std::max(1, fit.Width / ScreenWidth);
-    fit.ScaleY = std::max(1, fit.Height / ScreenHeight);
+    fit.ScaleX = std::max(1, (fit.Width + ScreenWidth - 1) / ScreenWidth);
+    fit.ScaleY = std::max(1, (fit.Height + ScreenHeight - 1) / ScreenHeight);
     return fit;
 }
 

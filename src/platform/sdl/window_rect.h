@@ -2,7 +2,10 @@
 // Where the 640 x 350 screen goes in a window. The EGA screen filled a 4:3
 // monitor, so its pixels stood about 1.37 times as tall as wide. To keep it
 // crisp the page is first enlarged by whole numbers (nearest neighbour, every
-// pixel the same size) and only the rest is fitted smoothly.
+// pixel the same size) to at least the size it is shown at, and only then
+// fitted smoothly: a smooth reduction by less than half mixes at most one
+// row or column of screen pixels at each edge between page pixels, where a
+// smooth enlargement would mix one or more.
 
 namespace platform::sdl {
 
@@ -18,8 +21,8 @@ struct ScreenFit {
 };
 
 // The largest 4:3 rectangle centred in a drawable of the given size in pixels
-// (letterboxed at the sides or at top and bottom), and the largest whole
-// scales that do not overshoot it (at least 1).
+// (letterboxed at the sides or at top and bottom), and the smallest whole
+// scales that reach its size.
 ScreenFit FitScreen(int drawableWidth, int drawableHeight);
 
 struct WindowSize {
