@@ -37,10 +37,9 @@ const std::uint8_t* ImagePixels(const void* bitmap) {
 // given. The copy works in blocks of 16 pixels of fixed length, which the
 // compiler turns into single vector instructions; a row's last block is laid
 // to end at the row's end (it may overlap the block before, which it writes
-// again with the same pixels). The exclusive or, used for the cursor alone,
-// works in machine words.
+// again with the same pixels). The exclusive or, used for the cursor, works
+// in the same blocks.
 constexpr std::size_t CopyBlock = 16;
-constexpr std::uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0FULL;
 
 void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
     std::uint8_t block[CopyBlock];
@@ -58,17 +57,29 @@ void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
     if (count % CopyBlock != 0) CopyBlockMasked(dst + count - CopyBlock, src + count - CopyBlock);
 }
 
+// One block of `under` combined with the image's pixels into `out`.
+void XorBlockMasked(std::uint8_t* out, const std::uint8_t* under, const std::uint8_t* src) {
+    std::uint8_t block[CopyBlock];
+    std::uint8_t below[CopyBlock];
+    std::memcpy(block, src, CopyBlock);
+    std::memcpy(below, under, CopyBlock);
+    for (std::size_t i = 0; i < CopyBlock; ++i) block[i] = below[i] ^ (block[i] & 0x0F);
+    std::memcpy(out, block, CopyBlock);
+}
+
+// An exclusive or must not meet a pixel twice, so the overlapping last block
+// is combined from the row as it was before any block is written, and is
+// written last.
 void XorRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word;
-        std::uint64_t under;
-        std::memcpy(&word, src + i, 8);
-        std::memcpy(&under, dst + i, 8);
-        under ^= word & LowNibbles;
-        std::memcpy(dst + i, &under, 8);
+    if (count < CopyBlock) {
+        for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
+        return;
     }
-    for (; i < count; ++i) dst[i] ^= src[i] & 0x0F;
+    const std::size_t lastAt = count - CopyBlock;
+    std::uint8_t last[CopyBlock];
+    XorBlockMasked(last, dst + lastAt, src + lastAt);
+    for (std::size_t i = 0; i < lastAt; i += CopyBlock) XorBlockMasked(dst + i, dst + i, src + i);
+    std::memcpy(dst + lastAt, last, CopyBlock);
 }
 
 int ClampToInt(long long v) {

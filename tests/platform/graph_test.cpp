@@ -443,7 +443,7 @@ TEST_F(DeviceTest, AnImageOfWidthOrHeightZeroDrawsNothing) {
 }
 
 TEST(PutImageOn, PutsRowsOfEveryLengthWhole) {
-    // Rows are copied in blocks of 16 and xored in words of 8: lengths around
+    // Rows are copied and xored in blocks of 16, the last one overlapping: lengths around
     // those sizes, and rows cut short by the right edge.
     for (const int width : {1, 7, 8, 9, 15, 16, 17, 30, 31, 32, 33, 639, 640}) {
         for (const int x : {0, 3, 640 - width / 2}) {
