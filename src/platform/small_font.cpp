@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -190,6 +191,7 @@ constexpr void TraceGlyph(std::span<const StrokePoint> glyph, Place place, Plot 
 // traced from its strokes when the program is built. The font is drawn at
 // that size all over the editor's screen, so it is drawn from these.
 using GlyphRows = std::array<std::uint8_t, SmallFontHeight>;
+constexpr int GlyphWidth = 4;  // the grid's columns: x 0 to 3
 
 struct GridPoint {
     long long X;
@@ -203,7 +205,7 @@ constexpr GlyphRows Rasterize(std::span<const StrokePoint> glyph) {
         [&rows](long long x, long long y) {
             // A point off the grid stops the build here: no character may
             // reach into the next one or below the bottom row.
-            if (x < 0 || x >= SmallFontAdvance || y < 0 || y >= SmallFontHeight) throw "off the grid";
+            if (x < 0 || x >= GlyphWidth || y < 0 || y >= SmallFontHeight) throw "off the grid";
             rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(1u << x);
         });
     return rows;
@@ -229,20 +231,43 @@ void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
     page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
 }
 
+// For each row of a character (4 bits), the bytes of its 4 pixels that take
+// the ink: 0xFF where the stroke passes, 0 where the page shows through.
+constexpr std::array<std::array<std::uint8_t, GlyphWidth>, 16> InkMasks = [] {
+    std::array<std::array<std::uint8_t, GlyphWidth>, 16> masks{};
+    for (unsigned bits = 0; bits < 16; ++bits) {
+        for (int x = 0; x < GlyphWidth; ++x) {
+            masks[bits][static_cast<std::size_t>(x)] = ((bits >> x) & 1u) != 0 ? 0xFF : 0x00;
+        }
+    }
+    return masks;
+}();
+
 void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
                   std::uint8_t color) {
-    const bool onPage = left >= 0 && left + SmallFontAdvance <= ScreenWidth && top >= 0 &&
+    const bool onPage = left >= 0 && left + GlyphWidth <= ScreenWidth && top >= 0 &&
                         top + SmallFontHeight <= ScreenHeight;
-    for (int row = 0; row < SmallFontHeight; ++row) {
-        unsigned bits = rows[static_cast<std::size_t>(row)];
-        for (long long x = left; bits != 0; bits >>= 1, ++x) {
-            if ((bits & 1u) == 0) continue;
-            if (onPage) {
-                page.Pixels[static_cast<std::size_t>((top + row) * ScreenWidth + x)] = color;
-            } else {
-                PlotClipped(page, x, top + row, color);
+    if (!onPage) {
+        for (int row = 0; row < SmallFontHeight; ++row) {
+            unsigned bits = rows[static_cast<std::size_t>(row)];
+            for (long long x = left; bits != 0; bits >>= 1, ++x) {
+                if ((bits & 1u) != 0) PlotClipped(page, x, top + row, color);
             }
         }
+        return;
+    }
+    // A row's 4 pixels are combined at once, without a branch on each bit:
+    // labels are drawn on every cell of the view, and such a branch
+    // mispredicts often.
+    const std::uint32_t ink = 0x01010101u * color;
+    std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + left)];
+    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth) {
+        std::uint32_t mask;
+        std::memcpy(&mask, InkMasks[rows[static_cast<std::size_t>(row)]].data(), sizeof mask);
+        std::uint32_t pixels;
+        std::memcpy(&pixels, line, sizeof pixels);
+        pixels = (pixels & ~mask) | (ink & mask);
+        std::memcpy(line, &pixels, sizeof pixels);
     }
 }
 
