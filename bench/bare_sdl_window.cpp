@@ -1,7 +1,8 @@
 // The start-up yardstick for mapedit: a bare SDL2 program that opens the same
-// window (same title, size and flags) with the same software renderer and
-// streaming texture, shows one frame and waits until it is closed. Whatever
-// mapedit needs beyond this at start is its own.
+// window (same title, size and flags) with the same software renderer, shows
+// one frame of a 640 x 350 picture in the 4:3 rectangle mapedit shows it in
+// (from one 640 x 350 streaming texture, stretched by SDL) and waits until it
+// is closed. Whatever mapedit needs beyond this at start is its own.
 #include <SDL.h>
 
 #include <cstdint>

@@ -30,7 +30,9 @@ constexpr int SmallFont = 2;
 constexpr int HorizDir = 0;
 
 // One display page: a colour index (0 to 15) per pixel, row by row from the top.
-struct Page {
+// A row is ten cache lines long, so with the page on a line's start every row
+// starts on one, and fewer of the blocks that images are copied in straddle two.
+struct alignas(64) Page {
     std::array<std::uint8_t, ScreenWidth * ScreenHeight> Pixels{};
 };
 

@@ -101,6 +101,14 @@ void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch) {
     }
 }
 
+void RowToPixels(const std::uint8_t* indices, std::uint32_t* pixels) {
+    if (HasByteShuffle()) {
+        RowByShuffle(indices, pixels);
+    } else {
+        RowByTable(indices, pixels);
+    }
+}
+
 void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch) {
     ConvertPage<RowByTable>(page, pixels, rowPitch);
 }

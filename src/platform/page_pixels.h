@@ -12,6 +12,9 @@ namespace platform {
 // (rowPitch >= ScreenWidth).
 void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch);
 
+// One row: the 640 colour indices at `indices` into 640 pixels 0xFFRRGGBB.
+void RowToPixels(const std::uint8_t* indices, std::uint32_t* pixels);
+
 // The same conversion one pixel at a time through the palette: what
 // PageToPixels falls back to on a processor without a byte shuffle, callable
 // on any processor so that tests hold both ways to one result.

@@ -18,7 +18,7 @@
 
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/page_pixels.h"
+#include "platform/page_fit.h"
 #include "platform/png_file.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
@@ -32,10 +32,8 @@ namespace {
 struct SdlState {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Screen = nullptr;     // 640 x 350 streaming: the visual page's pixels
-    SDL_Texture* Prescaled = nullptr;  // render target: Screen enlarged by whole numbers
-    int PrescaledWidth = 0;
-    int PrescaledHeight = 0;
+    SDL_Texture* Screen = nullptr;  // streaming, the size the page is shown at
+    PageFit Fit;                     // how the page is fitted into Screen
     std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
 };
@@ -51,44 +49,34 @@ constexpr int ScreenshotNumberMax = 99999;
 
 void DestroyWindow() {
     auto& s = Sdl;
-    if (s.Prescaled != nullptr) SDL_DestroyTexture(s.Prescaled);
     if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
     if (s.Renderer != nullptr) SDL_DestroyRenderer(s.Renderer);
     if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
     s = SdlState{};
 }
 
-// The enlarged copy of the page is one texture per size of the window; on
-// failure the page is fitted straight from the 640 x 350 texture.
-SDL_Texture* PrescaledTexture(int width, int height) {
+// The texture the page is shown in, and how the page is fitted into it: made
+// anew only when the window's drawable size changes. Its pixel format is the
+// window's own when that is the page's 32-bit form, so that showing it is a
+// plain copy.
+void MakeScreen(const sdl::ScreenFit& fit) {
     auto& s = Sdl;
-    if (s.Prescaled != nullptr && s.PrescaledWidth == width && s.PrescaledHeight == height) {
-        return s.Prescaled;
-    }
-    if (s.Prescaled != nullptr) SDL_DestroyTexture(s.Prescaled);
-    s.Prescaled = SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    width, height);
-    s.PrescaledWidth = width;
-    s.PrescaledHeight = height;
-    if (s.Prescaled == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(s.Prescaled, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(s.Prescaled, SDL_ScaleModeLinear);
-    return s.Prescaled;
+    if (s.Screen != nullptr && s.Fit.Width == fit.Width && s.Fit.Height == fit.Height) return;
+    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(s.Window);
+    const Uint32 format =
+        windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    s.Screen = SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
+    if (s.Screen == nullptr) WindowFailed("cannot draw the window");
+    SDL_SetTextureBlendMode(s.Screen, SDL_BLENDMODE_NONE);
+    s.Fit = MakePageFit(fit.Width, fit.Height, fit.ScaleX, fit.ScaleY);
 }
 
-// Shows the visual page: its pixels into the screen texture, enlarged by
-// whole numbers with every pixel the same size, then fitted smoothly into
-// the 4:3 rectangle with black bars around it.
+// Shows the visual page: fitted crisply into the 4:3 rectangle of the
+// window's drawable, with black bars around it.
 void BringWindowUpToDate() {
     auto& s = Sdl;
     auto& g = Graph;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0) WindowFailed("cannot draw the window");
-    PageToPixels(g.Pages[g.VisualPage], static_cast<std::uint32_t*>(pixels),
-                 pitch / static_cast<int>(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(s.Screen);
-
     int drawableWidth = 0;
     int drawableHeight = 0;
     if (SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
@@ -98,16 +86,15 @@ void BringWindowUpToDate() {
     SDL_SetRenderDrawColor(s.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.Renderer);
     if (fit.Width > 0) {
-        SDL_Texture* source = s.Screen;
-        SDL_Texture* prescaled =
-            PrescaledTexture(ScreenWidth * fit.ScaleX, ScreenHeight * fit.ScaleY);
-        if (prescaled != nullptr && SDL_SetRenderTarget(s.Renderer, prescaled) == 0) {
-            SDL_RenderCopy(s.Renderer, s.Screen, nullptr, nullptr);
-            SDL_SetRenderTarget(s.Renderer, nullptr);
-            source = prescaled;
-        }
+        MakeScreen(fit);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0) WindowFailed("cannot draw the window");
+        FitPageToPixels(g.Pages[g.VisualPage], s.Fit, static_cast<std::uint32_t*>(pixels),
+                        pitch / static_cast<int>(sizeof(std::uint32_t)));
+        SDL_UnlockTexture(s.Screen);
         const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
-        SDL_RenderCopy(s.Renderer, source, nullptr, &target);
+        SDL_RenderCopy(s.Renderer, s.Screen, nullptr, &target);
     }
     SDL_RenderPresent(s.Renderer);
 }
@@ -269,18 +256,12 @@ bool DisplayOpen(std::string& failureReason) {
     s.Window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                                 size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
-    if (s.Renderer != nullptr) {
-        s.Screen = SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     ScreenWidth, ScreenHeight);
-    }
-    if (s.Screen == nullptr) {
+    if (s.Renderer == nullptr) {
         failureReason = SDL_GetError();
         DestroyWindow();
         SDL_Quit();
         return false;
     }
-    SDL_SetTextureBlendMode(s.Screen, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(s.Screen, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     failureReason.clear();
     return true;

@@ -1,0 +1,105 @@
+// The page fitted crisply into the rectangle it is shown in.
+#include "platform/page_fit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/page_pixels.h"
+
+namespace platform {
+
+namespace {
+
+// Page row `row` through the palette and fitted across into `out`.
+void FitRowAcross(const Page& page, PageFit& fit, int row, std::vector<std::uint32_t>& out) {
+    RowToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth], fit.PageRow.data());
+    const std::uint32_t* in = fit.PageRow.data();
+    for (int x = 0; x < fit.Width; ++x) {
+        const FitStep step = fit.Columns[static_cast<std::size_t>(x)];
+        out[static_cast<std::size_t>(x)] =
+            step.NextWeight == 0 ? in[step.From]
+                                 : MixPixels(in[step.From], in[step.From + 1], static_cast<unsigned>(step.NextWeight));
+    }
+}
+
+}  // namespace
+
+std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, unsigned weight) {
+    // Red and blue, then alpha and green, each pair at once: every channel
+    // sits in its own 16 bits, where a sum of weights of 256 cannot carry.
+    const unsigned keep = 256 - weight;
+    const std::uint32_t redBlue =
+        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+    const std::uint32_t alphaGreen =
+        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+    return alphaGreen | redBlue;
+}
+
+std::vector<FitStep> FitAxis(int pageSize, int shownSize, int scale) {
+    std::vector<FitStep> steps(static_cast<std::size_t>(std::max(shownSize, 0)));
+    if (pageSize <= 0 || shownSize <= 0) return steps;
+    scale = std::max(scale, 1);
+    const long long enlarged = static_cast<long long>(pageSize) * scale;
+    for (int i = 0; i < shownSize; ++i) {
+        // The centre of shown pixel i on the enlarged axis, in 256ths of an
+        // enlarged pixel, less half a pixel: where a smooth reduction samples.
+        const long long at = std::clamp((2LL * i + 1) * enlarged * 256 / (2LL * shownSize) - 128, 0LL,
+                                        (enlarged - 1) * 256);
+        const long long pixel = at / 256;
+        FitStep& step = steps[static_cast<std::size_t>(i)];
+        step.From = static_cast<int>(pixel / scale);
+        // The sample mixes with the next enlarged pixel; that matters only
+        // where the next one is already the next page pixel.
+        const bool edge = pixel + 1 < enlarged && (pixel + 1) / scale != step.From;
+        step.NextWeight = edge ? static_cast<int>(at % 256) : 0;
+    }
+    return steps;
+}
+
+PageFit MakePageFit(int width, int height, int scaleX, int scaleY) {
+    PageFit fit;
+    fit.Width = std::max(width, 0);
+    fit.Height = std::max(height, 0);
+    fit.Columns = FitAxis(ScreenWidth, fit.Width, scaleX);
+    fit.Rows = FitAxis(ScreenHeight, fit.Height, scaleY);
+    fit.PageRow.resize(ScreenWidth);
+    fit.Upper.resize(static_cast<std::size_t>(fit.Width));
+    fit.Lower.resize(static_cast<std::size_t>(fit.Width));
+    return fit;
+}
+
+void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int rowPitch) {
+    // Shown rows go down the page, so each page row is fitted across once:
+    // the two rows being mixed are kept, and the lower becomes the upper.
+    fit.UpperRow = -1;
+    fit.LowerRow = -1;
+    for (int y = 0; y < fit.Height; ++y) {
+        const FitStep step = fit.Rows[static_cast<std::size_t>(y)];
+        if (fit.UpperRow != step.From) {
+            if (fit.LowerRow == step.From) {
+                std::swap(fit.Upper, fit.Lower);
+                std::swap(fit.UpperRow, fit.LowerRow);
+            } else {
+                FitRowAcross(page, fit, step.From, fit.Upper);
+                fit.UpperRow = step.From;
+            }
+        }
+        std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * rowPitch;
+        if (step.NextWeight == 0) {
+            std::memcpy(out, fit.Upper.data(), fit.Upper.size() * sizeof(std::uint32_t));
+            continue;
+        }
+        if (fit.LowerRow != step.From + 1) {
+            FitRowAcross(page, fit, step.From + 1, fit.Lower);
+            fit.LowerRow = step.From + 1;
+        }
+        const auto weight = static_cast<unsigned>(step.NextWeight);
+        for (int x = 0; x < fit.Width; ++x) {
+            const auto i = static_cast<std::size_t>(x);
+            out[x] = MixPixels(fit.Upper[i], fit.Lower[i], weight);
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The page fitted into the rectangle it is shown in, kept crisp. Each axis is
+// fitted as if the page were first enlarged by a whole number (nearest
+// neighbour, every pixel the same size) and that picture then reduced
+// smoothly to the shown size: a shown pixel takes one page pixel, or mixes it
+// with the next where an edge between page pixels falls inside it. Done in
+// one pass into the shown pixels, so that no enlarged copy of the page is
+// ever held in memory.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph.h"
+
+namespace platform {
+
+// One shown pixel along an axis: page pixel From, mixed with page pixel
+// From + 1 by NextWeight / 256 (0: From alone; the weight is 0 wherever From
+// is the axis's last pixel).
+struct FitStep {
+    int From = 0;
+    int NextWeight = 0;
+};
+
+// The steps of `shownSize` pixels showing `pageSize` page pixels enlarged by
+// `scale` first (scale >= 1).
+std::vector<FitStep> FitAxis(int pageSize, int shownSize, int scale);
+
+// What fitting the page into one shown size needs: the steps of both axes,
+// and room for the page rows being mixed.
+struct PageFit {
+    int Width = 0;
+    int Height = 0;
+    std::vector<FitStep> Columns;  // Width steps
+    std::vector<FitStep> Rows;     // Height steps
+    std::vector<std::uint32_t> PageRow;  // one page row through the palette
+    std::vector<std::uint32_t> Upper;    // page row UpperRow fitted across
+    std::vector<std::uint32_t> Lower;    // page row LowerRow fitted across
+    int UpperRow = -1;
+    int LowerRow = -1;
+};
+
+// A fit into `width` x `height` shown pixels, the page enlarged by `scaleX`
+// and `scaleY` before the smooth reduction.
+PageFit MakePageFit(int width, int height, int scaleX, int scaleY);
+
+// The page through the palette into fit.Width x fit.Height pixels
+// 0xFFRRGGBB, rows `rowPitch` pixels apart (rowPitch >= fit.Width).
+void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int rowPitch);
+
+// Two opaque pixels mixed: `weight` / 256 of `b`, the rest of `a`, each
+// channel rounded down (weight 0 gives `a`, 256 gives `b`).
+std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, unsigned weight);
+
+}  // namespace platform
