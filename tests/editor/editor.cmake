@@ -33,6 +33,8 @@ if(MAPEDIT_WINDOW)
   add_executable(editor_window_test ${CMAKE_CURRENT_SOURCE_DIR}/window_session_test.cpp)
   target_link_libraries(editor_window_test PRIVATE
     mapedit_display_sdl X11::X11 GTest::gtest GTest::gtest_main)
+  # The hold on an X window that it shares with the platform's window tests.
+  target_include_directories(editor_window_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
   target_compile_definitions(editor_window_test PRIVATE
     MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"

@@ -9,8 +9,6 @@
 // read the synthetic events that --window sends as typing.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,11 +29,13 @@
 #include "platform/graph.h"
 #include "platform/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "x_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::WindowCapture;
 
 const fs::path SourceDir = MAPEDIT_SOURCE_DIR;
 
@@ -66,20 +65,6 @@ std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a shell command, at most 20 seconds; its output, and whether it succeeded.
-bool RunCommand(const std::string& command, std::string* output = nullptr) {
-    std::FILE* pipe = popen(("timeout 20 " + command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    const int status = pclose(pipe);
-    if (output != nullptr) *output = text;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) ADD_FAILURE() << command << " failed: " << text;
-    return ok;
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
@@ -128,52 +113,6 @@ HeadlessRun RunHeadless() {
     return run;
 }
 
-// The window's pixels as 0xRRGGBB, read from the X server.
-struct Capture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Pixels;
-};
-
-int XErrors = 0;
-int CountXError(Display*, XErrorEvent*) {
-    ++XErrors;
-    return 0;
-}
-
-std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return static_cast<std::uint32_t>((pixel >> shift) & 0xFF);
-}
-
-Capture CaptureWindow(Display* x, Window window) {
-    Capture capture;
-    XErrors = 0;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, window, &attributes) == 0) return capture;
-    XImage* image =
-        XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    XSync(x, False);
-    if (image == nullptr || XErrors != 0) return capture;
-    capture.Width = attributes.width;
-    capture.Height = attributes.height;
-    capture.Pixels.reserve(std::size_t(capture.Width) * std::size_t(capture.Height));
-    for (int y = 0; y < capture.Height; ++y) {
-        for (int col = 0; col < capture.Width; ++col) {
-            const unsigned long p = XGetPixel(image, col, y);
-            capture.Pixels.push_back((Channel(p, image->red_mask) << 16) |
-                                     (Channel(p, image->green_mask) << 8) |
-                                     Channel(p, image->blue_mask));
-        }
-    }
-    XDestroyImage(image);
-    return capture;
-}
-
 // The window against the page. The window enlarges the page with a smooth
 // fit, so the window pixel at the centre of a page pixel is a blend of that
 // pixel and its neighbours: each of its channels must lie within the range of
@@ -181,7 +120,7 @@ Capture CaptureWindow(Display* x, Window window) {
 // Inside a block of one colour that is the colour itself; and a stroke, a
 // cursor or a tile that the page does not have shows up wherever it would
 // fall. "" when every pixel fits, else how many do not and the first.
-std::string Differences(const Capture& capture, const std::vector<std::uint8_t>& page) {
+std::string Differences(const WindowCapture& capture, const std::vector<std::uint8_t>& page) {
     constexpr int W = platform::ScreenWidth;
     constexpr int H = platform::ScreenHeight;
     constexpr int Tolerance = 8;  // per channel
@@ -193,7 +132,7 @@ std::string Differences(const Capture& capture, const std::vector<std::uint8_t>&
         for (int x = 1; x < W - 1; ++x) {
             const int wx = fit.X + int((x + 0.5) * fit.Width / W);
             const int wy = fit.Y + int((y + 0.5) * fit.Height / H);
-            const std::uint32_t shown = capture.Pixels[std::size_t(wy) * capture.Width + wx];
+            const std::uint32_t shown = capture.At(wx, wy);
             bool fits = true;
             for (int shift : {0, 8, 16}) {
                 int low = 255;
@@ -226,8 +165,7 @@ protected:
             GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
                             "(scripts/test starts Xvfb for it)";
         }
-        XSetErrorHandler(CountXError);
-        X = XOpenDisplay(nullptr);
+        X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }
 
@@ -267,43 +205,22 @@ protected:
         ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
-    // The editor's window, once it is there, given the keyboard: no window
-    // manager runs to do that.
+    // The editor's window, once it is there, given the keyboard.
     void FindAndFocusWindow() {
-        std::string found;
-        ASSERT_TRUE(RunCommand("xdotool search --sync --all --pid " + std::to_string(Pid) +
-                                   " --name '^mapedit$'",
-                               &found))
-            << ReadFile(Output);
-        Win = std::stoul(found);
-        const std::string id = std::to_string(Win);
-        ASSERT_TRUE(RunCommand("xdotool windowraise " + id));
-        ASSERT_TRUE(RunCommand("xdotool mousemove --window " + id + " 20 20"));
-        ASSERT_TRUE(RunCommand("xdotool windowfocus --sync " + id));
+        Win = testing_support::FindWindow(Pid);
+        ASSERT_NE(Win, 0u) << ReadFile(Output);
+        ASSERT_TRUE(testing_support::FocusWindow(Win));
     }
 
     // Waits until the window shows `page`; "" then, else the last difference.
     std::string WaitForScreen(const std::vector<std::uint8_t>& page) {
         std::string differences;
         for (int i = 0; i < 100; ++i) {
-            differences = Differences(CaptureWindow(X, Win), page);
+            differences = Differences(testing_support::CaptureWindow(X, Win), page);
             if (differences.empty()) return "";
             std::this_thread::sleep_for(100ms);
         }
         return differences;
-    }
-
-    // The editor's exit code, or -1 when it has not ended within 10 seconds.
-    int ExitCode() {
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (waitpid(Pid, &status, WNOHANG) == Pid) {
-                Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
     }
 
     Display* X = nullptr;
@@ -326,12 +243,12 @@ TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadless
 
     std::string names;
     for (const Key& key : SessionKeys()) names += std::string(" ") + key.XName;
-    ASSERT_TRUE(RunCommand("xdotool key --delay 40" + names));
+    ASSERT_TRUE(testing_support::Xdotool("key --delay 40" + names));
     EXPECT_EQ(WaitForScreen(headless.Screen), "");
 
-    ASSERT_TRUE(RunCommand("xdotool key shift+e"));
+    ASSERT_TRUE(testing_support::Xdotool("key shift+e"));
     Send("\n");
-    EXPECT_EQ(ExitCode(), 0) << ReadFile(Output);
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Output);
     EXPECT_EQ(ReadFile(folder.Path / "SAMPLE.MAP"), expected);
 }
 

@@ -33,47 +33,20 @@
 #include "platform/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "window_picture.h"
+#include "x_window.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::WindowCapture;
 
 namespace {
 
 constexpr int PageWidth = 640;
 constexpr int PageHeight = 350;
 
-int XErrors = 0;
-int CountXError(Display*, XErrorEvent*) {
-    ++XErrors;
-    return 0;
-}
-
-// Runs a shell command, at most 20 seconds; returns its output, and whether it succeeded.
-bool RunCommand(const std::string& command, std::string* output = nullptr) {
-    const std::string full = "timeout 20 " + command + " 2>&1";
-    std::FILE* pipe = popen(full.c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    const int status = pclose(pipe);
-    if (output != nullptr) *output = text;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) ADD_FAILURE() << command << " failed: " << text;
-    return ok;
-}
-
-// A screen of the X display: 0xRRGGBB per pixel.
-struct Capture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Pixels;
-    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
-};
-
 // Saves a capture as PNG when MAPEDIT_WINDOW_CAPTURE names a file: a look at
 // what the window showed when a test failed.
-void KeepCapture(const Capture& capture) {
+void KeepCapture(const WindowCapture& capture) {
     const char* path = std::getenv("MAPEDIT_WINDOW_CAPTURE");
     if (path == nullptr || capture.Width == 0) return;
     std::vector<png_byte> rgb;
@@ -97,8 +70,7 @@ protected:
             GTEST_SKIP() << "DISPLAY is not set: the window tests need an X display "
                             "(scripts/test starts Xvfb for them)";
         }
-        XSetErrorHandler(CountXError);
-        X = XOpenDisplay(nullptr);
+        X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
         std::string pattern = (fs::temp_directory_path() / "mapedit-window-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -134,19 +106,8 @@ protected:
         close(fds[1]);
         Out = fds[0];
         ASSERT_EQ(NextLine(10s), "ready");
-        std::string found;
-        ASSERT_TRUE(RunCommand("xdotool search --sync --all --pid " + std::to_string(Pid) + " --name '^mapedit$'",
-                        &found));
-        Win = std::stoul(found);
+        Win = testing_support::FindWindow(Pid);
         ASSERT_NE(Win, 0u);
-    }
-
-    // Gives the window the keyboard: no window manager runs to do it.
-    void Focus() {
-        const std::string id = std::to_string(Win);
-        ASSERT_TRUE(RunCommand("xdotool windowraise " + id));
-        ASSERT_TRUE(RunCommand("xdotool mousemove --window " + id + " 20 20"));
-        ASSERT_TRUE(RunCommand("xdotool windowfocus --sync " + id));
     }
 
     // One line that the probe printed, without its line end; "" after the time.
@@ -185,53 +146,12 @@ protected:
         return keys;
     }
 
-    // The probe's exit code, or -1 when it has not ended within 10 seconds.
-    int ExitCode() {
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (waitpid(Pid, &status, WNOHANG) == Pid) {
-                Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-
-    Capture CaptureWindow() {
-        Capture capture;
-        XErrors = 0;
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(X, Win, &attributes) == 0) return capture;
-        XImage* image = XGetImage(X, Win, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        XSync(X, False);
-        if (image == nullptr || XErrors != 0) return capture;
-        capture.Width = attributes.width;
-        capture.Height = attributes.height;
-        capture.Pixels.resize(static_cast<std::size_t>(capture.Width) * capture.Height);
-        for (int y = 0; y < capture.Height; ++y) {
-            for (int x = 0; x < capture.Width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                const auto channel = [p](unsigned long mask) {
-                    int shift = 0;
-                    while (mask != 0 && (mask & 1) == 0) { mask >>= 1; ++shift; }
-                    return static_cast<std::uint32_t>((p >> shift) & 0xFF);
-                };
-                capture.Pixels[static_cast<std::size_t>(y) * capture.Width + x] =
-                    (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) |
-                    channel(image->blue_mask);
-            }
-        }
-        XDestroyImage(image);
-        return capture;
-    }
-
     // Scales the window back to the page: every page pixel that lies inside a
     // block of its colour (its 8 neighbours the same), sampled at its centre,
     // must be its EGA colour exactly; the edges between blocks are blended by
     // the smooth fit and not compared. Outside the 4:3 rectangle all is black.
     // Returns "" when the window shows the picture, else what differs.
-    static std::string Differences(const Capture& capture) {
+    static std::string Differences(const WindowCapture& capture) {
         if (capture.Width == 0) return "no capture";
         const auto fit = platform::sdl::FitScreen(capture.Width, capture.Height);
         int wrong = 0;
@@ -274,9 +194,9 @@ protected:
     // probe waits for a key); "" then, else the last difference.
     std::string WaitForPicture() {
         std::string differences;
-        Capture capture;
+        WindowCapture capture;
         for (int i = 0; i < 100; ++i) {
-            capture = CaptureWindow();
+            capture = testing_support::CaptureWindow(X, Win);
             differences = Differences(capture);
             if (differences.empty()) return "";
             std::this_thread::sleep_for(100ms);
@@ -297,7 +217,7 @@ protected:
 TEST_F(WindowTest, ShowsTheVisualPageIn4To3) {
     StartProbe();
     ASSERT_EQ(WaitForPicture(), "");
-    const Capture capture = CaptureWindow();
+    const WindowCapture capture = testing_support::CaptureWindow(X, Win);
     KeepCapture(capture);
     // The window starts at a whole number of halves of 640 x 480.
     EXPECT_EQ(capture.Width % 320, 0);
@@ -313,10 +233,10 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
     const Case cases[] = {{"wider: bars at the sides", 1000, 500}, {"taller: bars above and below", 500, 700}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(RunCommand("xdotool windowsize --sync " + id + " " + std::to_string(c.width) + " " +
+        ASSERT_TRUE(testing_support::Xdotool("windowsize --sync " + id + " " + std::to_string(c.width) + " " +
                         std::to_string(c.height)));
         EXPECT_EQ(WaitForPicture(), "");
-        const Capture capture = CaptureWindow();
+        const WindowCapture capture = testing_support::CaptureWindow(X, Win);
         EXPECT_EQ(capture.Width, c.width);
         EXPECT_EQ(capture.Height, c.height);
     }
@@ -327,13 +247,13 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     std::ofstream(Folder / "MAPEDIT-001.PNG") << "the user's own";
     StartProbe();
     ASSERT_EQ(WaitForPicture(), "");
-    Focus();
-    ASSERT_TRUE(RunCommand("xdotool key --delay 40 Insert F9 Up Left KP_Up KP_Begin Num_Lock KP_Up KP_Insert Num_Lock"
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key --delay 40 Insert F9 Up Left KP_Up KP_Begin Num_Lock KP_Up KP_Insert Num_Lock"
                     " shift+r equal minus comma period space 8 ctrl+a alt+q Print"
                     " Return Escape BackSpace Tab F11 shift+F1 ctrl+Left"));
     // A key outside the US layout: xdotool maps a spare key code to it for
     // the one press, which needs a command of its own.
-    ASSERT_TRUE(RunCommand("xdotool key eacute"));
+    ASSERT_TRUE(testing_support::Xdotool("key eacute"));
     const std::vector<int> want = {
         0, 82, 0, 67, 0, 72, 0, 75,  // Insert, F9, Up, Left
         0, 72,                       // keypad 8 with NumLock off: Up; keypad 5 then gives nothing
@@ -362,8 +282,8 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
         for (int x = 0; x < PageWidth; ++x) wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
     EXPECT_EQ(wrong, 0) << "pixels of the saved screen that differ from the page";
 
-    ASSERT_TRUE(RunCommand("xdotool key ctrl+Pause"));
-    EXPECT_EQ(ExitCode(), 255);
+    ASSERT_TRUE(testing_support::Xdotool("key ctrl+Pause"));
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 255);
 }
 
 // A window manager asks a window to close with a WM_DELETE_WINDOW message;
@@ -382,7 +302,7 @@ TEST_F(WindowTest, ClosingTheWindowReadsAsE) {
     XFlush(X);
     EXPECT_EQ(KeysRead(1), std::vector<int>{'E'});
     EXPECT_EQ(NextLine(10s), "closed");
-    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
 }
 
 // Without a display there is no window, and the reason names what SDL

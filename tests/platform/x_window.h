@@ -1,0 +1,132 @@
+#pragma once
+// A test's hold on a program's window under the X display: opening the
+// display, finding the window by the program's process, giving it the
+// keyboard with xdotool, reading its pixels back, and waiting for the program
+// to end. No window manager runs under the tests, so the test does its part.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// X errors since the last capture began; X reports them through a handler.
+inline int XErrors = 0;
+
+inline int CountXError(Display*, XErrorEvent*) {
+    ++XErrors;
+    return 0;
+}
+
+// The display named by DISPLAY, with X errors counted instead of ending the
+// test program; nullptr when it cannot be opened.
+inline Display* OpenDisplay() {
+    XSetErrorHandler(CountXError);
+    return XOpenDisplay(nullptr);
+}
+
+// Runs `xdotool arguments`, at most 20 seconds; its output, and whether it
+// succeeded. A failure also fails the test, with what xdotool said.
+inline bool Xdotool(const std::string& arguments, std::string* output = nullptr) {
+    const std::string command = "xdotool " + arguments;
+    std::FILE* pipe = popen(("timeout 20 " + command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    const int status = pclose(pipe);
+    if (output != nullptr) *output = text;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) ADD_FAILURE() << command << " failed: " << text;
+    return ok;
+}
+
+// The window named "mapedit" of the process `pid`, once it is there; 0 when
+// none came.
+inline Window FindWindow(pid_t pid) {
+    std::string found;
+    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit$'", &found)) return 0;
+    try {
+        return std::stoul(found);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << "xdotool found no window id: " << found;
+        return 0;
+    }
+}
+
+// Raises the window and gives it the keyboard; true when all of that worked.
+inline bool FocusWindow(Window window) {
+    const std::string id = std::to_string(window);
+    return Xdotool("windowraise " + id) && Xdotool("mousemove --window " + id + " 20 20") &&
+           Xdotool("windowfocus --sync " + id);
+}
+
+// A window's pixels as 0xRRGGBB, row by row.
+struct WindowCapture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+// One 8-bit channel of an X pixel, by the channel's mask.
+inline std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<std::uint32_t>((pixel >> shift) & 0xFF);
+}
+
+// What the window shows now, read from the X server; an empty capture (width
+// 0) when it cannot be read. The display must come from OpenDisplay.
+inline WindowCapture CaptureWindow(Display* x, Window window) {
+    WindowCapture capture;
+    XErrors = 0;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, window, &attributes) == 0) return capture;
+    XImage* image = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XSync(x, False);
+    if (image == nullptr || XErrors != 0) return capture;
+    capture.Width = attributes.width;
+    capture.Height = attributes.height;
+    capture.Pixels.reserve(static_cast<std::size_t>(capture.Width) * capture.Height);
+    for (int y = 0; y < capture.Height; ++y) {
+        for (int col = 0; col < capture.Width; ++col) {
+            const unsigned long p = XGetPixel(image, col, y);
+            capture.Pixels.push_back((Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
+                                     Channel(p, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return capture;
+}
+
+// The exit code of the child `pid` (128 + the signal when one ended it), or
+// -1 when it has not ended within 10 seconds. Once it has ended, `pid` is set
+// to -1: there is nothing left to kill.
+inline int WaitForExit(pid_t& pid) {
+    using namespace std::chrono_literals;
+    for (int i = 0; i < 100; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return -1;
+}
+
+}  // namespace testing_support
