@@ -4,6 +4,8 @@ mapedit_add_test(editor_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
+# The temporary-folder helpers shared with the platform tests.
+target_include_directories(editor_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 
 # Whole runs of mapedit-headless on the sample data, each compared with the
 # map file it should save and the screen it should show.
@@ -13,6 +15,7 @@ mapedit_add_test(editor_session_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
 add_dependencies(editor_session_test mapedit-headless)
+target_include_directories(editor_session_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 target_compile_definitions(editor_session_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
 

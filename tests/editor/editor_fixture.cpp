@@ -1,9 +1,6 @@
 // The running editor of the tests: fixture tiles, a patterned map, typed keys.
 #include "editor_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -113,20 +110,6 @@ void WriteFixtureTiles(const fs::path& folder) {
     WriteBytes(folder / "GRAPHIC.GAM", std::vector<std::uint8_t>(list.begin(), list.end()));
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "mapedit-editor-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(path_, ec);
-}
-
 int PatternTile(int x, int y) { return (x * 7 + y * 3) % 120 - 9; }
 int PatternRoom(int x, int y) { return (x + 2 * y) % 50; }
 int PatternTrap(int x, int y) { return 100 + (x * 3 + y) % 27; }
@@ -163,7 +146,7 @@ void Press(std::string_view keys) {
     }
 }
 
-void EditorTest::SetUp() { WriteFixtureTiles(folder_.Path()); }
+void EditorTest::SetUp() { WriteFixtureTiles(folder_.Path); }
 
 void EditorTest::TearDown() {
     if (platform::Graph.Initialized) platform::CloseGraph();

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "in_folder.h"
 #include "platform/graph.h"
+#include "temp_folder.h"
 
 namespace editor_test {
 
@@ -44,20 +46,6 @@ Region ExpectedSidebar();
 // dots, and tile 35, the cursor, a white frame.
 void WriteFixtureTiles(const std::filesystem::path& folder);
 
-// A temporary folder that the process works in while the test runs.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
 // Fills the global map with a pattern that differs from cell to cell.
 void FillPatternMap(int width, int height);
 int PatternTile(int x, int y);
@@ -76,7 +64,9 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    TempFolder folder_;
+    // A temporary folder that the process works in while the test runs.
+    testing_support::TempFolder folder_;
+    testing_support::InFolder in_{folder_.Path};
 };
 
 }  // namespace editor_test

@@ -86,11 +86,12 @@ TEST_P(SessionTest, SavesTheExpectedMapAndShowsTheExpectedScreen) {
     const Session& s = GetParam();
     const fs::path sessions = SourceDir / "tests/editor/sessions";
     const fs::path golden = SourceDir / "tests/editor/golden" / (std::string(s.Name) + ".png");
-    TempFolder folder;
-    fs::copy(SourceDir / "sample", folder.Path(), fs::copy_options::recursive);
+    const testing_support::TempFolder folder;
+    const testing_support::InFolder inFolder(folder.Path);
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
 
-    const fs::path screen = folder.Path() / "screen.png";
-    const fs::path output = folder.Path() / "output.txt";
+    const fs::path screen = folder.Path / "screen.png";
+    const fs::path output = folder.Path / "output.txt";
     const std::string command = "MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " + Quoted(Headless) +
                                 " < " + Quoted(sessions / (std::string(s.Name) + ".input")) +
                                 " > " + Quoted(output) + " 2>&1";
@@ -98,7 +99,7 @@ TEST_P(SessionTest, SavesTheExpectedMapAndShowsTheExpectedScreen) {
     ASSERT_TRUE(WIFEXITED(status)) << command;
     ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(output);
 
-    EXPECT_EQ(ReadFile(folder.Path() / s.MapFile),
+    EXPECT_EQ(ReadFile(folder.Path / s.MapFile),
               ReadFile(sessions / (std::string(s.Name) + ".expected")));
 
     int width = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,13 +16,17 @@
 namespace testing_support {
 
 struct TempFolder {
-    std::filesystem::path Path;
+    std::filesystem::path Path;  // empty, and the test failed, when none could be made
 
     TempFolder()
     {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mapedit-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) Path = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            Path = pattern;
+        } else {
+            ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+        }
     }
 
     ~TempFolder()

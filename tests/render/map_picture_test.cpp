@@ -10,10 +10,12 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
+#include "in_folder.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "render/map_picture.h"
 #include "render_fixture.h"
+#include "temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace render_test {
@@ -26,9 +28,9 @@ constexpr int PageHeight = 300;  // 12 cells of 25 pixels
 class RenderPicture : public ::testing::Test {
 protected:
     void StartEditorOn(int width, int height, bool mixedSizes) {
-        WriteFixtureTiles(folder_.Path(), mixedSizes);
-        WriteTextFile(folder_.Path() / "PATTERN.MAP", PatternMapText(width, height));
-        in_ = std::make_unique<InFolder>(folder_.Path());
+        WriteFixtureTiles(folder_.Path, mixedSizes);
+        WriteTextFile(folder_.Path / "PATTERN.MAP", PatternMapText(width, height));
+        in_ = std::make_unique<testing_support::InFolder>(folder_.Path);
         FillPatternGrid(width, height);
         editor::StartEditor();
         editor::RefreshView();
@@ -62,14 +64,14 @@ protected:
     Picture Render(const std::vector<std::string>& options) {
         std::vector<std::string> args = {"PATTERN.MAP", "picture.png"};
         args.insert(args.end(), options.begin(), options.end());
-        const RunResult run = RunRender(folder_.Path(), args);
+        const RunResult run = RunRender(folder_.Path, args);
         EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
         EXPECT_EQ(run.Out + run.Err, "");
-        return ReadPicture(folder_.Path() / "picture.png");
+        return ReadPicture(folder_.Path / "picture.png");
     }
 
-    TempFolder folder_;
-    std::unique_ptr<InFolder> in_;
+    testing_support::TempFolder folder_;
+    std::unique_ptr<testing_support::InFolder> in_;
 };
 
 long CountColor(const Picture& picture, int color) {

@@ -11,20 +11,11 @@
 
 #include "map/map_grid.h"
 #include "platform/png_file.h"
+#include "temp_folder.h"
 
 namespace render_test {
 
 namespace {
-
-std::filesystem::path MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mapedit-render-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    if (made == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary folder";
-        std::abort();
-    }
-    return made;
-}
 
 std::string ReadTextFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,22 +34,6 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() : path_(MakeTempFolder()) {}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-InFolder::InFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-}
-
-InFolder::~InFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-}
 
 int TileColor(int tile) {
     return 1 + (tile + 9) % 14;
@@ -168,9 +143,9 @@ Picture ReadPicture(const std::filesystem::path& path) {
 }
 
 RunResult RunRender(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-    const TempFolder capture;
-    const std::filesystem::path out = capture.Path() / "out";
-    const std::filesystem::path err = capture.Path() / "err";
+    const testing_support::TempFolder capture;
+    const std::filesystem::path out = capture.Path / "out";
+    const std::filesystem::path err = capture.Path / "err";
     std::string command = "cd " + ShellQuoted(folder.string()) + " && " + ShellQuoted(MAPEDIT_RENDER_PROGRAM);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";

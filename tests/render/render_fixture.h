@@ -12,31 +12,6 @@
 
 namespace render_test {
 
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Makes a folder the current one while it lives, and goes back after.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder);
-    ~InFolder();
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
 // The tile pictures of the fixture: tile numbers -9 to 40, one file each,
 // every pixel in the tile's own colour (1 to 14). Tile 35, the cursor, is
 // solid too, so a cursor left on the picture changes a whole cell.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "temp_folder.h"
 
 namespace render_test {
 namespace {
@@ -21,14 +22,14 @@ bool StartsWith(const std::string& text, const std::string& start) {
 }
 
 TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
-    const TempFolder folder;
-    WriteFixtureTiles(folder.Path(), false);
-    WriteTextFile(folder.Path() / "MAP.TXT", PatternMapText(3, 2));
-    const std::vector<std::string> before = FolderListing(folder.Path());
+    const testing_support::TempFolder folder;
+    WriteFixtureTiles(folder.Path, false);
+    WriteTextFile(folder.Path / "MAP.TXT", PatternMapText(3, 2));
+    const std::vector<std::string> before = FolderListing(folder.Path);
     for (const auto& args : {std::vector<std::string>{"--help"},
                              std::vector<std::string>{"MAP.TXT", "out.png", "--help"}}) {
         SCOPED_TRACE(args.size());
-        const RunResult run = RunRender(folder.Path(), args);
+        const RunResult run = RunRender(folder.Path, args);
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_TRUE(StartsWith(run.Out, "Usage: mapedit-render MAPFILE OUTPUT.png [--tiles DIR] "
                                         "[--labels room|trap|none]\n"))
@@ -36,7 +37,7 @@ TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
         EXPECT_NE(run.Out.find("--labels KIND"), std::string::npos);
         EXPECT_EQ(run.Err, "");
     }
-    EXPECT_EQ(FolderListing(folder.Path()), before);
+    EXPECT_EQ(FolderListing(folder.Path), before);
 }
 
 struct FailureCase {
@@ -87,65 +88,65 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TempFolder folder;
-        if (c.tiles) WriteFixtureTiles(folder.Path(), false);
-        if (!c.mapText.empty()) WriteTextFile(folder.Path() / "MAP.TXT", c.mapText);
-        std::filesystem::create_directory(folder.Path() / "taken.png");
-        const std::vector<std::string> before = FolderListing(folder.Path());
+        const testing_support::TempFolder folder;
+        if (c.tiles) WriteFixtureTiles(folder.Path, false);
+        if (!c.mapText.empty()) WriteTextFile(folder.Path / "MAP.TXT", c.mapText);
+        std::filesystem::create_directory(folder.Path / "taken.png");
+        const std::vector<std::string> before = FolderListing(folder.Path);
 
-        const RunResult run = RunRender(folder.Path(), c.args);
+        const RunResult run = RunRender(folder.Path, c.args);
         EXPECT_EQ(run.ExitCode, c.exitCode);
         const std::string& said = c.onStandardError ? run.Err : run.Out;
         EXPECT_TRUE(StartsWith(said, c.message)) << said;
         EXPECT_EQ(LineCount(said), 1) << said;
         EXPECT_EQ(c.onStandardError ? run.Out : run.Err, "");
-        EXPECT_EQ(FolderListing(folder.Path()), before);
-        EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "taken.png"));
+        EXPECT_EQ(FolderListing(folder.Path), before);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path / "taken.png"));
     }
 }
 
 TEST(RenderProgram, FailedRunLeavesAnEarlierPictureAsItWas) {
-    const TempFolder folder;
-    WriteFixtureTiles(folder.Path(), false);
-    WriteTextFile(folder.Path() / "MAP.TXT", PatternMapText(3, 2));
-    ASSERT_EQ(RunRender(folder.Path(), {"MAP.TXT", "out.png"}).ExitCode, 0);
-    const Picture earlier = ReadPicture(folder.Path() / "out.png");
+    const testing_support::TempFolder folder;
+    WriteFixtureTiles(folder.Path, false);
+    WriteTextFile(folder.Path / "MAP.TXT", PatternMapText(3, 2));
+    ASSERT_EQ(RunRender(folder.Path, {"MAP.TXT", "out.png"}).ExitCode, 0);
+    const Picture earlier = ReadPicture(folder.Path / "out.png");
 
-    WriteTextFile(folder.Path() / "MAP.TXT", "0 0\r\n");
-    EXPECT_EQ(RunRender(folder.Path(), {"MAP.TXT", "out.png"}).ExitCode, 1);
-    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path() / "out.png"), earlier));
+    WriteTextFile(folder.Path / "MAP.TXT", "0 0\r\n");
+    EXPECT_EQ(RunRender(folder.Path, {"MAP.TXT", "out.png"}).ExitCode, 1);
+    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / "out.png"), earlier));
 }
 
 // With --tiles the map and the output are still where the command line says,
 // seen from the folder the program was started in; the tile files are read
 // from the tile folder by the same name rules (case ignored) as without it.
 TEST(RenderProgram, TileFolderLeavesTheOtherNamesWhereTheyWere) {
-    const TempFolder work;
-    const std::filesystem::path tiles = work.Path() / "gfx";
+    const testing_support::TempFolder work;
+    const std::filesystem::path tiles = work.Path / "gfx";
     std::filesystem::create_directories(tiles);
-    std::filesystem::create_directories(work.Path() / "out");
+    std::filesystem::create_directories(work.Path / "out");
     WriteFixtureTiles(tiles, true);
-    WriteTextFile(work.Path() / "town.map", PatternMapText(16, 3));
+    WriteTextFile(work.Path / "town.map", PatternMapText(16, 3));
 
-    const RunResult run = RunRender(work.Path(), {"TOWN.MAP", "out/town.png", "--tiles", "gfx", "--labels", "trap"});
+    const RunResult run = RunRender(work.Path, {"TOWN.MAP", "out/town.png", "--tiles", "gfx", "--labels", "trap"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-    EXPECT_EQ(FolderListing(work.Path() / "out"), std::vector<std::string>{"town.png"});
+    EXPECT_EQ(FolderListing(work.Path / "out"), std::vector<std::string>{"town.png"});
 
     // The same picture as when started in the tile folder itself.
     const RunResult there = RunRender(tiles, {"../town.map", "../same.png", "--labels", "trap"});
     ASSERT_EQ(there.ExitCode, 0) << there.Out << there.Err;
-    const Picture picture = ReadPicture(work.Path() / "out" / "town.png");
+    const Picture picture = ReadPicture(work.Path / "out" / "town.png");
     EXPECT_EQ(picture.Width, 16 * 30);
     EXPECT_EQ(picture.Height, 3 * 25);
-    EXPECT_TRUE(SamePicture(picture, ReadPicture(work.Path() / "same.png")));
+    EXPECT_TRUE(SamePicture(picture, ReadPicture(work.Path / "same.png")));
 
     // An absolute tile folder and output work from anywhere.
-    const TempFolder elsewhere;
-    const RunResult far = RunRender(elsewhere.Path(), {(work.Path() / "town.map").string(),
-                                                       (work.Path() / "far.png").string(), "--tiles",
+    const testing_support::TempFolder elsewhere;
+    const RunResult far = RunRender(elsewhere.Path, {(work.Path / "town.map").string(),
+                                                       (work.Path / "far.png").string(), "--tiles",
                                                        tiles.string(), "--labels", "trap"});
     ASSERT_EQ(far.ExitCode, 0) << far.Out << far.Err;
-    EXPECT_TRUE(SamePicture(ReadPicture(work.Path() / "far.png"), picture));
+    EXPECT_TRUE(SamePicture(ReadPicture(work.Path / "far.png"), picture));
 }
 
 }  // namespace
