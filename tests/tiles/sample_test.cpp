@@ -20,7 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tiles_test::OnEdge;
 using tiles_test::Picture;
+using tiles_test::ReadCursor;
 using tiles_test::ReadImage;
 
 const fs::path SampleFolder = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
@@ -97,13 +99,12 @@ TEST_F(SampleTiles, TheCursorLeavesTheCellInsideUnchanged) {
 
     // XORPut with colour 0 changes nothing: the inside of the cell, where its
     // number stands, shows through; the edge is marked all round.
-    const Picture cursor = ReadImage(tiles::CursorImage());
-    ASSERT_EQ(cursor.Width, tiles::CellWidth);
-    ASSERT_EQ(cursor.Height, tiles::CellHeight);
+    Picture cursor;
+    ASSERT_NO_FATAL_FAILURE(ReadCursor(cursor));
     for (int y = 0; y < cursor.Height; ++y) {
         for (int x = 0; x < cursor.Width; ++x) {
             const std::uint8_t c = cursor.Pixels[y * cursor.Width + x];
-            const bool edge = x == 0 || y == 0 || x == cursor.Width - 1 || y == cursor.Height - 1;
+            const bool edge = OnEdge(cursor, x, y);
             const bool inside = x >= 5 && x < cursor.Width - 5 && y >= 5 && y < cursor.Height - 5;
             if (edge) {
                 EXPECT_NE(c, 0) << x << "," << y;

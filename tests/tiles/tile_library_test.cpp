@@ -14,7 +14,9 @@
 
 namespace {
 
+using tiles_test::OnEdge;
 using tiles_test::Picture;
+using tiles_test::ReadCursor;
 using tiles_test::ReadImage;
 using tiles_test::SolidTile;
 using tiles_test::TileFile;
@@ -270,12 +272,11 @@ TEST_F(TileLibrary, WithoutSlot35TheCursorIsAWhiteFrame) {
 
     tiles::LoadTileLibrary();
 
-    const Picture cursor = ReadImage(tiles::CursorImage());
-    ASSERT_EQ(cursor.Width, tiles::CellWidth);
-    ASSERT_EQ(cursor.Height, tiles::CellHeight);
+    Picture cursor;
+    ASSERT_NO_FATAL_FAILURE(ReadCursor(cursor));
     for (int y = 0; y < cursor.Height; ++y) {
         for (int x = 0; x < cursor.Width; ++x) {
-            const bool edge = x == 0 || y == 0 || x == cursor.Width - 1 || y == cursor.Height - 1;
+            const bool edge = OnEdge(cursor, x, y);
             ASSERT_EQ(cursor.Pixels[y * cursor.Width + x], edge ? 15 : 0) << x << "," << y;
         }
     }

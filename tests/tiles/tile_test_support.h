@@ -31,6 +31,18 @@ inline Picture ReadImage(const void* image) {
             std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
 }
 
+// The cursor image that the library made, which must fill one cell exactly.
+inline void ReadCursor(Picture& cursor) {
+    cursor = ReadImage(tiles::CursorImage());
+    ASSERT_EQ(cursor.Width, tiles::CellWidth);
+    ASSERT_EQ(cursor.Height, tiles::CellHeight);
+}
+
+// Whether (x, y) lies on the outermost ring of a picture's pixels.
+inline bool OnEdge(const Picture& picture, int x, int y) {
+    return x == 0 || y == 0 || x == picture.Width - 1 || y == picture.Height - 1;
+}
+
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
