@@ -19,13 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ChildResult;
-using testing_support::Entries;
-using testing_support::FileBytes;
-using testing_support::PutFile;
-using testing_support::RunInChild;
-using testing_support::SetupFailed;
-using testing_support::TempFolder;
+// The child-process and temporary-folder helpers.
+using namespace testing_support;
 
 const std::string ThreeByTwo =
     "3 2\r\n\r\n    1    2    3\r\n    4    5   -9\r\n\r\n    0    0   12\r\n    0    0    0\r\n"

@@ -18,14 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::Bytes;
-using testing_support::ChildResult;
-using testing_support::Entries;
-using testing_support::FileBytes;
-using testing_support::PutFile;
-using testing_support::RunInChild;
-using testing_support::SetupFailed;
-using testing_support::TempFolder;
+// The child-process and temporary-folder helpers.
+using namespace testing_support;
 
 TEST(DosErrorFromErrno, MapsTheSystemErrorsToDosNumbers)
 {
