@@ -63,7 +63,6 @@ class SaveFault : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(folder.Path.empty());
         oldBytes = map::FormatMapFile(RandomMap(20, 10, 1));
         newMap = RandomMap(100, 100, 2);
     }

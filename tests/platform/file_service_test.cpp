@@ -40,7 +40,6 @@ class FileNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(folder.Path.empty());
         previous = fs::current_path();
         fs::current_path(folder.Path);
         fs::create_directories("Maps/Level1");

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,22 +19,22 @@
 namespace testing_support {
 
 struct TempFolder {
-    std::filesystem::path Path;  // empty, and the test failed, when none could be made
+    std::filesystem::path Path;
 
+    // A folder that cannot be made ends the test at once (the exception fails
+    // it), so that nothing it writes lands in the folder the tests run in.
     TempFolder()
     {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mapedit-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            Path = pattern;
-        } else {
-            ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
         }
+        Path = pattern;
     }
 
     ~TempFolder()
     {
-        if (Path.empty()) return;
         std::error_code ec;
         // A test may have taken rights away; give them back so that all of it goes.
         for (auto it = std::filesystem::recursive_directory_iterator(Path, ec);
