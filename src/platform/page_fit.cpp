@@ -72,17 +72,17 @@ PageFit MakePageFit(int width, int height, int scaleX, int scaleY) {
 void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int rowPitch) {
     // Shown rows go down the page, so each page row is fitted across once:
     // the two rows being mixed are kept, and the lower becomes the upper.
-    fit.UpperRow = -1;
-    fit.LowerRow = -1;
+    int upperRow = -1;  // the page rows in fit.Upper and fit.Lower
+    int lowerRow = -1;
     for (int y = 0; y < fit.Height; ++y) {
         const FitStep step = fit.Rows[static_cast<std::size_t>(y)];
-        if (fit.UpperRow != step.From) {
-            if (fit.LowerRow == step.From) {
+        if (upperRow != step.From) {
+            if (lowerRow == step.From) {
                 std::swap(fit.Upper, fit.Lower);
-                std::swap(fit.UpperRow, fit.LowerRow);
+                std::swap(upperRow, lowerRow);
             } else {
                 FitRowAcross(page, fit, step.From, fit.Upper);
-                fit.UpperRow = step.From;
+                upperRow = step.From;
             }
         }
         std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * rowPitch;
@@ -90,9 +90,9 @@ void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int 
             std::memcpy(out, fit.Upper.data(), fit.Upper.size() * sizeof(std::uint32_t));
             continue;
         }
-        if (fit.LowerRow != step.From + 1) {
+        if (lowerRow != step.From + 1) {
             FitRowAcross(page, fit, step.From + 1, fit.Lower);
-            fit.LowerRow = step.From + 1;
+            lowerRow = step.From + 1;
         }
         const auto weight = static_cast<unsigned>(step.NextWeight);
         for (int x = 0; x < fit.Width; ++x) {

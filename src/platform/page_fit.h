@@ -33,10 +33,8 @@ struct PageFit {
     std::vector<FitStep> Columns;  // Width steps
     std::vector<FitStep> Rows;     // Height steps
     std::vector<std::uint32_t> PageRow;  // one page row through the palette
-    std::vector<std::uint32_t> Upper;    // page row UpperRow fitted across
-    std::vector<std::uint32_t> Lower;    // page row LowerRow fitted across
-    int UpperRow = -1;
-    int LowerRow = -1;
+    std::vector<std::uint32_t> Upper;    // the upper page row being mixed, fitted across
+    std::vector<std::uint32_t> Lower;    // the lower one
 };
 
 // A fit into `width` x `height` shown pixels, the page enlarged by `scaleX`

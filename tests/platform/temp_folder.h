@@ -1,6 +1,5 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>

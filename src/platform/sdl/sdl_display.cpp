@@ -58,18 +58,33 @@ void DestroyWindow() {
 // The texture the page is shown in, and how the page is fitted into it: made
 // anew only when the window's drawable size changes. Its pixel format is the
 // window's own when that is the page's 32-bit form, so that showing it is a
-// plain copy.
-void MakeScreen(const sdl::ScreenFit& fit) {
+// plain copy. When no texture of the new size can be made, the one before
+// stays (SDL stretches it into the new rectangle) and false is returned: the
+// editing goes on in a picture a little less crisp, rather than ending.
+bool MakeScreen(const sdl::ScreenFit& fit) {
     auto& s = Sdl;
-    if (s.Screen != nullptr && s.Fit.Width == fit.Width && s.Fit.Height == fit.Height) return;
-    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
+    if (s.Screen != nullptr && s.Fit.Width == fit.Width && s.Fit.Height == fit.Height) return true;
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(s.Window);
     const Uint32 format =
         windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    s.Screen = SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
-    if (s.Screen == nullptr) WindowFailed("cannot draw the window");
+    SDL_Texture* made = SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
+    if (made == nullptr) return false;
+    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
+    s.Screen = made;
     SDL_SetTextureBlendMode(s.Screen, SDL_BLENDMODE_NONE);
     s.Fit = MakePageFit(fit.Width, fit.Height, fit.ScaleX, fit.ScaleY);
+    return true;
+}
+
+// The 4:3 rectangle of the window's drawable.
+sdl::ScreenFit CurrentFit() {
+    auto& s = Sdl;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
+        WindowFailed("cannot draw the window");
+    }
+    return sdl::FitScreen(drawableWidth, drawableHeight);
 }
 
 // Shows the visual page: fitted crisply into the 4:3 rectangle of the
@@ -77,12 +92,7 @@ void MakeScreen(const sdl::ScreenFit& fit) {
 void BringWindowUpToDate() {
     auto& s = Sdl;
     auto& g = Graph;
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    if (SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
-        WindowFailed("cannot draw the window");
-    }
-    const sdl::ScreenFit fit = sdl::FitScreen(drawableWidth, drawableHeight);
+    const sdl::ScreenFit fit = CurrentFit();
     SDL_SetRenderDrawColor(s.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.Renderer);
     if (fit.Width > 0) {
@@ -256,7 +266,14 @@ bool DisplayOpen(std::string& failureReason) {
     s.Window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                                 size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
-    if (s.Renderer == nullptr) {
+    // The first texture is made here, so that a window that cannot show the
+    // page fails to open, before any editing starts.
+    bool ready = s.Renderer != nullptr;
+    if (ready) {
+        const sdl::ScreenFit fit = CurrentFit();
+        ready = MakeScreen(fit.Width > 0 ? fit : sdl::FitScreen(size.Width, size.Height));
+    }
+    if (!ready) {
         failureReason = SDL_GetError();
         DestroyWindow();
         SDL_Quit();
