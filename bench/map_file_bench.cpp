@@ -19,7 +19,7 @@
 #include "bench/session.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/limits.h"
-#include "platform/page_fit.h"
-#include "platform/page_pixels.h"
+#include "platform/picture/page_fit.h"
+#include "platform/picture/page_pixels.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "editor/editor_loop.h"
 #include "editor/map_view.h"
 #include "map/map_file.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace bench {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 namespace {
 

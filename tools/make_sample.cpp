@@ -18,7 +18,7 @@
 
 #include "map/map_file.h"
 #include "map/map_grid.h"
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 namespace {
 

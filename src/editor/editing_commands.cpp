@@ -9,7 +9,7 @@
 #include "editor/map_view.h"
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace editor {

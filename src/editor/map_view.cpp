@@ -4,7 +4,7 @@
 
 #include "editor/editor_state.h"
 #include "map/map_grid.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace editor {

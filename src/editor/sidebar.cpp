@@ -7,7 +7,7 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace editor {

@@ -9,7 +9,7 @@
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "map/text_reader.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/run_error.h"
 
 namespace flow {

@@ -3,7 +3,7 @@
 
 #include "flow/ask_for_map.h"
 #include "map/map_file.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace flow {
 

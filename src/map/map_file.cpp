@@ -8,7 +8,7 @@
 #include <string>
 
 #include "map/text_reader.h"
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 #include "platform/run_error.h"
 
 namespace map {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace platform {
 

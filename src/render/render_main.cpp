@@ -9,12 +9,12 @@
 #include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
-#include "platform/graph.h"
-#include "platform/png_file.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "render/command_line.h"
 #include "render/map_picture.h"
-#include "platform/current_folder.h"
+#include "platform/files/current_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "map/text_reader.h"
-#include "platform/file_service.h"
-#include "platform/graph.h"
+#include "platform/files/file_service.h"
+#include "platform/graph/graph.h"
 #include "platform/run_error.h"
 
 namespace tiles {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "temp_folder.h"
 
 namespace editor_test {

@@ -11,7 +11,7 @@
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "map/map_grid.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/graph.h"
-#include "platform/png_file.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/png_file.h"
 
 namespace editor_test {
 namespace {

@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/graph.h"
-#include "platform/png_file.h"
+#include "platform/graph/ega_palette.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "x_window.h"
 

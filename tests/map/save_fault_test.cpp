@@ -18,7 +18,7 @@
 
 #include "child_run.h"
 #include "map/map_file.h"
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 #include "temp_folder.h"
 
 namespace {

@@ -6,4 +6,4 @@ mapedit_add_test(console_test
     console_child.cpp
     console_terminal_test.cpp
     console_pipe_test.cpp
-  LIBS mapedit_platform util)
+  LIBS mapedit_console util)

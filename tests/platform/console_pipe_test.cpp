@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console_child.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The file service: DOS names on Linux, DOS error numbers, and the save that
 // replaces a file without ever destroying it.
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

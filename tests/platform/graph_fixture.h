@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace graph_fixture {
 

@@ -1,6 +1,6 @@
 // The graphics device at the pixel level: pages, colours, bars, images,
 // clipping at every edge, and the end of a program that draws without a display.
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "child_run.h"
 #include "graph_fixture.h"
-#include "platform/small_font.h"
+#include "platform/graph/small_font.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // shows it. Keys are given as bursts: the bytes of one burst arrive at once, as
 // a terminal sends an extended key's escape sequence; a burst's last byte has
 // nothing behind it, as when the Esc key is pressed alone.
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 #include <gtest/gtest.h>
 

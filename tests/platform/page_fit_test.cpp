@@ -1,14 +1,14 @@
 // The page fitted crisply into the rectangle it is shown in: which page
 // pixels each shown pixel takes, how two are mixed, and the shown picture.
-#include "platform/page_fit.h"
+#include "platform/picture/page_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/page_pixels.h"
+#include "platform/graph/ega_palette.h"
+#include "platform/picture/page_pixels.h"
 
 using platform::FitAxis;
 using platform::FitStep;

@@ -1,13 +1,13 @@
 // A page becomes opaque ARGB pixels through the EGA palette, row by row at the
 // given pitch, touching nothing past the row ends.
-#include "platform/page_pixels.h"
+#include "platform/picture/page_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/ega_palette.h"
+#include "platform/graph/ega_palette.h"
 
 using platform::Page;
 using platform::ScreenHeight;

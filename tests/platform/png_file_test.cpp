@@ -1,6 +1,6 @@
 // PNG pictures: what is written reads back as the same colour indices, in a
 // palette file; a failed write leaves no file behind and no old one damaged.
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ega_palette.h"
+#include "platform/graph/ega_palette.h"
 
 namespace fs = std::filesystem;
 using platform::ReadPng;

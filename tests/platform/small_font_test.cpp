@@ -1,6 +1,6 @@
 // The small font: its size limits, its strokes over a busy page, the box for
 // characters it lacks, scaling, and text through the global device.
-#include "platform/small_font.h"
+#include "platform/graph/small_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 # Tests of the display backends: pictures, the headless display, the window.
 mapedit_add_test(platform_picture_tests
   SOURCES png_file_test.cpp page_pixels_test.cpp page_fit_test.cpp
-  LIBS mapedit_platform)
+  LIBS mapedit_picture)
 
 mapedit_add_test(platform_headless_tests
   SOURCES headless_display_test.cpp

@@ -3,7 +3,7 @@
 // and prints the code of every key it reads, one line each, until "E".
 #include <cstdio>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/display.h"
 #include "window_picture.h"
 

@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ega_palette.h"
-#include "platform/png_file.h"
+#include "platform/graph/ega_palette.h"
+#include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "window_picture.h"
 #include "x_window.h"

@@ -11,7 +11,7 @@
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "in_folder.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "render/map_picture.h"
 #include "render_fixture.h"

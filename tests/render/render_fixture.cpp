@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "map/map_grid.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "temp_folder.h"
 
 namespace render_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "tile_test_support.h"
 #include "tiles/tile_library.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
-#include "platform/input_stream.h"
-#include "platform/png_file.h"
+#include "platform/console/input_stream.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 
 namespace platform {

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/page_fit.h"
-#include "platform/png_file.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/page_fit.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/typed_text.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace platform::sdl {
 

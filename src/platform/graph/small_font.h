@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace platform {
 

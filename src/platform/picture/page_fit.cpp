@@ -1,11 +1,11 @@
 // The page fitted crisply into the rectangle it is shown in.
-#include "platform/page_fit.h"
+#include "platform/picture/page_fit.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "platform/page_pixels.h"
+#include "platform/picture/page_pixels.h"
 
 namespace platform {
 

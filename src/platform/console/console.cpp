@@ -13,7 +13,7 @@
 // the start of the console's next read, which has to wait for input anyway:
 // an LF after a CR that ended a line, and a line end (LF, CR or CR LF) after
 // a key.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -23,9 +23,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_service.h"
-#include "platform/input_stream.h"
-#include "platform/line_editor.h"
+#include "platform/files/file_service.h"
+#include "platform/console/input_stream.h"
+#include "platform/console/line_editor.h"
 #include "platform/run_error.h"
 
 namespace platform {

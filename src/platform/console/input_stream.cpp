@@ -1,6 +1,6 @@
 // Standard input, one byte per read(2): nothing is ever buffered ahead, so the
 // console and the headless keyboard take their bytes from one stream in order.
-#include "platform/input_stream.h"
+#include "platform/console/input_stream.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -15,7 +15,7 @@
 // one.
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace platform {
 

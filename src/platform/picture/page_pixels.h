@@ -3,7 +3,7 @@
 // 16-colour EGA palette.
 #include <cstdint>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The current folder.
-#include "platform/current_folder.h"
+#include "platform/files/current_folder.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 // Files by DOS names on a Linux file system. Names ignore case and take '\' as
 // a separator, as DOS did; failures come back as DOS error numbers; a save
 // never leaves a half-written map where the old one was.
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The console's line editing, key by key, with its echo.
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 #include <cstddef>
 

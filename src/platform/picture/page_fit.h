@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 // the I bars at top and bottom; the five has a flat top and a square corner,
 // the S is round; the eight is round on both sides, the B flat on the left;
 // the two has a round top, the Z a flat one.
-#include "platform/small_font.h"
+#include "platform/graph/small_font.h"
 
 #include <algorithm>
 #include <array>

@@ -8,12 +8,12 @@
 // unpacking interleaves the four byte lanes into pixels. That runs at about the
 // speed of a plain copy of the output; a lookup per pixel is several times
 // slower.
-#include "platform/page_pixels.h"
+#include "platform/picture/page_pixels.h"
 
 #include <array>
 #include <cstddef>
 
-#include "platform/ega_palette.h"
+#include "platform/graph/ega_palette.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

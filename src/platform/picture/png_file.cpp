@@ -1,6 +1,6 @@
 // Pictures of colour-index pixels as PNG files in the EGA palette, through
 // libpng's simplified interface (no setjmp error handling to carry across C++).
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 #include <png.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <unistd.h>
 
-#include "platform/ega_palette.h"
+#include "platform/graph/ega_palette.h"
 
 namespace platform {
 

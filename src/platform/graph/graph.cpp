@@ -1,16 +1,16 @@
 // The graphics device: page primitives, and the BGI operations that bind the
 // global device and draw on its active page.
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/display.h"
 #include "platform/run_error.h"
-#include "platform/small_font.h"
+#include "platform/graph/small_font.h"
 
 namespace platform {
 
