@@ -24,7 +24,8 @@ namespace {
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
         std::exit(1);
@@ -63,8 +64,8 @@ const fs::path& FullTileSet() {
             std::vector<std::uint8_t> bytes{tiles::CellWidth, tiles::CellHeight};
             for (int y = 0; y < tiles::CellHeight; ++y) {
                 for (int x = 0; x < tiles::CellWidth; ++x) {
-                    const bool edge = x == 0 || y == 0 || x == tiles::CellWidth - 1 ||
-                                      y == tiles::CellHeight - 1;
+                    const bool edge =
+                        x == 0 || y == 0 || x == tiles::CellWidth - 1 || y == tiles::CellHeight - 1;
                     int color = 1 + (index + (x / 5) * (y / 5)) % 15;
                     if (tile == tiles::CursorTile) color = edge ? 15 : 0;
                     bytes.push_back(static_cast<std::uint8_t>(color));

@@ -44,7 +44,8 @@ Window FindWindow(Display* display, const char* title) {
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
@@ -61,14 +62,16 @@ Window FindWindow(Display* display, const char* title) {
 bool ShowsAFrame(Display* display, Window window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-    if (attributes.map_state != IsViewable || attributes.width <= 0 || attributes.height <= 0) return false;
+    if (attributes.map_state != IsViewable || attributes.width <= 0 || attributes.height <= 0)
+        return false;
     for (int i = 0; i < RowsLookedAt; ++i) {
         const int y = attributes.height * (2 * i + 1) / (2 * RowsLookedAt);
         XImage* row = XGetImage(display, window, 0, y, static_cast<unsigned>(attributes.width), 1,
                                 AllPlanes, ZPixmap);
         if (row == nullptr) return false;
         bool lit = false;
-        for (int x = 0; x < attributes.width && !lit; ++x) lit = (XGetPixel(row, x, 0) & 0xFFFFFF) != 0;
+        for (int x = 0; x < attributes.width && !lit; ++x)
+            lit = (XGetPixel(row, x, 0) & 0xFFFFFF) != 0;
         XDestroyImage(row);
         if (lit) return true;
     }
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup-probe: no frame within %.0f s\n", TimeoutSeconds);
         return 1;
     }
-    std::printf("first_frame_ms=%.1f peak_rss_kib=%ld\n", (shown - start) * 1000.0, usage.ru_maxrss);
+    std::printf("first_frame_ms=%.1f peak_rss_kib=%ld\n", (shown - start) * 1000.0,
+                usage.ru_maxrss);
     return 0;
 }

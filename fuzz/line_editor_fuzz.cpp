@@ -108,20 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("the line outgrew the console's limit", i);
         if (editor.Done) {
             if (echo.empty() || echo.back() != '\n') Fail("Enter echoed no line end", i);
-            if (!terminal.Draw(echo.substr(0, echo.size() - 1))) Fail("the echo erased the prompt", i);
+            if (!terminal.Draw(echo.substr(0, echo.size() - 1)))
+                Fail("the echo erased the prompt", i);
             terminal.Settle();
-            if (terminal.Columns != Characters(editor.Line)) Fail("the screen differs from the ended line", i);
+            if (terminal.Columns != Characters(editor.Line))
+                Fail("the screen differs from the ended line", i);
             std::string whole;
             for (const std::string& c : Characters(editor.Line)) whole += c;
             if (whole != editor.Line) Fail("an ended line holds part of a character", i);
-            if (editor.PreviousLine != editor.Line) Fail("the ended line is not the previous line", i);
+            if (editor.PreviousLine != editor.Line)
+                Fail("the ended line is not the previous line", i);
             platform::BeginLine(editor);
             terminal = Terminal{};
             continue;
         }
         if (!terminal.Draw(echo)) Fail("the echo erased the prompt", i);
         if (echo.find('\n') != std::string::npos) Fail("a line end echoed before Enter", i);
-        if (terminal.Columns != Characters(editor.Line)) Fail("the screen differs from the line typed", i);
+        if (terminal.Columns != Characters(editor.Line))
+            Fail("the screen differs from the line typed", i);
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 // it read writes back to bytes that read back to the same map.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FillWithMarkers(*grid);
     const map::ParseResult result = map::ParseMapFile(std::span(data, size), *grid);
 
-    if (result.ErrorNumber != 0 && result.ErrorNumber != 106) Fail("an error number the reader never gives");
+    if (result.ErrorNumber != 0 && result.ErrorNumber != 106)
+        Fail("an error number the reader never gives");
     if (grid->MapWidth > map::MaxMapSize || grid->MapHeight > map::MaxMapSize)
         Fail("a size past the storage was kept");
     const int width = grid->MapWidth < 0 ? 0 : grid->MapWidth;

@@ -73,7 +73,8 @@ void CheckImage(const std::uint8_t* image, std::string_view file, int slot) {
         if (header.Width != 0 && header.Height != 0) Fail("an empty picture got pixels", slot);
         return;
     }
-    if (header.Width != width || header.Height != height) Fail("the image has the wrong size", slot);
+    if (header.Width != width || header.Height != height)
+        Fail("the image has the wrong size", slot);
     const std::uint8_t* pixels = image + sizeof header;
     for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
         if (pixels[i] != (byteAt(2 + i) & 0x0F)) Fail("a pixel differs from its file", slot);
@@ -87,9 +88,9 @@ const fs::path& WorkFolder() {
         return fs::path(pattern);
     }();
     static const bool removedAtExit = std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(WorkFolder(), ignored);
-    }) == 0;
+                                          std::error_code ignored;
+                                          fs::remove_all(WorkFolder(), ignored);
+                                      }) == 0;
     (void)removedAtExit;
     return folder;
 }
@@ -100,7 +101,8 @@ struct InWorkFolder {
     fs::path Previous = fs::current_path();
     InWorkFolder() {
         fs::current_path(WorkFolder());
-        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        for (const fs::directory_entry& entry : fs::directory_iterator("."))
+            fs::remove_all(entry.path());
     }
     ~InWorkFolder() { fs::current_path(Previous); }
 };

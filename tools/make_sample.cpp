@@ -27,8 +27,22 @@ constexpr int TileHeight = 25;
 
 // The EGA colours by name (the palette of src/platform/ega_palette.h).
 enum Color : std::uint8_t {
-    Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
-    DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+    Black,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magenta,
+    Brown,
+    LightGray,
+    DarkGray,
+    LightBlue,
+    LightGreen,
+    LightCyan,
+    LightRed,
+    LightMagenta,
+    Yellow,
+    White
 };
 
 struct Picture {
@@ -43,13 +57,9 @@ void Dot(Picture& p, int x, int y, std::uint8_t c) {
     }
 }
 
-std::uint8_t At(const Picture& p, int x, int y) {
-    return p.Pixels[y * TileWidth + x];
-}
+std::uint8_t At(const Picture& p, int x, int y) { return p.Pixels[y * TileWidth + x]; }
 
-void Fill(Picture& p, std::uint8_t c) {
-    p.Pixels.fill(c);
-}
+void Fill(Picture& p, std::uint8_t c) { p.Pixels.fill(c); }
 
 // A filled rectangle, corners included, given by any two opposite corners.
 void Box(Picture& p, int x0, int y0, int x1, int y1, std::uint8_t c) {
@@ -112,9 +122,7 @@ void Ellipse(Picture& p, int cx, int cy, int rx, int ry, std::uint8_t c) {
     }
 }
 
-void Disc(Picture& p, int cx, int cy, int r, std::uint8_t c) {
-    Ellipse(p, cx, cy, r, r, c);
-}
+void Disc(Picture& p, int cx, int cy, int r, std::uint8_t c) { Ellipse(p, cx, cy, r, r, c); }
 
 // The edge of an ellipse: its pixels that have a neighbour outside it.
 void EllipseEdge(Picture& p, int cx, int cy, int rx, int ry, std::uint8_t c) {
@@ -275,9 +283,8 @@ Picture Rubble() {
     Picture p;
     Fill(p, DarkGray);
     Speckle(p, 61, 20, DarkGray, Black);
-    const std::array<std::array<int, 3>, 6> stones = {{
-        {5, 5, 3}, {22, 4, 2}, {14, 18, 3}, {26, 17, 2}, {4, 20, 2}, {16, 8, 1},
-    }};
+    const std::array<std::array<int, 3>, 6> stones = {
+        {{5, 5, 3}, {22, 4, 2}, {14, 18, 3}, {26, 17, 2}, {4, 20, 2}, {16, 8, 1}}};
     for (const auto& s : stones) {
         Disc(p, s[0] + 1, s[1] + 1, s[2], Black);
         Disc(p, s[0], s[1], s[2], LightGray);
@@ -339,9 +346,8 @@ Picture RockWall() {
     // Each pixel belongs to its nearest boulder centre; a pixel near two
     // centres alike is a crack. Centres repeat across the cell's edges, so
     // neighbouring rock cells join up.
-    const std::array<std::array<int, 2>, 7> centres = {{
-        {4, 4}, {16, 3}, {26, 7}, {9, 13}, {21, 15}, {4, 21}, {15, 22},
-    }};
+    const std::array<std::array<int, 2>, 7> centres = {
+        {{4, 4}, {16, 3}, {26, 7}, {9, 13}, {21, 15}, {4, 21}, {15, 22}}};
     for (int y = 0; y < TileHeight; ++y) {
         for (int x = 0; x < TileWidth; ++x) {
             int best = 1 << 30;
@@ -699,7 +705,8 @@ Picture Throne() {
 Picture Web() {
     Picture p = StoneFloor();
     // Threads from the top-left corner, crossed by rings of thread.
-    const std::array<std::array<int, 2>, 5> ends = {{{29, 2}, {29, 12}, {24, 24}, {13, 24}, {2, 24}}};
+    const std::array<std::array<int, 2>, 5> ends = {
+        {{29, 2}, {29, 12}, {24, 24}, {13, 24}, {2, 24}}};
     for (const auto& e : ends) {
         Line(p, 0, 0, e[0], e[1], White);
     }
@@ -763,7 +770,12 @@ Picture Potion() {
 Picture Gold() {
     Picture p = StoneFloor();
     const std::array<std::array<int, 2>, 6> coins = {{
-        {8, 17}, {15, 19}, {22, 17}, {11, 12}, {19, 12}, {15, 7},
+        {8, 17},
+        {15, 19},
+        {22, 17},
+        {11, 12},
+        {19, 12},
+        {15, 7},
     }};
     for (const auto& c : coins) {
         Ellipse(p, c[0] + 1, c[1] + 1, 4, 3, Black);
@@ -984,58 +996,54 @@ constexpr std::array<std::string_view, LevelHeight> Level = {
 
 int TileOf(char c) {
     switch (c) {
-    case 'c': return -9;   // chest
-    case 'k': return -8;   // key
-    case 'p': return -7;   // potion
-    case '$': return -6;   // gold
-    case '/': return -5;   // sword
-    case ')': return -4;   // shield
-    case '?': return -3;   // scroll
-    case 'x': return -2;   // bones
-    case '=': return -1;   // ring
-    case '.': return 1;    // stone floor
-    case ',': return 2;    // wood floor
-    case '"': return 3;    // grass
-    case ':': return 4;    // dirt
-    case '_': return 5;    // carpet
-    case ';': return 6;    // marble
-    case 's': return 7;    // sand
-    case 'r': return 8;    // rubble
-    case 'H': return 9;    // bridge
-    case 'B': return 10;   // brick wall
-    case '#': return 11;   // rock
-    case 'P': return 12;   // palisade
-    case 'I': return 13;   // pillar
-    case 'T': return 14;   // tree
-    case 'b': return 15;   // bush
-    case '~': return 16;   // water
-    case 'W': return 17;   // deep water
-    case '%': return 18;   // lava
-    case 'm': return 19;   // swamp
-    case '+': return 20;   // door
-    case 'O': return 21;   // open door
-    case '|': return 22;   // gate
-    case '<': return 23;   // stairs up
-    case '>': return 24;   // stairs down
-    case 'A': return 25;   // altar
-    case 'F': return 26;   // fountain
-    case 't': return 27;   // table
-    case 'z': return 28;   // bed
-    case 'o': return 29;   // barrel
-    case 'v': return 30;   // pit
-    case '^': return 31;   // spikes
-    case 'S': return 32;   // statue
-    case 'h': return 33;   // throne
-    case 'w': return 34;   // web
-    default:
-        std::fprintf(stderr, "make-sample: no tile for '%c' in the level\n", c);
-        std::exit(1);
+    case 'c': return -9;  // chest
+    case 'k': return -8;  // key
+    case 'p': return -7;  // potion
+    case '$': return -6;  // gold
+    case '/': return -5;  // sword
+    case ')': return -4;  // shield
+    case '?': return -3;  // scroll
+    case 'x': return -2;  // bones
+    case '=': return -1;  // ring
+    case '.': return 1;   // stone floor
+    case ',': return 2;   // wood floor
+    case '"': return 3;   // grass
+    case ':': return 4;   // dirt
+    case '_': return 5;   // carpet
+    case ';': return 6;   // marble
+    case 's': return 7;   // sand
+    case 'r': return 8;   // rubble
+    case 'H': return 9;   // bridge
+    case 'B': return 10;  // brick wall
+    case '#': return 11;  // rock
+    case 'P': return 12;  // palisade
+    case 'I': return 13;  // pillar
+    case 'T': return 14;  // tree
+    case 'b': return 15;  // bush
+    case '~': return 16;  // water
+    case 'W': return 17;  // deep water
+    case '%': return 18;  // lava
+    case 'm': return 19;  // swamp
+    case '+': return 20;  // door
+    case 'O': return 21;  // open door
+    case '|': return 22;  // gate
+    case '<': return 23;  // stairs up
+    case '>': return 24;  // stairs down
+    case 'A': return 25;  // altar
+    case 'F': return 26;  // fountain
+    case 't': return 27;  // table
+    case 'z': return 28;  // bed
+    case 'o': return 29;  // barrel
+    case 'v': return 30;  // pit
+    case '^': return 31;  // spikes
+    case 'S': return 32;  // statue
+    case 'h': return 33;  // throne
+    case 'w': return 34;  // web
+    default: std::fprintf(stderr, "make-sample: no tile for '%c' in the level\n", c); std::exit(1);
     }
 }
 
-bool IsWall(int tile) {
-    return tile == 10 || tile == 11 || tile == 12;
-}
+bool IsWall(int tile) { return tile == 10 || tile == 11 || tile == 12; }
 
 // The rooms: every cell inside the rectangle that is not wall gets the number.
 struct RoomArea {
@@ -1122,11 +1130,13 @@ int main() {
     int expected = -9;
     for (const TileListEntry& tile : tiles) {
         if (tile.Number != expected++) {
-            std::fprintf(stderr, "make-sample: %s is not listed at its tile number\n", tile.FileName);
+            std::fprintf(stderr, "make-sample: %s is not listed at its tile number\n",
+                         tile.FileName);
             return 1;
         }
         Write(tile.FileName, TileFileBytes(tile.Image));
-        list.insert(list.end(), tile.FileName, tile.FileName + std::string_view(tile.FileName).size());
+        list.insert(list.end(), tile.FileName,
+                    tile.FileName + std::string_view(tile.FileName).size());
         list.push_back('\r');
         list.push_back('\n');
     }

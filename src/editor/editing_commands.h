@@ -15,13 +15,13 @@ std::int16_t PreviousTileNumber(std::int16_t tile);
 std::int16_t LoweredCounter(std::int16_t counter);
 std::int16_t RaisedCounter(std::int16_t counter);
 
-void NextTile();       // "="
-void PreviousTile();   // "-"
-void PlaceTile();      // space: CurrentTile into the cursor cell
-void LowerCounter();   // ",": the room or trap number, by EditMode
-void RaiseCounter();   // "."
-void StoreRoom();      // "R": CurrentRoom into the cursor cell, in RoomMode only
-void StoreTrap();      // "T": CurrentTrap into the cursor cell, in TrapMode only
-void SwitchMode();     // "C": RoomMode and TrapMode, and a full redraw
+void NextTile();      // "="
+void PreviousTile();  // "-"
+void PlaceTile();     // space: CurrentTile into the cursor cell
+void LowerCounter();  // ",": the room or trap number, by EditMode
+void RaiseCounter();  // "."
+void StoreRoom();     // "R": CurrentRoom into the cursor cell, in RoomMode only
+void StoreTrap();     // "T": CurrentTrap into the cursor cell, in TrapMode only
+void SwitchMode();    // "C": RoomMode and TrapMode, and a full redraw
 
 }  // namespace editor

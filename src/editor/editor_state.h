@@ -12,12 +12,12 @@ struct EditorState {
     std::int16_t CursorY = 1;
     std::int16_t PreviousCursorX = 1;
     std::int16_t PreviousCursorY = 1;
-    std::int16_t ViewPageX = 1;      // the page of the map that should be on screen
+    std::int16_t ViewPageX = 1;  // the page of the map that should be on screen
     std::int16_t ViewPageY = 1;
-    std::int16_t DrawnPageX = 2;     // the page the display shows; 1000 asks for a redraw
+    std::int16_t DrawnPageX = 2;  // the page the display shows; 1000 asks for a redraw
     std::int16_t DrawnPageY = 2;
-    std::int16_t CurrentPage = 0;    // display page last drawn and shown
-    std::int16_t CurrentTile = 0;    // -9 to 123
+    std::int16_t CurrentPage = 0;  // display page last drawn and shown
+    std::int16_t CurrentTile = 0;  // -9 to 123
     std::int16_t CurrentRoom = 0;
     std::int16_t CurrentTrap = 0;
     std::uint8_t EditMode = RoomMode;

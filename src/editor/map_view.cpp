@@ -48,9 +48,7 @@ ScreenPoint CellPosition(int x, int y, int drawnPageX, int drawnPageY) {
             ((y - 1) - (drawnPageY - 1) * ViewRows) * tiles::CellHeight};
 }
 
-std::string NumberText(int value) {
-    return std::to_string(value);
-}
+std::string NumberText(int value) { return std::to_string(value); }
 
 void RefreshView() {
     auto& st = State;

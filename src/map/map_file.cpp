@@ -16,21 +16,19 @@ namespace map {
 namespace {
 
 // Error sites of the map file (segment 1: map data).
-constexpr platform::ErrorSite ReadMapFileSite{1, 0x0001};    // the file could not be read
-constexpr platform::ErrorSite MapTokenSite{1, 0x0002};       // a token is not an integer
-constexpr platform::ErrorSite WriteMapFileSite{1, 0x0003};   // the file could not be written
+constexpr platform::ErrorSite ReadMapFileSite{1, 0x0001};   // the file could not be read
+constexpr platform::ErrorSite MapTokenSite{1, 0x0002};      // a token is not an integer
+constexpr platform::ErrorSite WriteMapFileSite{1, 0x0003};  // the file could not be written
 
 constexpr int InvalidNumericFormat = 106;
 constexpr int CellField = 5;  // characters per cell, spaces on the left
 
-void PutLineEnd(std::vector<std::uint8_t>& out)
-{
+void PutLineEnd(std::vector<std::uint8_t>& out) {
     out.push_back('\r');
     out.push_back('\n');
 }
 
-void PutNumber(std::vector<std::uint8_t>& out, int value)
-{
+void PutNumber(std::vector<std::uint8_t>& out, int value) {
     const std::string text = std::to_string(value);
     out.insert(out.end(), text.begin(), text.end());
 }
@@ -38,8 +36,7 @@ void PutNumber(std::vector<std::uint8_t>& out, int value)
 // A cell value (-128 to 127) right-aligned in its 5-character field.
 using CellText = std::array<std::uint8_t, CellField>;
 
-constexpr CellText FieldOf(int value)
-{
+constexpr CellText FieldOf(int value) {
     CellText field = {' ', ' ', ' ', ' ', ' '};
     int magnitude = value < 0 ? -value : value;
     int at = CellField;
@@ -60,8 +57,7 @@ constexpr std::array<CellText, 256> CellFields = [] {
     return fields;
 }();
 
-void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int height)
-{
+void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int height) {
     for (int y = 1; y <= height; ++y) {
         PutLineEnd(out);
         for (int x = 1; x <= width; ++x) {
@@ -73,8 +69,7 @@ void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int
 
 // Reads the rows of one layer; false on a token that is not an integer,
 // which stops before its value is stored.
-bool ReadLayer(TextReader& reader, Layer& layer, int width, int height)
-{
+bool ReadLayer(TextReader& reader, Layer& layer, int width, int height) {
     for (int y = 1; y <= height; ++y) {
         for (int x = 1; x <= width; ++x) {
             std::int32_t value = 0;
@@ -88,14 +83,17 @@ bool ReadLayer(TextReader& reader, Layer& layer, int width, int height)
 
 }  // namespace
 
-std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid)
-{
-    assert(grid.MapWidth <= MaxMapSize && grid.MapHeight <= MaxMapSize && "map larger than its storage");
+std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid) {
+    assert(grid.MapWidth <= MaxMapSize && grid.MapHeight <= MaxMapSize &&
+           "map larger than its storage");
     const int width = grid.MapWidth;
     const int height = grid.MapHeight;
     std::vector<std::uint8_t> out;
     if (width > 0 && height > 0)
-        out.reserve(16 + 3 * static_cast<std::size_t>(height) * (2 + CellField * static_cast<std::size_t>(width)) + 4);
+        out.reserve(16 +
+                    3 * static_cast<std::size_t>(height) *
+                        (2 + CellField * static_cast<std::size_t>(width)) +
+                    4);
 
     PutNumber(out, width);
     out.push_back(' ');
@@ -109,8 +107,7 @@ std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid)
     return out;
 }
 
-ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid)
-{
+ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     ParseResult result;
     TextReader reader{bytes};
 
@@ -149,12 +146,12 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid)
         return result;
     }
     SkipLine(reader);
-    if (!ReadLayer(reader, grid.TrapLayer, width, height)) result.ErrorNumber = InvalidNumericFormat;
+    if (!ReadLayer(reader, grid.TrapLayer, width, height))
+        result.ErrorNumber = InvalidNumericFormat;
     return result;
 }
 
-void ReadMapFile(std::string_view name)
-{
+void ReadMapFile(std::string_view name) {
     auto& grid = Grid;
     std::vector<std::uint8_t> bytes;
     const int number = platform::ReadWholeFile(name, bytes);
@@ -171,8 +168,7 @@ void ReadMapFile(std::string_view name)
     }
 }
 
-void WriteMapFile(std::string_view name)
-{
+void WriteMapFile(std::string_view name) {
     const auto& grid = Grid;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     const int number = platform::WriteWholeFile(name, bytes);

@@ -13,9 +13,9 @@ namespace map {
 std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid);
 
 struct ParseResult {
-    int ErrorNumber = 0;        // 0, or 106 for a token that is not an integer
-    bool TooLarge = false;      // a size above 100 was read (nothing stored past the header)
-    std::int16_t Width = 0;     // the size read, for the message
+    int ErrorNumber = 0;     // 0, or 106 for a token that is not an integer
+    bool TooLarge = false;   // a size above 100 was read (nothing stored past the header)
+    std::int16_t Width = 0;  // the size read, for the message
     std::int16_t Height = 0;
 };
 

@@ -9,26 +9,23 @@ namespace map {
 
 MapGrid Grid;
 
-std::int8_t LowByte(int value)
-{
+std::int8_t LowByte(int value) {
     // Two's complement wrap: 200 -> -56, 300 -> 44, -129 -> 127.
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu));
+    return static_cast<std::int8_t>(
+        static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu));
 }
 
-std::int8_t GetCell(const Layer& layer, int x, int y)
-{
+std::int8_t GetCell(const Layer& layer, int x, int y) {
     assert(x >= 1 && x <= MaxMapSize && y >= 1 && y <= MaxMapSize && "cell outside layer storage");
     return layer[x - 1][y - 1];
 }
 
-void SetCell(Layer& layer, int x, int y, int value)
-{
+void SetCell(Layer& layer, int x, int y, int value) {
     assert(x >= 1 && x <= MaxMapSize && y >= 1 && y <= MaxMapSize && "cell outside layer storage");
     layer[x - 1][y - 1] = LowByte(value);
 }
 
-void ClearMap(MapGrid& grid)
-{
+void ClearMap(MapGrid& grid) {
     // Sizes above the storage are refused where they are typed or read; the
     // bound here only keeps a stray size from writing past the layers.
     const int width = std::min<int>(grid.MapWidth, MaxMapSize);

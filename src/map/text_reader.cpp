@@ -13,13 +13,9 @@ constexpr std::uint8_t CarriageReturn = 13;
 constexpr std::uint8_t LineFeed = 10;
 constexpr std::uint8_t Blank = 32;  // this byte and every one below it separate tokens
 
-std::uint8_t Peek(const TextReader& reader)
-{
-    return reader.Data[reader.Position];
-}
+std::uint8_t Peek(const TextReader& reader) { return reader.Data[reader.Position]; }
 
-int HexDigitValue(char c)
-{
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -29,8 +25,7 @@ int HexDigitValue(char c)
 // The conversion itself; `value` is written only for a valid token. A map
 // file has 30000 tokens: returning a flag and the value apart, rather than an
 // optional, keeps each call clear of a stall on the optional's two parts.
-bool ConvertInto(std::string_view token, std::int32_t& value)
-{
+bool ConvertInto(std::string_view token, std::int32_t& value) {
     std::size_t i = 0;
     bool negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
@@ -71,20 +66,17 @@ bool ConvertInto(std::string_view token, std::int32_t& value)
 
 }  // namespace
 
-bool AtEnd(const TextReader& reader)
-{
+bool AtEnd(const TextReader& reader) {
     return reader.Position >= reader.Data.size() || Peek(reader) == EndOfFileByte;
 }
 
-std::optional<std::int32_t> ConvertToken(std::string_view token)
-{
+std::optional<std::int32_t> ConvertToken(std::string_view token) {
     std::int32_t value = 0;
     if (!ConvertInto(token, value)) return std::nullopt;
     return value;
 }
 
-bool ReadInteger(TextReader& reader, std::int32_t& value)
-{
+bool ReadInteger(TextReader& reader, std::int32_t& value) {
     const std::span<const std::uint8_t> data = reader.Data;
     std::size_t at = reader.Position;
     // Byte 26 is itself a blank, so both loops stop at it without a test of their own.
@@ -102,8 +94,7 @@ bool ReadInteger(TextReader& reader, std::int32_t& value)
                        value);
 }
 
-void SkipLine(TextReader& reader)
-{
+void SkipLine(TextReader& reader) {
     while (!AtEnd(reader)) {
         const std::uint8_t byte = Peek(reader);
         ++reader.Position;
@@ -114,8 +105,7 @@ void SkipLine(TextReader& reader)
     }
 }
 
-std::string ReadString(TextReader& reader, std::size_t maxLength)
-{
+std::string ReadString(TextReader& reader, std::size_t maxLength) {
     std::string text;
     while (text.size() < maxLength && !AtEnd(reader) && Peek(reader) != CarriageReturn) {
         text.push_back(static_cast<char>(Peek(reader)));

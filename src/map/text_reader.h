@@ -12,7 +12,7 @@
 namespace map {
 
 constexpr std::uint8_t EndOfFileByte = 26;
-constexpr std::size_t TokenMax = 32;   // bytes of a token that count
+constexpr std::size_t TokenMax = 32;  // bytes of a token that count
 
 struct TextReader {
     std::span<const std::uint8_t> Data;

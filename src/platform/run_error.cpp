@@ -19,23 +19,20 @@ namespace platform {
 namespace {
 
 // Text the program wrote before this point comes out first, in its order.
-void FlushAll()
-{
+void FlushAll() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
 }
 
-[[noreturn]] void ExitNow(int exitCode)
-{
+[[noreturn]] void ExitNow(int exitCode) {
     FlushAll();
     std::_Exit(exitCode);
 }
 
 }  // namespace
 
-void RunError(int number, ErrorSite site)
-{
+void RunError(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
     // "Runtime error 002 at 0001:0003." and CR LF, as the DOS run-time library wrote it.
@@ -44,16 +41,14 @@ void RunError(int number, ErrorSite site)
     ExitNow(number);
 }
 
-void Break()
-{
+void Break() {
     FlushAll();
     RestoreTerminal();
     std::fputs("^C\n", stdout);
     ExitNow(255);
 }
 
-void Fatal(std::string_view message, int exitCode)
-{
+void Fatal(std::string_view message, int exitCode) {
     FlushAll();
     RestoreTerminal();
     std::fwrite(message.data(), 1, message.size(), stderr);
@@ -61,8 +56,7 @@ void Fatal(std::string_view message, int exitCode)
     ExitNow(exitCode);
 }
 
-void Terminate(int exitCode)
-{
+void Terminate(int exitCode) {
     FlushAll();
     RestoreTerminal();
     ExitNow(exitCode);

@@ -20,7 +20,8 @@ const std::string_view UsageText =
     "cannot be read ends the run as in the editor, with its \"Runtime error\" report\n"
     "and number (2 file not found, 106 bad number, ...).\n";
 
-bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& options, std::string& error) {
+bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& options,
+                      std::string& error) {
     std::string_view positional[2];
     std::size_t positionalCount = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -31,7 +32,8 @@ bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& opt
         }
         if (arg == "--tiles" || arg == "--labels") {
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                error = std::string(arg) + (arg == "--tiles" ? " needs a folder" : " needs room, trap or none");
+                error = std::string(arg) +
+                        (arg == "--tiles" ? " needs a folder" : " needs room, trap or none");
                 return false;
             }
             const std::string_view value = args[++i];
@@ -64,7 +66,8 @@ bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& opt
         return false;
     }
     if (positional[0].empty() || positional[1].empty()) {
-        error = positional[0].empty() ? "the map file's name is empty" : "the output file's name is empty";
+        error = positional[0].empty() ? "the map file's name is empty"
+                                      : "the output file's name is empty";
         return false;
     }
     options.MapFile = positional[0];

@@ -9,15 +9,15 @@
 namespace render {
 
 // Exit codes of mapedit-render besides 0 and the run-time error numbers.
-constexpr int NoPictureExit = 1;   // empty map, unusable tile folder, output not written
-constexpr int UsageExit = 2;       // wrong command line
+constexpr int NoPictureExit = 1;  // empty map, unusable tile folder, output not written
+constexpr int UsageExit = 2;      // wrong command line
 
 struct RenderOptions {
-    std::string MapFile;             // read by the editor's rules
-    std::string OutputFile;          // the PNG to write
-    std::string TileFolder;          // holds GRAPHIC.GAM; empty for the current folder
+    std::string MapFile;     // read by the editor's rules
+    std::string OutputFile;  // the PNG to write
+    std::string TileFolder;  // holds GRAPHIC.GAM; empty for the current folder
     Labels CellLabels = Labels::Room;
-    bool Help = false;               // --help: print UsageText and do nothing else
+    bool Help = false;  // --help: print UsageText and do nothing else
 };
 
 // What --help prints.
@@ -25,6 +25,7 @@ extern const std::string_view UsageText;
 
 // Reads the arguments that follow the program's name. On a wrong command line
 // returns false and a one-line reason in `error`.
-bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& options, std::string& error);
+bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& options,
+                      std::string& error);
 
 }  // namespace render

@@ -14,8 +14,8 @@ namespace render {
 
 namespace {
 
-constexpr int PageWidth = editor::ViewColumns * tiles::CellWidth;   // 420 pixels
-constexpr int PageHeight = editor::ViewRows * tiles::CellHeight;    // 300 pixels
+constexpr int PageWidth = editor::ViewColumns * tiles::CellWidth;  // 420 pixels
+constexpr int PageHeight = editor::ViewRows * tiles::CellHeight;   // 300 pixels
 
 // The view's cell loop with the labels left out: the same images put in the
 // same order, so that a tile larger than a cell is covered just as it is on
@@ -82,7 +82,8 @@ int DrawViewPage(int pageX, int pageY, Labels labels) {
 
     // RefreshView ends by putting the cursor with XORPut on the page it drew;
     // a second identical put at the same cell restores every pixel under it.
-    const editor::ScreenPoint at = editor::CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
+    const editor::ScreenPoint at =
+        editor::CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
     platform::PutImage(at.X, at.Y, tiles::CursorImage(), platform::XORPut);
     return st.CurrentPage;
 }

@@ -9,12 +9,12 @@
 #include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/files/current_folder.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "render/command_line.h"
 #include "render/map_picture.h"
-#include "platform/files/current_folder.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     auto& grid = map::Grid;
     map::ReadMapFile(options.MapFile);
     if (grid.MapWidth <= 0 || grid.MapHeight <= 0) {
-        Fail("the map in " + options.MapFile + " is empty (" + std::to_string(grid.MapWidth) + " x " +
-                 std::to_string(grid.MapHeight) + "): no picture written",
+        Fail("the map in " + options.MapFile + " is empty (" + std::to_string(grid.MapWidth) +
+                 " x " + std::to_string(grid.MapHeight) + "): no picture written",
              render::NoPictureExit);
     }
 
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         Fail("cannot place " + options.OutputFile + ": " + error, render::NoPictureExit);
     }
     if (!options.TileFolder.empty() && !platform::EnterFolder(options.TileFolder, error)) {
-        Fail("cannot open the tile folder " + options.TileFolder + ": " + error, render::NoPictureExit);
+        Fail("cannot open the tile folder " + options.TileFolder + ": " + error,
+             render::NoPictureExit);
     }
 
     // The editor's own start: graphics opened, the tiles drawn and captured on

@@ -19,9 +19,9 @@ TileImageTable Table;
 
 namespace {
 
-constexpr platform::ErrorSite TileListSite{3, 1};    // reading "GRAPHIC.GAM"
-constexpr platform::ErrorSite TileFileSite{3, 2};    // reading one tile graphic file
-constexpr platform::ErrorSite ImageMemorySite{3, 3}; // memory for a captured image
+constexpr platform::ErrorSite TileListSite{3, 1};     // reading "GRAPHIC.GAM"
+constexpr platform::ErrorSite TileFileSite{3, 2};     // reading one tile graphic file
+constexpr platform::ErrorSite ImageMemorySite{3, 3};  // memory for a captured image
 
 constexpr const char* TileListName = "GRAPHIC.GAM";
 constexpr std::size_t TileNameLength = 15;  // characters of a list line that name the file
@@ -171,9 +171,7 @@ const void* TileImageOf(int tileNumber) {
     return NoPictureImage().data();
 }
 
-const void* OutsideImage() {
-    return TileImageOf(OutsideTile);
-}
+const void* OutsideImage() { return TileImageOf(OutsideTile); }
 
 const void* CursorImage() {
     const auto& table = Table;

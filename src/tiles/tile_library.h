@@ -9,8 +9,8 @@ namespace tiles {
 constexpr int FirstTile = -9;
 constexpr int LastTile = 123;
 constexpr int SlotCount = LastTile - FirstTile + 1;  // 133
-constexpr int OutsideTile = 0;   // drawn beyond the map's edge
-constexpr int CursorTile = 35;   // the edit cursor, put with XORPut
+constexpr int OutsideTile = 0;                       // drawn beyond the map's edge
+constexpr int CursorTile = 35;                       // the edit cursor, put with XORPut
 constexpr int CellWidth = 30;
 constexpr int CellHeight = 25;
 

@@ -34,8 +34,7 @@ const platform::Page& HiddenPage();
 // What a view cell should look like: the tile, its label, and the cursor on
 // top when `withCursor`; drawn with the device's own operations on a copy of
 // the screen that is thrown away after.
-Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
-                    bool withCursor);
+Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label, bool withCursor);
 
 // What the sidebar should look like when drawn whole on a clear page with the
 // current tile and counters of the editor state.

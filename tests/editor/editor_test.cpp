@@ -20,9 +20,7 @@ namespace {
 
 using Pages = std::array<platform::Page, platform::PageCount>;
 
-std::unique_ptr<Pages> SnapshotPages() {
-    return std::make_unique<Pages>(platform::Graph.Pages);
-}
+std::unique_ptr<Pages> SnapshotPages() { return std::make_unique<Pages>(platform::Graph.Pages); }
 
 bool ScreenIs(const Pages& pages) {
     const auto& g = platform::Graph;

@@ -31,9 +31,7 @@ std::vector<std::uint8_t> MakeImage(const Cell& pixels) {
     return image;
 }
 
-bool OnEdge(int x, int y) {
-    return x == 0 || y == 0 || x == CellW - 1 || y == CellH - 1;
-}
+bool OnEdge(int x, int y) { return x == 0 || y == 0 || x == CellW - 1 || y == CellH - 1; }
 
 // The colour each tile number of the test maps shows.
 std::uint8_t TileColor(int tile) {
@@ -106,7 +104,8 @@ protected:
         bool any = false;
         for (int y = 0; y < CellH; ++y) {
             for (int x = 0; x < CellW; ++x) {
-                mask[y * CellW + x] = platform::Graph.Pages[0].Pixels[y * platform::ScreenWidth + x] != 0;
+                mask[y * CellW + x] =
+                    platform::Graph.Pages[0].Pixels[y * platform::ScreenWidth + x] != 0;
                 any = any || mask[y * CellW + x];
             }
         }
@@ -357,8 +356,8 @@ TEST(CellPosition, FollowsTheDrawnPage) {
         int x, y, pageX, pageY, sx, sy;
     };
     const std::vector<Case> cases = {
-        {1, 1, 1, 1, 0, 0},        {14, 12, 1, 1, 390, 275}, {15, 13, 2, 2, 0, 0},
-        {20, 15, 2, 2, 150, 50},   {100, 100, 8, 9, 30, 75},
+        {1, 1, 1, 1, 0, 0},      {14, 12, 1, 1, 390, 275}, {15, 13, 2, 2, 0, 0},
+        {20, 15, 2, 2, 150, 50}, {100, 100, 8, 9, 30, 75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -44,7 +44,8 @@ std::string Quoted(const fs::path& path) {
 }
 
 // Where two pictures of the screen first differ, and in how many pixels.
-std::string Difference(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
+std::string Difference(const std::vector<std::uint8_t>& got,
+                       const std::vector<std::uint8_t>& want) {
     int count = 0;
     std::size_t first = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -121,14 +122,13 @@ TEST_P(SessionTest, SavesTheExpectedMapAndShowsTheExpectedScreen) {
                              << Difference(got, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, SessionTest, ::testing::ValuesIn(Sessions),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& c : name) {
-                                 if (c == '-') c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sample, SessionTest, ::testing::ValuesIn(Sessions), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+});
 
 }  // namespace
 }  // namespace editor_test

@@ -49,8 +49,8 @@ struct Key {
 // (2, 1); Insert in trap mode does nothing, F9 switches back to room labels.
 std::vector<Key> SessionKeys() {
     std::vector<Key> keys = {
-        {"period", "."}, {"period", "."}, {"shift+r", "R"}, {"6", "6"},        {"6", "6"},
-        {"2", "2"},      {"equal", "="},  {"equal", "="},   {"space", " "},    {"shift+c", "C"},
+        {"period", "."}, {"period", "."}, {"shift+r", "R"}, {"6", "6"},       {"6", "6"},
+        {"2", "2"},      {"equal", "="},  {"equal", "="},   {"space", " "},   {"shift+c", "C"},
         {"period", "."}, {"period", "."}, {"period", "."},  {"shift+t", "T"},
     };
     for (int i = 0; i < 14; ++i) keys.push_back({"6", "6"});
@@ -73,7 +73,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 struct SampleCopy {
     fs::path Path;
     SampleCopy() {
-        std::string pattern = (fs::temp_directory_path() / "mapedit-window-session-XXXXXX").string();
+        std::string pattern =
+            (fs::temp_directory_path() / "mapedit-window-session-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         Path = pattern;
         fs::copy(SourceDir / "sample", Path, fs::copy_options::recursive);
@@ -99,9 +100,9 @@ HeadlessRun RunHeadless() {
     const fs::path inputFile = folder.Path / "input.bin";
     std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
-    const std::string command = "cd " + Quoted(folder.Path) + " && MAPEDIT_SCREENSHOT=" +
-                                Quoted(screen) + " " + Quoted(MAPEDIT_HEADLESS) + " < " +
-                                Quoted(inputFile) + " > /dev/null";
+    const std::string command =
+        "cd " + Quoted(folder.Path) + " && MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " +
+        Quoted(MAPEDIT_HEADLESS) + " < " + Quoted(inputFile) + " > /dev/null";
     HeadlessRun run;
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

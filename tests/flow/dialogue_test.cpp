@@ -37,7 +37,8 @@ const std::string Example3x2 =
     "\r\n    0    0   12\r\n    0    0    0\r\n"
     "\r\n    0    0    0\r\n    0    0    0";
 
-const std::string Prompts = "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:";
+const std::string Prompts =
+    "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:";
 
 struct Transcript {
     std::string Output;  // standard output
@@ -156,8 +157,9 @@ TEST_F(Dialogue, EveryKeyButCapitalNMakesANewMap) {
         const char* Name;
         std::string Key;  // with its line end
     };
-    for (const Case& c : {Case{"lower-case n", "n\n"}, Case{"Y", "Y\n"}, Case{"y with CR LF", "y\r\n"},
-                          Case{"Enter", "\n"}, Case{"CR LF", "\r\n"}}) {
+    for (const Case& c :
+         {Case{"lower-case n", "n\n"}, Case{"Y", "Y\n"}, Case{"y with CR LF", "y\r\n"},
+          Case{"Enter", "\n"}, Case{"CR LF", "\r\n"}}) {
         SCOPED_TRACE(c.Name);
         // An existing file of the name is not looked at; it is replaced.
         WriteFile("NAME.MAP", Example3x2);

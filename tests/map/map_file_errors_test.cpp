@@ -1,7 +1,7 @@
 // Reading and writing the map file through the file service: each failure
 // ends the run with its report and its number as the exit code.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -26,22 +26,21 @@ const std::string ThreeByTwo =
     "3 2\r\n\r\n    1    2    3\r\n    4    5   -9\r\n\r\n    0    0   12\r\n    0    0    0\r\n"
     "\r\n    0    0    0\r\n    0    0    0";
 
-ChildResult ReadInChild(const std::string& name)
-{
+ChildResult ReadInChild(const std::string& name) {
     return RunInChild([&] {
         map::ReadMapFile(name);
         std::_Exit(0);
     });
 }
 
-TEST(ReadMapFile, ReadsTheFileIntoTheGrid)
-{
+TEST(ReadMapFile, ReadsTheFileIntoTheGrid) {
     TempFolder folder;
     PutFile(folder / "Level.Map", ThreeByTwo);
     const ChildResult child = RunInChild([&] {
         map::ReadMapFile(folder / "level.map");
         const auto& grid = map::Grid;
-        const bool same = grid.MapWidth == 3 && grid.MapHeight == 2 && map::GetCell(grid.TileLayer, 3, 2) == -9 &&
+        const bool same = grid.MapWidth == 3 && grid.MapHeight == 2 &&
+                          map::GetCell(grid.TileLayer, 3, 2) == -9 &&
                           map::GetCell(grid.RoomLayer, 3, 1) == 12;
         std::_Exit(same ? 0 : 1);
     });
@@ -50,8 +49,7 @@ TEST(ReadMapFile, ReadsTheFileIntoTheGrid)
     EXPECT_EQ(child.Out, "");
 }
 
-TEST(ReadMapFile, FailuresEndWithTheirReport)
-{
+TEST(ReadMapFile, FailuresEndWithTheirReport) {
     TempFolder folder;
     PutFile(folder / "file.map", ThreeByTwo);
     PutFile(folder / "bad.map", "3 2\r\n\r\n    1    2    x\r\n");
@@ -65,9 +63,11 @@ TEST(ReadMapFile, FailuresEndWithTheirReport)
     const std::vector<Case> cases = {
         {"missing file", folder / "none.map", 2, "Runtime error 002 at 0001:0001.\r\n"},
         {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0001.\r\n"},
-        {"a file used as a folder", folder / "file.map/x.map", 3, "Runtime error 003 at 0001:0001.\r\n"},
+        {"a file used as a folder", folder / "file.map/x.map", 3,
+         "Runtime error 003 at 0001:0001.\r\n"},
         {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0001.\r\n"},
-        {"a token that is not an integer", folder / "bad.map", 106, "Runtime error 106 at 0001:0002.\r\n"},
+        {"a token that is not an integer", folder / "bad.map", 106,
+         "Runtime error 106 at 0001:0002.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +79,7 @@ TEST(ReadMapFile, FailuresEndWithTheirReport)
     }
 }
 
-TEST(ReadMapFile, NoPermissionIsAccessDenied)
-{
+TEST(ReadMapFile, NoPermissionIsAccessDenied) {
     TempFolder folder;
     PutFile(folder / "secret.map", ThreeByTwo);
     fs::permissions(folder / "secret.map", fs::perms::none);
@@ -95,15 +94,13 @@ TEST(ReadMapFile, NoPermissionIsAccessDenied)
     EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0001.\r\n");
 }
 
-TEST(ReadMapFile, NoFreeFileHandleIsTooManyOpenFiles)
-{
+TEST(ReadMapFile, NoFreeFileHandleIsTooManyOpenFiles) {
     TempFolder folder;
     PutFile(folder / "file.map", ThreeByTwo);
     const ChildResult child = RunInChild([&] {
         const rlimit limit{16, 16};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(SetupFailed);
-        while (::open("/dev/null", O_RDONLY) >= 0) {
-        }
+        while (::open("/dev/null", O_RDONLY) >= 0) {}
         map::ReadMapFile(folder / "file.map");
         std::_Exit(0);
     });
@@ -113,15 +110,15 @@ TEST(ReadMapFile, NoFreeFileHandleIsTooManyOpenFiles)
 }
 
 // A socket in the file system opens as no device at all: "drive not ready".
-TEST(ReadMapFile, SocketIsDriveNotReady)
-{
+TEST(ReadMapFile, SocketIsDriveNotReady) {
     TempFolder folder;
     const std::string path = folder / "socket.map";
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) GTEST_SKIP() << "temporary folder name too long for a socket";
+    if (path.size() >= sizeof address.sun_path)
+        GTEST_SKIP() << "temporary folder name too long for a socket";
     path.copy(address.sun_path, path.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const ChildResult child = ReadInChild(path);
@@ -130,8 +127,7 @@ TEST(ReadMapFile, SocketIsDriveNotReady)
     EXPECT_EQ(child.Out, "Runtime error 152 at 0001:0001.\r\n");
 }
 
-TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage)
-{
+TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage) {
     TempFolder folder;
     const std::string path = folder / "huge.map";
     PutFile(path, "101 5\r\n\r\n1 2 3\r\n");
@@ -139,12 +135,12 @@ TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage)
     EXPECT_TRUE(child.Exited);
     EXPECT_EQ(child.ExitCode, 1);
     EXPECT_EQ(child.Out, "") << "no run-time error report: the program has no number for this";
-    EXPECT_EQ(child.Err, "mapedit: the map file \"" + path + "\" gives a size of 101 x 5; a map is at most 100 x 100.\n");
+    EXPECT_EQ(child.Err, "mapedit: the map file \"" + path +
+                             "\" gives a size of 101 x 5; a map is at most 100 x 100.\n");
     EXPECT_EQ(FileBytes(path), testing_support::Bytes("101 5\r\n\r\n1 2 3\r\n"));
 }
 
-TEST(WriteMapFile, WritesTheGridAndFailuresEndWithTheirReport)
-{
+TEST(WriteMapFile, WritesTheGridAndFailuresEndWithTheirReport) {
     TempFolder folder;
     fs::create_directory(folder / "folder.map");
     struct Case {

@@ -9,8 +9,7 @@
 namespace {
 
 // Every cell of every layer set to a marker, so that clearing shows which cells it touched.
-void Fill(map::MapGrid& grid, int marker)
-{
+void Fill(map::MapGrid& grid, int marker) {
     for (int x = 1; x <= map::MaxMapSize; ++x) {
         for (int y = 1; y <= map::MaxMapSize; ++y) {
             map::SetCell(grid.TileLayer, x, y, marker);
@@ -20,19 +19,17 @@ void Fill(map::MapGrid& grid, int marker)
     }
 }
 
-int CountValue(const map::Layer& layer, int value)
-{
+int CountValue(const map::Layer& layer, int value) {
     int n = 0;
     for (int x = 1; x <= map::MaxMapSize; ++x)
         for (int y = 1; y <= map::MaxMapSize; ++y) n += map::GetCell(layer, x, y) == value;
     return n;
 }
 
-TEST(MapGrid, LowByteWrapsToSigned)
-{
+TEST(MapGrid, LowByteWrapsToSigned) {
     const std::vector<std::pair<int, int>> cases = {
-        {200, -56}, {128, -128}, {127, 127}, {-128, -128}, {300, 44},
-        {-129, 127}, {-200, 56}, {255, -1}, {256, 0}, {65535, -1}, {-32768, 0},
+        {200, -56}, {128, -128}, {127, 127}, {-128, -128}, {300, 44},   {-129, 127},
+        {-200, 56}, {255, -1},   {256, 0},   {65535, -1},  {-32768, 0},
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
@@ -40,8 +37,7 @@ TEST(MapGrid, LowByteWrapsToSigned)
     }
 }
 
-TEST(MapGrid, CellsAreStoredByColumn)
-{
+TEST(MapGrid, CellsAreStoredByColumn) {
     auto grid = std::make_unique<map::MapGrid>();
     map::SetCell(grid->RoomLayer, 3, 7, 200);
     EXPECT_EQ(map::GetCell(grid->RoomLayer, 3, 7), -56);
@@ -58,8 +54,7 @@ struct ClearCase {
     int cleared;  // cells per layer set to 0
 };
 
-TEST(MapGrid, ClearMapTouchesOnlyTheRectangle)
-{
+TEST(MapGrid, ClearMapTouchesOnlyTheRectangle) {
     const std::vector<ClearCase> cases = {
         {"3 x 2", 3, 2, 6},
         {"0 x 5", 0, 5, 0},

@@ -28,8 +28,7 @@ namespace fs = std::filesystem;
 using namespace testing_support;
 
 // A full map with every cell set from `seed`.
-map::MapGrid RandomMap(int width, int height, unsigned seed)
-{
+map::MapGrid RandomMap(int width, int height, unsigned seed) {
     map::MapGrid grid;
     grid.MapWidth = static_cast<std::int16_t>(width);
     grid.MapHeight = static_cast<std::int16_t>(height);
@@ -42,8 +41,7 @@ map::MapGrid RandomMap(int width, int height, unsigned seed)
 }
 
 // Saves `grid` under `name` in a child process, as the closing save does.
-ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid)
-{
+ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid) {
     return RunInChild([&] {
         map::Grid = grid;
         map::WriteMapFile(name);
@@ -53,23 +51,20 @@ ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid)
 
 // Mounts seen by this test process and its children only. Each test runs in
 // its own process under CTest; run by hand, later tests merely share them.
-bool EnterPrivateMounts()
-{
+bool EnterPrivateMounts() {
     static const bool entered = testing_support::EnterPrivateMounts();
     return entered;
 }
 
 class SaveFault : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         oldBytes = map::FormatMapFile(RandomMap(20, 10, 1));
         newMap = RandomMap(100, 100, 2);
     }
 
     // Makes `dir` hold the old map file, ready to be saved over.
-    std::string PutOldMap(const std::string& dir)
-    {
+    std::string PutOldMap(const std::string& dir) {
         fs::create_directories(dir);
         const std::string path = dir + "/old.map";
         EXPECT_EQ(platform::WriteWholeFile(path, oldBytes), 0);
@@ -81,8 +76,7 @@ protected:
     map::MapGrid newMap;
 };
 
-TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt)
-{
+TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
     if (!EnterPrivateMounts() || ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -99,8 +93,7 @@ TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt)
     EXPECT_EQ(entries, std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, FileSizeLimitIsDiskFull)
-{
+TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     const std::string path = PutOldMap(folder / "maps");
     const ChildResult child = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -117,13 +110,14 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull)
     EXPECT_EQ(Entries(folder / "maps"), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected)
-{
+TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     const std::string medium = folder / "medium";
     const std::string path = PutOldMap(medium);
-    if (!EnterPrivateMounts() || ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (!EnterPrivateMounts() ||
+        ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "cannot make a read-only mount here (needs root)";
-    const bool readOnly = ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    const bool readOnly =
+        ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     const ChildResult child = readOnly ? SaveInChild(path, newMap) : ChildResult{};
     ::umount2(medium.c_str(), MNT_DETACH);
     ASSERT_TRUE(readOnly);
@@ -134,14 +128,14 @@ TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected)
     EXPECT_EQ(Entries(medium), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, ReadOnlyFolderIsAccessDenied)
-{
+TEST_F(SaveFault, ReadOnlyFolderIsAccessDenied) {
     const std::string dir = folder / "locked";
     const std::string path = PutOldMap(dir);
     fs::permissions(folder.Path, fs::perms::all);
     fs::permissions(path, fs::perms::all);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     const ChildResult child = RunInChild([&] {
         if (!testing_support::DropRoot()) std::_Exit(SetupFailed);
         map::Grid = newMap;
@@ -155,8 +149,7 @@ TEST_F(SaveFault, ReadOnlyFolderIsAccessDenied)
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, FolderThatVanishedIsPathNotFound)
-{
+TEST_F(SaveFault, FolderThatVanishedIsPathNotFound) {
     const std::string dir = folder / "gone";
     const std::string path = PutOldMap(dir);
     const ChildResult child = RunInChild([&] {
@@ -170,8 +163,7 @@ TEST_F(SaveFault, FolderThatVanishedIsPathNotFound)
     EXPECT_FALSE(fs::exists(dir));
 }
 
-TEST_F(SaveFault, MapFileThatIsADirectory)
-{
+TEST_F(SaveFault, MapFileThatIsADirectory) {
     const std::string dir = folder / "level.map";
     fs::create_directories(dir + "/inside");
     const ChildResult load = RunInChild([&] {
@@ -187,8 +179,7 @@ TEST_F(SaveFault, MapFileThatIsADirectory)
     EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"level.map"});
 }
 
-TEST_F(SaveFault, FileThatCannotBeRead)
-{
+TEST_F(SaveFault, FileThatCannotBeRead) {
     // The kernel refuses to read page 0 of a process's memory with EIO: a read
     // error after a successful open, the general failure.
     const ChildResult child = RunInChild([] {
@@ -199,8 +190,7 @@ TEST_F(SaveFault, FileThatCannotBeRead)
     EXPECT_EQ(child.Out, "Runtime error 162 at 0001:0001.\r\n");
 }
 
-TEST_F(SaveFault, SaveThroughASymbolicLinkWritesItsTarget)
-{
+TEST_F(SaveFault, SaveThroughASymbolicLinkWritesItsTarget) {
     const std::string path = PutOldMap(folder / "real");
     const std::string link = folder / "link.map";
     fs::create_symlink("real/old.map", link);
@@ -211,8 +201,7 @@ TEST_F(SaveFault, SaveThroughASymbolicLinkWritesItsTarget)
     EXPECT_EQ(Entries(folder / "real"), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace)
-{
+TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace) {
     const std::string path = PutOldMap(folder / "maps");
     const std::string other = folder / "maps/other.map";
     fs::create_hard_link(path, other);
@@ -225,8 +214,7 @@ TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace)
 // The process killed at many moments of a save: the file is always the old
 // map whole or the new map whole. A kill before the rename may leave the new
 // file's hidden temporary beside it; those are counted and removed.
-TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile)
-{
+TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
     const std::string dir = folder / "maps";
     const std::string path = PutOldMap(dir);
     const std::vector<std::uint8_t> newBytes = map::FormatMapFile(newMap);
@@ -257,7 +245,8 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile)
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
         const std::vector<std::uint8_t> after = FileBytes(path);
-        ASSERT_TRUE(after == oldBytes || after == newBytes) << "a mix of old and new, " << after.size() << " bytes";
+        ASSERT_TRUE(after == oldBytes || after == newBytes)
+            << "a mix of old and new, " << after.size() << " bytes";
         (after == oldBytes ? oldWhole : newWhole) += 1;
         for (const std::string& name : Entries(dir)) {
             if (name == "old.map") continue;
@@ -266,8 +255,8 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile)
             fs::remove(dir + "/" + name);
         }
     }
-    std::cout << "killed " << Kills << " saves: old map whole " << oldWhole << ", new map whole " << newWhole
-              << ", temporary files left " << tempsLeft << "\n";
+    std::cout << "killed " << Kills << " saves: old map whole " << oldWhole << ", new map whole "
+              << newWhole << ", temporary files left " << tempsLeft << "\n";
     RecordProperty("OldWhole", oldWhole);
     RecordProperty("NewWhole", newWhole);
     RecordProperty("TempsLeft", tempsLeft);

@@ -8,22 +8,18 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 struct IntegerCase {
     const char* name;
     std::string input;
     bool ok;
-    std::int32_t value;     // value read when ok
-    std::size_t position;   // where the reader stands afterwards
+    std::int32_t value;    // value read when ok
+    std::size_t position;  // where the reader stands afterwards
 };
 
-TEST(TextReader, ReadIntegerFollowsTheTokenRules)
-{
-    const std::string longDigits(33, '1');  // 32 ones do not fit 32 bits
+TEST(TextReader, ReadIntegerFollowsTheTokenRules) {
+    const std::string longDigits(33, '1');                        // 32 ones do not fit 32 bits
     const std::string zerosThenOne = std::string(32, '0') + "7";  // the 7 is cut off
     const std::vector<IntegerCase> cases = {
         {"plain decimal", "42", true, 42, 2},
@@ -52,8 +48,14 @@ TEST(TextReader, ReadIntegerFollowsTheTokenRules)
         {"decimal point", "1.5", false, 0, 3},
         {"empty data is 0", "", true, 0, 0},
         {"only blanks is 0", "  \r\n ", true, 0, 5},
-        {"byte 26 stops skipping", "  \x1a" "5", true, 0, 2},
-        {"byte 26 ends a token", "12\x1a" "3", true, 12, 2},
+        {"byte 26 stops skipping",
+         "  \x1a"
+         "5",
+         true, 0, 2},
+        {"byte 26 ends a token",
+         "12\x1a"
+         "3",
+         true, 12, 2},
         {"long token cut to 32 bytes", zerosThenOne + " 1", true, 0, 33},
         {"33 digits overflow within the first 32", longDigits, false, 0, 33},
         {"bytes above 127 are token bytes", "1\xff", false, 0, 2},
@@ -69,8 +71,7 @@ TEST(TextReader, ReadIntegerFollowsTheTokenRules)
     }
 }
 
-TEST(TextReader, ByteTwentySixIsNeverConsumed)
-{
+TEST(TextReader, ByteTwentySixIsNeverConsumed) {
     const auto data = Bytes("7\x1a 8\r\n9");
     map::TextReader reader{data};
     std::int32_t value = 0;
@@ -92,8 +93,7 @@ struct SkipCase {
     std::size_t position;
 };
 
-TEST(TextReader, SkipLineEndsAtCarriageReturn)
-{
+TEST(TextReader, SkipLineEndsAtCarriageReturn) {
     const std::vector<SkipCase> cases = {
         {"CR LF", "ab\r\ncd", 4},
         {"lone CR is a full line end", "ab\rcd", 3},
@@ -122,13 +122,15 @@ struct StringCase {
     std::size_t position;
 };
 
-TEST(TextReader, ReadStringStopsBeforeCarriageReturn)
-{
+TEST(TextReader, ReadStringStopsBeforeCarriageReturn) {
     const std::vector<StringCase> cases = {
         {"up to CR, which stays", "TILE.PIC\r\nNEXT", 20, "TILE.PIC", 8},
         {"LF is kept", "a\nb\r", 20, "a\nb", 3},
         {"at most n bytes", "ABCDEFGH", 3, "ABC", 3},
-        {"stops before byte 26", "AB\x1a" "CD", 20, "AB", 2},
+        {"stops before byte 26",
+         "AB\x1a"
+         "CD",
+         20, "AB", 2},
         {"blanks are kept", "  x y \r", 20, "  x y ", 6},
         {"end of data", "xyz", 20, "xyz", 3},
         {"empty line", "\r\nabc", 20, "", 0},
@@ -142,8 +144,7 @@ TEST(TextReader, ReadStringStopsBeforeCarriageReturn)
     }
 }
 
-TEST(TextReader, LinesOfStringsAndIntegers)
-{
+TEST(TextReader, LinesOfStringsAndIntegers) {
     // A tile-list-like text: a count, then one name per line.
     const auto data = Bytes("2 extra\r\nONE.PIC\r\nTWO.PIC");
     map::TextReader reader{data};

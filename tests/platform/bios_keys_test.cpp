@@ -136,16 +136,11 @@ TEST(BiosKeys, TypingKeysAreLeftToTextInput) {
         KeyModifiers held;
     };
     const Case cases[] = {
-        {"e", SDLK_e, None},
-        {"Shift+e", SDLK_e, Shift},
-        {"8", SDLK_8, None},
-        {"=", SDLK_EQUALS, None},
-        {"-", SDLK_MINUS, Shift},
-        {",", SDLK_COMMA, None},
-        {".", SDLK_PERIOD, None},
-        {"space", SDLK_SPACE, None},
-        {"AltGr+q", SDLK_q, AltGr},
-        {"a key not in the table", SDLK_CAPSLOCK, None},
+        {"e", SDLK_e, None},        {"Shift+e", SDLK_e, Shift},
+        {"8", SDLK_8, None},        {"=", SDLK_EQUALS, None},
+        {"-", SDLK_MINUS, Shift},   {",", SDLK_COMMA, None},
+        {".", SDLK_PERIOD, None},   {"space", SDLK_SPACE, None},
+        {"AltGr+q", SDLK_q, AltGr}, {"a key not in the table", SDLK_CAPSLOCK, None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,15 +17,14 @@
 namespace testing_support {
 
 struct ChildResult {
-    bool Exited = false;   // ended by exit (not by a signal)
+    bool Exited = false;  // ended by exit (not by a signal)
     int ExitCode = -1;
     int Signal = 0;
-    std::string Out;       // its standard output, byte for byte
+    std::string Out;  // its standard output, byte for byte
     std::string Err;
 };
 
-inline std::string ReadAllFrom(std::FILE* file)
-{
+inline std::string ReadAllFrom(std::FILE* file) {
     std::string text;
     std::rewind(file);
     char buffer[4096];
@@ -38,8 +37,7 @@ inline std::string ReadAllFrom(std::FILE* file)
 // Runs `body` in a forked child with no standard input; a body that returns
 // ends the child with exit code 0.
 template <class Body>
-ChildResult RunInChild(Body&& body)
-{
+ChildResult RunInChild(Body&& body) {
     std::cout.flush();
     std::fflush(nullptr);
     std::FILE* out = std::tmpfile();
@@ -77,8 +75,7 @@ ChildResult RunInChild(Body&& body)
 
 // In a child: gives up root for the "nobody" user (65534), so that file
 // permissions apply. True when the process now runs without root's rights.
-inline bool DropRoot()
-{
+inline bool DropRoot() {
     if (::geteuid() != 0) return true;
     constexpr uid_t Nobody = 65534;
     return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
@@ -87,8 +84,7 @@ inline bool DropRoot()
 
 // In a child: a mount namespace of its own, so that mounts made in it vanish
 // with it and are never seen by other tests. Needs root.
-inline bool EnterPrivateMounts()
-{
+inline bool EnterPrivateMounts() {
     return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }

@@ -112,7 +112,8 @@ void CloseInput(Child& child) {
 bool WaitForOutput(Child& child, std::string_view text) {
     const auto deadline = Clock::now() + Patience;
     while (child.Seen.find(text) == std::string::npos) {
-        if (Clock::now() > deadline || !ReadSome(child, 50)) return child.Seen.find(text) != std::string::npos;
+        if (Clock::now() > deadline || !ReadSome(child, 50))
+            return child.Seen.find(text) != std::string::npos;
     }
     return true;
 }

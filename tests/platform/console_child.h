@@ -12,17 +12,17 @@ namespace console_test {
 
 struct Child {
     pid_t Pid = -1;
-    int Input = -1;     // what the child reads: a pipe's write end, or the terminal's master side
-    int Output = -1;    // what the child writes: a pipe's read end, or the same master side
+    int Input = -1;   // what the child reads: a pipe's write end, or the terminal's master side
+    int Output = -1;  // what the child writes: a pipe's read end, or the same master side
     bool Terminal = false;
-    std::string Seen;   // output read so far
+    std::string Seen;  // output read so far
 };
 
 struct Ended {
     std::string Output;
     int ExitCode = -1;  // -1 when a signal ended the child
     int Signal = 0;
-    termios Mode{};     // a terminal's mode after the child ended
+    termios Mode{};  // a terminal's mode after the child ended
 };
 
 // The body runs in the child; its return value is the exit code.

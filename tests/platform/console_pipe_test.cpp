@@ -25,9 +25,7 @@ std::function<int()> Reads(std::string order) {
             case 'K':
                 console_test::Print("[" + std::to_string(platform::ReadKeyNoEcho()) + "]");
                 break;
-            case 'L':
-                console_test::Print("[" + platform::ReadLine() + "]");
-                break;
+            case 'L': console_test::Print("[" + platform::ReadLine() + "]"); break;
             case 'W':
                 platform::WaitForEnter();
                 console_test::Print("[waited]");
@@ -49,12 +47,14 @@ struct PipeCase {
 TEST(ConsolePipe, LinesKeysAndTheEndOfInput) {
     const std::string a126(126, 'a');
     const std::vector<PipeCase> cases = {
-        {"LF, CR LF and CR each end a line", "LLLL", "abc\ndef\r\nghi\rjkl\n", "[abc][def][ghi][jkl]", 0},
+        {"LF, CR LF and CR each end a line", "LLLL", "abc\ndef\r\nghi\rjkl\n",
+         "[abc][def][ghi][jkl]", 0},
         {"empty lines of each kind", "LLLL", "\n\r\n\r\rx\n", "[][][][]", 0},
         {"a last line without a line end counts", "L", "abc", "[abc]", 0},
         {"a line is cut at 126 characters, the rest dropped", "LL", std::string(130, 'a') + "\nb\n",
          "[" + a126 + "][b]", 0},
-        {"the bytes of a line are kept as they are", "L", "a\x7f\x1b[Db\t\n", "[a\x7f\x1b[Db\t]", 0},
+        {"the bytes of a line are kept as they are", "L", "a\x7f\x1b[Db\t\n", "[a\x7f\x1b[Db\t]",
+         0},
         {"a key's line end goes with it", "KL", "n\nNAME\n", "[110][NAME]", 0},
         {"a key's CR LF goes with it", "KL", "n\r\nNAME\r\n", "[110][NAME]", 0},
         {"a key's CR goes with it", "KL", "N\rNAME\r", "[78][NAME]", 0},
@@ -65,7 +65,8 @@ TEST(ConsolePipe, LinesKeysAndTheEndOfInput) {
         {"the end of input at a line ends as the break key does", "LL", "abc\n", "[abc]^C\n", 255},
         {"the end of input at a key ends as the break key does", "K", "", "^C\n", 255},
         {"the end of input right after a key's line end", "KL", "n\r\n", "[110]^C\n", 255},
-        {"the end of input at the wait for Enter counts as Enter", "LW", "abc\n", "[abc][waited]", 0},
+        {"the end of input at the wait for Enter counts as Enter", "LW", "abc\n", "[abc][waited]",
+         0},
         {"the wait for Enter takes one line", "WL", "x\ny\n", "[waited][y]", 0},
     };
     for (const PipeCase& c : cases) {

@@ -53,7 +53,9 @@ TEST(ConsoleTerminal, ReadLineEditsInRawModeWithItsOwnEcho) {
     EXPECT_NE(raw.c_oflag & OPOST, 0u) << "line ends must still be translated";
 
     // Typo erased with Backspace (DEL on a terminal), a left arrow ignored.
-    console_test::Type(child, "abx\x7f" "c\x1b[D\r");
+    console_test::Type(child,
+                       "abx\x7f"
+                       "c\x1b[D\r");
     const Ended ended = console_test::Finish(child);
     EXPECT_EQ(ended.Output, "abx\b \bc\r\n[abc]\r\n");
     EXPECT_EQ(ended.ExitCode, 0);
@@ -86,7 +88,9 @@ TEST(ConsoleTerminal, CtrlCInALineEndsWith255AndRestoresTheMode) {
     const termios cooked = console_test::CookedMode();
     Child child = console_test::StartOnTerminal(ReadOneLine, cooked);
     ASSERT_TRUE(console_test::WaitForRawMode(child));
-    console_test::Type(child, "ab\x03" "cd\r");
+    console_test::Type(child,
+                       "ab\x03"
+                       "cd\r");
     const Ended ended = console_test::Finish(child);
     EXPECT_EQ(ended.Output, "ab^C\r\n");
     EXPECT_EQ(ended.ExitCode, 255);

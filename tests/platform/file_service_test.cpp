@@ -21,13 +21,11 @@ namespace fs = std::filesystem;
 // The child-process and temporary-folder helpers.
 using namespace testing_support;
 
-TEST(DosErrorFromErrno, MapsTheSystemErrorsToDosNumbers)
-{
+TEST(DosErrorFromErrno, MapsTheSystemErrorsToDosNumbers) {
     const std::vector<std::pair<int, int>> cases = {
-        {0, 0},          {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},
-        {EMFILE, 4},     {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EISDIR, 5},
-        {ENOSPC, 101},   {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150},     {ENXIO, 152},
-        {EIO, 162},      {EINVAL, 162}, {EBADF, 162},
+        {0, 0},       {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},
+        {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},   {EISDIR, 5},       {ENOSPC, 101}, {EDQUOT, 101},
+        {EFBIG, 101}, {EROFS, 150}, {ENXIO, 152}, {EIO, 162},        {EINVAL, 162}, {EBADF, 162},
     };
     for (const auto& [err, number] : cases) {
         SCOPED_TRACE(err);
@@ -38,8 +36,7 @@ TEST(DosErrorFromErrno, MapsTheSystemErrorsToDosNumbers)
 // Resolving names works relative to the current folder, so these run inside one.
 class FileNames : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previous = fs::current_path();
         fs::current_path(folder.Path);
         fs::create_directories("Maps/Level1");
@@ -55,8 +52,7 @@ protected:
     fs::path previous;
 };
 
-TEST_F(FileNames, ResolveLikeDos)
-{
+TEST_F(FileNames, ResolveLikeDos) {
     const std::string long80 = std::string(79, 'x') + "y";
     struct Case {
         const char* name;
@@ -84,12 +80,12 @@ TEST_F(FileNames, ResolveLikeDos)
     }
     const std::string absolute = (folder.Path / "maps/level1/cave.map").string();
     if (absolute.size() <= platform::FileNameMax) {
-        EXPECT_EQ(platform::ResolveFileName(absolute), (folder.Path / "Maps/Level1/CAVE.MAP").string());
+        EXPECT_EQ(platform::ResolveFileName(absolute),
+                  (folder.Path / "Maps/Level1/CAVE.MAP").string());
     }
 }
 
-TEST_F(FileNames, MatchedNameIsReadAndWrittenBack)
-{
+TEST_F(FileNames, MatchedNameIsReadAndWrittenBack) {
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(platform::ReadWholeFile("MAPS\\LEVEL1\\CAVE.MAP  ", bytes), 0);
     EXPECT_EQ(bytes, Bytes("cave"));
@@ -98,8 +94,7 @@ TEST_F(FileNames, MatchedNameIsReadAndWrittenBack)
     EXPECT_EQ(Entries("Maps/Level1"), std::vector<std::string>{"CAVE.MAP"});
 }
 
-TEST(ReadWholeFile, ReadsEveryByte)
-{
+TEST(ReadWholeFile, ReadsEveryByte) {
     TempFolder folder;
     const std::string text("1 2\r\n\x1a\0\xff tail", 12);
     PutFile(folder / "a.map", text);
@@ -118,8 +113,7 @@ TEST(ReadWholeFile, ReadsEveryByte)
     EXPECT_EQ(bytes, Bytes(large));
 }
 
-TEST(ReadWholeFile, FailuresGiveTheirDosNumbers)
-{
+TEST(ReadWholeFile, FailuresGiveTheirDosNumbers) {
     TempFolder folder;
     PutFile(folder / "file.map", "x");
     fs::create_directory(folder / "folder.map");
@@ -141,8 +135,7 @@ TEST(ReadWholeFile, FailuresGiveTheirDosNumbers)
     }
 }
 
-TEST(ReadWholeFile, NoPermissionIsAccessDenied)
-{
+TEST(ReadWholeFile, NoPermissionIsAccessDenied) {
     TempFolder folder;
     PutFile(folder / "secret.map", "x");
     fs::permissions(folder / "secret.map", fs::perms::none);
@@ -156,8 +149,7 @@ TEST(ReadWholeFile, NoPermissionIsAccessDenied)
     EXPECT_EQ(child.ExitCode, 5);
 }
 
-TEST(WriteWholeFile, NewFileGetsTheUsualPermissions)
-{
+TEST(WriteWholeFile, NewFileGetsTheUsualPermissions) {
     TempFolder folder;
     const mode_t oldMask = ::umask(027);
     const int result = platform::WriteWholeFile(folder / "new.map", Bytes("abc"));
@@ -170,8 +162,7 @@ TEST(WriteWholeFile, NewFileGetsTheUsualPermissions)
     EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"new.map"});
 }
 
-TEST(WriteWholeFile, ReplacesAFileKeepingItsPermissions)
-{
+TEST(WriteWholeFile, ReplacesAFileKeepingItsPermissions) {
     TempFolder folder;
     const std::string path = folder / "old.map";
     PutFile(path, "a much longer old content than the new one");
@@ -187,8 +178,7 @@ TEST(WriteWholeFile, ReplacesAFileKeepingItsPermissions)
     EXPECT_TRUE(FileBytes(path).empty());
 }
 
-TEST(WriteWholeFile, SymbolicLinksAreFollowedAndKept)
-{
+TEST(WriteWholeFile, SymbolicLinksAreFollowedAndKept) {
     TempFolder folder;
     fs::create_directory(folder / "data");
     PutFile(folder / "data/real.map", "old");
@@ -214,16 +204,17 @@ TEST(WriteWholeFile, SymbolicLinksAreFollowedAndKept)
         EXPECT_EQ(FileBytes(c.target), content);
         EXPECT_FALSE(fs::is_symlink(c.target));
     }
-    EXPECT_EQ(Entries(folder / "data"), (std::vector<std::string>{"dangling.map", "later.map", "real.map"}));
-    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"chain.map", "data", "relative.map"}));
+    EXPECT_EQ(Entries(folder / "data"),
+              (std::vector<std::string>{"dangling.map", "later.map", "real.map"}));
+    EXPECT_EQ(Entries(folder.Path),
+              (std::vector<std::string>{"chain.map", "data", "relative.map"}));
 
     fs::create_symlink("loop2.map", folder / "loop1.map");
     fs::create_symlink("loop1.map", folder / "loop2.map");
     EXPECT_EQ(platform::WriteWholeFile(folder / "loop1.map", Bytes("x")), 3);
 }
 
-TEST(WriteWholeFile, HardLinkedFileIsWrittenInPlace)
-{
+TEST(WriteWholeFile, HardLinkedFileIsWrittenInPlace) {
     TempFolder folder;
     PutFile(folder / "one.map", "old content");
     fs::create_hard_link(folder / "one.map", folder / "two.map");
@@ -237,16 +228,14 @@ TEST(WriteWholeFile, HardLinkedFileIsWrittenInPlace)
     EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"one.map", "two.map"}));
 }
 
-TEST(WriteWholeFile, DevicesAreWrittenInPlace)
-{
+TEST(WriteWholeFile, DevicesAreWrittenInPlace) {
     EXPECT_EQ(platform::WriteWholeFile("/dev/null", Bytes("discarded")), 0);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(platform::WriteWholeFile("/dev/full", Bytes("no room")), 101);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST(WriteWholeFile, FailuresGiveTheirDosNumbers)
-{
+TEST(WriteWholeFile, FailuresGiveTheirDosNumbers) {
     TempFolder folder;
     PutFile(folder / "file.map", "x");
     fs::create_directory(folder / "folder.map");
@@ -271,8 +260,7 @@ TEST(WriteWholeFile, FailuresGiveTheirDosNumbers)
 }
 
 // Cases that need the rights of an ordinary user.
-TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing)
-{
+TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing) {
     TempFolder folder;
     fs::create_directory(folder / "open");
     fs::create_directory(folder / "closed");
@@ -280,9 +268,11 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing)
     PutFile(folder / "closed/inside.map", "old inside");
     fs::permissions(folder.Path, fs::perms::all);
     fs::permissions(folder / "open", fs::perms::all);
-    fs::permissions(folder / "open/readonly.map", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder / "open/readonly.map",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder / "closed", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder / "closed/inside.map", fs::perms::all);
 
     struct Case {
@@ -292,7 +282,8 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing)
     };
     const std::vector<Case> cases = {
         {"a read-only file in a folder open to all", folder / "open/readonly.map", "old readonly"},
-        {"a writable file in a folder the user may not write", folder / "closed/inside.map", "old inside"},
+        {"a writable file in a folder the user may not write", folder / "closed/inside.map",
+         "old inside"},
         {"a new file in that folder", folder / "closed/new.map", ""},
     };
     for (const Case& c : cases) {
@@ -312,8 +303,7 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing)
 }
 
 // A read-only medium: the folder mounted read-only in the child's own mount namespace.
-TEST(WriteWholeFile, ReadOnlyMediumIsWriteProtected)
-{
+TEST(WriteWholeFile, ReadOnlyMediumIsWriteProtected) {
     TempFolder folder;
     fs::create_directory(folder / "medium");
     PutFile(folder / "medium/old.map", "old");
@@ -321,21 +311,22 @@ TEST(WriteWholeFile, ReadOnlyMediumIsWriteProtected)
     const ChildResult child = RunInChild([&] {
         if (!testing_support::EnterPrivateMounts() ||
             ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0)
             std::_Exit(SetupFailed);
         const int replace = platform::WriteWholeFile(medium + "/old.map", Bytes("new"));
         const int create = platform::WriteWholeFile(medium + "/new.map", Bytes("new"));
         std::_Exit(replace == 150 && create == 150 ? 0 : 1);
     });
-    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot make a private read-only mount here (needs root)";
+    if (child.ExitCode == SetupFailed)
+        GTEST_SKIP() << "cannot make a private read-only mount here (needs root)";
     EXPECT_EQ(child.ExitCode, 0) << "both a replaced and a new file must give 150";
     EXPECT_EQ(FileBytes(folder / "medium/old.map"), Bytes("old"));
     EXPECT_EQ(Entries(folder / "medium"), std::vector<std::string>{"old.map"});
 }
 
 // A file-size limit makes every write past it fail with EFBIG, as a full disk does.
-TEST(WriteWholeFile, FileSizeLimitIsDiskFull)
-{
+TEST(WriteWholeFile, FileSizeLimitIsDiskFull) {
     TempFolder folder;
     const std::string path = folder / "old.map";
     PutFile(path, "old");

@@ -128,7 +128,8 @@ TEST_F(DeviceTest, AColourIsKeptAsItsLowFourBits) {
         int Given;
         std::uint8_t Kept;
     };
-    const Case cases[] = {{26, 10}, {15, 15}, {16, 0}, {31, 15}, {-1, 15}, {-16, 0}, {255, 15}, {INT_MAX, 15}};
+    const Case cases[] = {{26, 10}, {15, 15}, {16, 0},   {31, 15},
+                          {-1, 15}, {-16, 0}, {255, 15}, {INT_MAX, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Given);
         PutPixel(10, 10, c.Given);
@@ -219,8 +220,8 @@ void ExpectPage(const GuardedPage& page, Expected expected) {
         for (int x = 0; x < ScreenWidth; ++x) {
             const std::uint8_t want = expected(x, y);
             if (At(page.Screen, x, y) != want && ++wrong <= 5) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(At(page.Screen, x, y))
-                              << ", expected " << int(want);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is "
+                              << int(At(page.Screen, x, y)) << ", expected " << int(want);
             }
         }
     }
@@ -234,12 +235,12 @@ TEST(Clipping, APixelIsDrawnOnlyOnThePage) {
         bool Shows;
     };
     const Case cases[] = {
-        {"top-left pixel", 0, 0, true},         {"bottom-right pixel", 639, 349, true},
-        {"top-right pixel", 639, 0, true},      {"bottom-left pixel", 0, 349, true},
-        {"left of the page", -1, 10, false},    {"right of the page", 640, 10, false},
-        {"above the page", 10, -1, false},      {"below the page", 10, 350, false},
+        {"top-left pixel", 0, 0, true},          {"bottom-right pixel", 639, 349, true},
+        {"top-right pixel", 639, 0, true},       {"bottom-left pixel", 0, 349, true},
+        {"left of the page", -1, 10, false},     {"right of the page", 640, 10, false},
+        {"above the page", 10, -1, false},       {"below the page", 10, 350, false},
         {"left of the first row", -1, 0, false}, {"right of the last row", 640, 349, false},
-        {"far away", INT_MIN, INT_MAX, false},  {"far the other way", INT_MAX, INT_MIN, false},
+        {"far away", INT_MIN, INT_MAX, false},   {"far the other way", INT_MAX, INT_MIN, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -258,8 +259,9 @@ TEST(Clipping, ABarDrawsOnlyItsPartOnThePage) {
         auto page = MakeGuardedPage();
         FillBusy(page->Screen);
         BarOn(page->Screen, c.X, c.Y, c.X + BlockW - 1, c.Y + BlockH - 1, 15);
-        ExpectPage(*page,
-                   [&](int x, int y) { return InBlock(c, x, y) ? std::uint8_t{15} : BusyColor(x, y); });
+        ExpectPage(*page, [&](int x, int y) {
+            return InBlock(c, x, y) ? std::uint8_t{15} : BusyColor(x, y);
+        });
     }
 }
 
@@ -303,7 +305,8 @@ TEST(Clipping, ACaptureReadsColourZeroOffThePage) {
                 const long long py = static_cast<long long>(c.Y) + y;
                 const bool onPage = px >= 0 && px < ScreenWidth && py >= 0 && py < ScreenHeight;
                 const std::uint8_t want =
-                    onPage ? BusyColor(static_cast<int>(px), static_cast<int>(py)) : std::uint8_t{0};
+                    onPage ? BusyColor(static_cast<int>(px), static_cast<int>(py))
+                           : std::uint8_t{0};
                 EXPECT_EQ(bitmap[sizeof header + static_cast<std::size_t>(y * BlockW + x)], want)
                     << "image pixel (" << x << ", " << y << ")";
             }
@@ -420,7 +423,8 @@ TEST_F(DeviceTest, XorPutTwiceRestoresABusyBackgroundExactly) {
     FillBusy(Graph.Pages[0]);
     const Page before = Graph.Pages[0];
     const auto cursor = MakeImage(30, 25, [](int x, int y) {
-        return static_cast<std::uint8_t>(x == 0 || y == 0 || x == 29 || y == 24 ? 15 : (x * y) % 16);
+        return static_cast<std::uint8_t>(x == 0 || y == 0 || x == 29 || y == 24 ? 15
+                                                                                : (x * y) % 16);
     });
     PutImage(30, 25, cursor.data(), XORPut);
     EXPECT_NE(Graph.Pages[0].Pixels, before.Pixels);
@@ -455,7 +459,8 @@ TEST(PutImageOn, PutsRowsOfEveryLengthWhole) {
                 FillBusy(page->Screen);
                 PutImageOn(page->Screen, x, 100, image.data(), op);
                 ExpectPage(*page, [&](int px, int py) {
-                    if (px < x || px >= x + width || py < 100 || py >= 103) return BusyColor(px, py);
+                    if (px < x || px >= x + width || py < 100 || py >= 103)
+                        return BusyColor(px, py);
                     const std::uint8_t p = Pattern(px - x, py - 100);
                     return op == CopyPut ? p : static_cast<std::uint8_t>(BusyColor(px, py) ^ p);
                 });
@@ -466,7 +471,8 @@ TEST(PutImageOn, PutsRowsOfEveryLengthWhole) {
 
 TEST(PutImageOn, KeepsOnlyTheLowFourBitsOfAnImageMadeByHand) {
     auto page = MakeGuardedPage();
-    const auto image = MakeImage(2, 1, [](int x, int) { return static_cast<std::uint8_t>(x == 0 ? 0xFF : 0x1A); });
+    const auto image =
+        MakeImage(2, 1, [](int x, int) { return static_cast<std::uint8_t>(x == 0 ? 0xFF : 0x1A); });
     PutImageOn(page->Screen, 0, 0, image.data(), CopyPut);
     EXPECT_EQ(At(page->Screen, 0, 0), 15);
     EXPECT_EQ(At(page->Screen, 1, 0), 10);
@@ -487,8 +493,16 @@ const Operation Operations[] = {
     {"SetVisualPage", [] { SetVisualPage(1); }},
     {"ClearDevice", [] { ClearDevice(); }},
     {"PutPixel", [] { PutPixel(1, 1, 15); }},
-    {"GetImage", [] { std::uint8_t b[8]; GetImage(0, 0, 1, 0, b); }},
-    {"PutImage", [] { const std::uint8_t b[5] = {1, 0, 1, 0, 7}; PutImage(0, 0, b, CopyPut); }},
+    {"GetImage",
+     [] {
+         std::uint8_t b[8];
+         GetImage(0, 0, 1, 0, b);
+     }},
+    {"PutImage",
+     [] {
+         const std::uint8_t b[5] = {1, 0, 1, 0, 7};
+         PutImage(0, 0, b, CopyPut);
+     }},
     {"SetFillStyle", [] { SetFillStyle(SolidFill, 0); }},
     {"Bar", [] { Bar(0, 0, 1, 1); }},
     {"SetTextStyle", [] { SetTextStyle(SmallFont, HorizDir, 3); }},

@@ -33,7 +33,8 @@ struct TempFolder {
 void StandardInputFrom(const std::string& bytes) {
     int fds[2];
     if (pipe(fds) != 0) std::_Exit(90);
-    if (write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::_Exit(91);
+    if (write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::_Exit(91);
     close(fds[1]);
     dup2(fds[0], 0);
     close(fds[0]);
@@ -123,6 +124,7 @@ TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenEndsTheRun) {
     TempFolder dir;
     const auto shot = dir.Path / "missing" / "screen.png";
     ASSERT_EQ(setenv("MAPEDIT_SCREENSHOT", shot.c_str(), 1), 0);
-    EXPECT_EXIT(ReadOneQueuedKey(), ::testing::ExitedWithCode(1), "mapedit: cannot create .*missing");
+    EXPECT_EXIT(ReadOneQueuedKey(), ::testing::ExitedWithCode(1),
+                "mapedit: cannot create .*missing");
     unsetenv("MAPEDIT_SCREENSHOT");
 }

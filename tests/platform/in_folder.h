@@ -8,13 +8,12 @@ namespace testing_support {
 struct InFolder {
     std::filesystem::path Previous;
 
-    explicit InFolder(const std::filesystem::path& folder) : Previous(std::filesystem::current_path())
-    {
+    explicit InFolder(const std::filesystem::path& folder)
+        : Previous(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
 
-    ~InFolder()
-    {
+    ~InFolder() {
         std::error_code ec;
         std::filesystem::current_path(Previous, ec);
     }

@@ -24,7 +24,8 @@ std::unique_ptr<Page> PatternPage() {
     auto page = std::make_unique<Page>();
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
-            page->Pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>((x / 3 + 5 * (y / 2)) % 16);
+            page->Pixels[y * ScreenWidth + x] =
+                static_cast<std::uint8_t>((x / 3 + 5 * (y / 2)) % 16);
     return page;
 }
 
@@ -42,7 +43,11 @@ TEST(PageFit, StepsOfSmallAxes) {
         // Enlarged to 4, reduced to 3: the middle pixel straddles the edge.
         {"reduced from twice the size", 2, 3, 2, {{0, 0}, {0, 128}, {1, 0}}},
         // Enlarged to 9, reduced to 7: samples at 0.14, 1.43, 2.71, 4, 5.29, 6.57, 7.86.
-        {"reduced from three times", 3, 7, 3, {{0, 0}, {0, 0}, {0, 182}, {1, 0}, {1, 73}, {2, 0}, {2, 0}}},
+        {"reduced from three times",
+         3,
+         7,
+         3,
+         {{0, 0}, {0, 0}, {0, 182}, {1, 0}, {1, 73}, {2, 0}, {2, 0}}},
         {"smaller than the page: every other pixel", 4, 2, 1, {{0, 128}, {2, 128}}},
         {"nothing shown", 640, 0, 1, {}},
     };
@@ -82,12 +87,14 @@ TEST(PageFit, WindowSizesShowEveryPagePixel) {
                 ASSERT_LT(step.From + 1, c.page);
                 ++mixed;
             }
-            shown[static_cast<std::size_t>(step.NextWeight < 128 ? step.From : step.From + 1)] = true;
+            shown[static_cast<std::size_t>(step.NextWeight < 128 ? step.From : step.From + 1)] =
+                true;
             last = step.From;
         }
         EXPECT_EQ(steps.front().From, 0);
         EXPECT_EQ(steps.back().From, c.page - 1);
-        for (int p = 0; p < c.page; ++p) EXPECT_TRUE(shown[static_cast<std::size_t>(p)]) << "page pixel " << p;
+        for (int p = 0; p < c.page; ++p)
+            EXPECT_TRUE(shown[static_cast<std::size_t>(p)]) << "page pixel " << p;
         EXPECT_LT(mixed * 2, c.shown);
     }
 }
@@ -99,10 +106,8 @@ TEST(PageFit, MixesEachChannelByTheWeight) {
         std::uint32_t mixed;
     };
     const Case cases[] = {
-        {0xFF123456u, 0xFFABCDEFu, 0, 0xFF123456u},
-        {0xFF123456u, 0xFFABCDEFu, 256, 0xFFABCDEFu},
-        {0xFF000000u, 0xFFFFFFFFu, 128, 0xFF7F7F7Fu},
-        {0xFFFF0000u, 0xFF0000FFu, 64, 0xFFBF003Fu},
+        {0xFF123456u, 0xFFABCDEFu, 0, 0xFF123456u},   {0xFF123456u, 0xFFABCDEFu, 256, 0xFFABCDEFu},
+        {0xFF000000u, 0xFFFFFFFFu, 128, 0xFF7F7F7Fu}, {0xFFFF0000u, 0xFF0000FFu, 64, 0xFFBF003Fu},
         {0xFFFFFFFFu, 0xFFFFFFFFu, 77, 0xFFFFFFFFu},
     };
     for (const auto& c : cases) {
@@ -151,12 +156,15 @@ TEST(PageFit, FitsTheStartWindowFromTheSteps) {
             const int nextX = column.NextWeight > 0 ? column.From + 1 : column.From;
             const int nextY = row.NextWeight > 0 ? row.From + 1 : row.From;
             const auto mix = [&](int py) {
-                return platform::MixPixels(at(column.From, py), at(nextX, py), static_cast<unsigned>(column.NextWeight));
+                return platform::MixPixels(at(column.From, py), at(nextX, py),
+                                           static_cast<unsigned>(column.NextWeight));
             };
-            const std::uint32_t want =
-                platform::MixPixels(mix(row.From), mix(nextY), static_cast<unsigned>(row.NextWeight));
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], want) << "at " << x << ", " << y;
+            const std::uint32_t want = platform::MixPixels(mix(row.From), mix(nextY),
+                                                           static_cast<unsigned>(row.NextWeight));
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], want)
+                << "at " << x << ", " << y;
         }
-        for (int x = width; x < pitch; ++x) ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], untouched);
+        for (int x = width; x < pitch; ++x)
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], untouched);
     }
 }

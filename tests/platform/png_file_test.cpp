@@ -51,12 +51,14 @@ std::vector<char> Bytes(const fs::path& path) {
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename());
     return files;
 }
 
 // An RGB PNG written by libpng itself, not by the code under test.
-void WriteRgbPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+void WriteRgbPng(const fs::path& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
@@ -68,7 +70,11 @@ void WriteRgbPng(const fs::path& path, int width, int height, const std::vector<
 }  // namespace
 
 TEST(PngFile, WrittenIndicesReadBackEqual) {
-    struct Case { const char* name; int width; int height; };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
     const Case cases[] = {
         {"whole screen", 640, 350},
         {"odd width packs half a byte at row ends", 3, 2},
@@ -88,7 +94,8 @@ TEST(PngFile, WrittenIndicesReadBackEqual) {
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(read, written);
     }
-    EXPECT_EQ(FilesIn(dir.Path), std::vector<fs::path>{"picture.png"}) << "a temporary file was left";
+    EXPECT_EQ(FilesIn(dir.Path), std::vector<fs::path>{"picture.png"})
+        << "a temporary file was left";
 }
 
 TEST(PngFile, IsAPaletteFileInTheEgaColours) {
@@ -132,7 +139,12 @@ TEST(PngFile, WriteFailuresReportAndLeaveNothing) {
     const auto pixels = Busy(4, 4);
     auto badIndex = pixels;
     badIndex[5] = 16;
-    struct Case { const char* name; std::string path; const std::uint8_t* indices; int width; };
+    struct Case {
+        const char* name;
+        std::string path;
+        const std::uint8_t* indices;
+        int width;
+    };
     const Case cases[] = {
         {"missing folder", (dir.Path / "no-such-folder" / "p.png").string(), pixels.data(), 4},
         {"index outside the palette", (dir.Path / "p.png").string(), badIndex.data(), 4},
@@ -149,7 +161,8 @@ TEST(PngFile, WriteFailuresReportAndLeaveNothing) {
 
 // Writes with the file size limit set low, so that the write stops half way;
 // exits 0 when WritePng reported the failure.
-[[noreturn]] void WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& pixels) {
+[[noreturn]] void WriteWithFileSizeLimit(const std::string& path,
+                                         const std::vector<std::uint8_t>& pixels) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{200, 200};
     setrlimit(RLIMIT_FSIZE, &limit);

@@ -18,14 +18,12 @@ namespace {
 using testing_support::ChildResult;
 using testing_support::RunInChild;
 
-void WriteAtExit()
-{
+void WriteAtExit() {
     static const char text[] = "atexit ran";
     (void)!::write(1, text, sizeof text - 1);
 }
 
-TEST(RunError, ReportsNumberAndPlaceAndExitsWithTheNumber)
-{
+TEST(RunError, ReportsNumberAndPlaceAndExitsWithTheNumber) {
     struct Case {
         int number;
         platform::ErrorSite site;
@@ -47,8 +45,7 @@ TEST(RunError, ReportsNumberAndPlaceAndExitsWithTheNumber)
     }
 }
 
-TEST(RunError, EarlierTextComesFirstAndNoExitHandlerRuns)
-{
+TEST(RunError, EarlierTextComesFirstAndNoExitHandlerRuns) {
     const ChildResult child = RunInChild([] {
         std::atexit(WriteAtExit);
         std::cout << "ENTER MAP NAME:";
@@ -59,8 +56,7 @@ TEST(RunError, EarlierTextComesFirstAndNoExitHandlerRuns)
     EXPECT_EQ(child.Out, "ENTER MAP NAME:x.map\nRuntime error 002 at 0001:0001.\r\n");
 }
 
-TEST(Break, ShowsCaretCAndExitsWith255)
-{
+TEST(Break, ShowsCaretCAndExitsWith255) {
     const ChildResult child = RunInChild([] {
         std::atexit(WriteAtExit);
         std::printf("MAKE NEW MAP Y/N");
@@ -72,8 +68,7 @@ TEST(Break, ShowsCaretCAndExitsWith255)
     EXPECT_EQ(child.Err, "");
 }
 
-TEST(Fatal, WritesOneLineToStandardError)
-{
+TEST(Fatal, WritesOneLineToStandardError) {
     const ChildResult child = RunInChild([] {
         std::printf("pending");
         platform::Fatal("mapedit: cannot open the display", 1);
@@ -83,8 +78,7 @@ TEST(Fatal, WritesOneLineToStandardError)
     EXPECT_EQ(child.Out, "pending");
 }
 
-TEST(Terminate, FlushesAndExitsWithTheCode)
-{
+TEST(Terminate, FlushesAndExitsWithTheCode) {
     for (const int code : {0, 1, 7}) {
         SCOPED_TRACE(code);
         const ChildResult child = RunInChild([&] {

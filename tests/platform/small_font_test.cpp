@@ -81,7 +81,8 @@ TEST(SmallFont, CharactersStandFivePixelsApartAtSizeThree) {
     auto e = InkOf("E", 10, 10, 3);
     const auto eight = InkOf("8", 15, 10, 3);
     e.insert(e.end(), eight.begin(), eight.end());
-    std::sort(e.begin(), e.end(), [](const Point& a, const Point& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+    std::sort(e.begin(), e.end(),
+              [](const Point& a, const Point& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     EXPECT_EQ(pair, e);
     EXPECT_EQ(SmallTextWidth("CURRENT TILE", 3), 60);
     EXPECT_EQ(SmallTextWidth("", 3), 0);
@@ -126,7 +127,8 @@ TEST(SmallFont, TextLeavesThePixelsBetweenItsStrokesUnchanged) {
                 ++changed;
                 EXPECT_EQ(p, 15) << "(" << x << ", " << y << ")";
             } else {
-                ASSERT_EQ(p, BusyColor(x, y)) << "(" << x << ", " << y << ") changed between the strokes";
+                ASSERT_EQ(p, BusyColor(x, y))
+                    << "(" << x << ", " << y << ") changed between the strokes";
                 if (x >= b.Left && x <= b.Right && y >= b.Top && y <= b.Bottom) ++keptInside;
             }
         }
@@ -172,7 +174,8 @@ TEST_F(TextDeviceTest, SidebarLabelsStayAboveTheTilePreview) {
     const struct {
         const char* Text;
         int X, Y;
-    } labels[] = {{"CURRENT TILE", 490, 40}, {"CURRENT ROOM", 490, 100}, {"CURRENT TRAP", 490, 140}};
+    } labels[] = {
+        {"CURRENT TILE", 490, 40}, {"CURRENT ROOM", 490, 100}, {"CURRENT TRAP", 490, 140}};
     for (const auto& label : labels) {
         SCOPED_TRACE(label.Text);
         ClearDevice();

@@ -22,26 +22,28 @@ struct TempFolder {
 
     // A folder that cannot be made ends the test at once (the exception fails
     // it), so that nothing it writes lands in the folder the tests run in.
-    TempFolder()
-    {
+    TempFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mapedit-test-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mapedit-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
+            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
+                                     std::strerror(errno));
         }
         Path = pattern;
     }
 
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ec;
         // A test may have taken rights away; give them back so that all of it goes.
         for (auto it = std::filesystem::recursive_directory_iterator(Path, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_symlink(ec)) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                                                  std::filesystem::perm_options::add, ec);
+            if (!it->is_symlink(ec))
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
         }
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(Path, ec);
     }
 
@@ -51,29 +53,24 @@ struct TempFolder {
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
 };
 
-inline std::vector<std::uint8_t> FileBytes(const std::string& path)
-{
+inline std::vector<std::uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void PutFile(const std::string& path, std::string_view text)
-{
+inline void PutFile(const std::string& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-inline std::vector<std::uint8_t> Bytes(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
+inline std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 // Names in a folder, sorted.
-inline std::vector<std::string> Entries(const std::filesystem::path& folder)
-{
+inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -18,11 +18,21 @@ TEST(TypedText, AsciiAsItIsOthersAsCodePage437OrDropped) {
         {"sharp s", "\xC3\x9F", "\xE1"},
         {"no-break space, the last code", "\xC2\xA0", "\xFF"},
         {"full block, three bytes", "\xE2\x96\x88", "\xDB"},
-        {"euro sign has no code", "a\xE2\x82\xAC" "b", "ab"},
+        {"euro sign has no code",
+         "a\xE2\x82\xAC"
+         "b",
+         "ab"},
         {"emoji has no code", "\xF0\x9F\x98\x80", ""},
-        {"several characters of one event", "\xC3\xBC" "ber", "\x81" "ber"},
+        {"several characters of one event",
+         "\xC3\xBC"
+         "ber",
+         "\x81"
+         "ber"},
         {"control characters are no typing", "\t\x7F", ""},
-        {"a lone continuation byte", "\x80" "x", "x"},
+        {"a lone continuation byte",
+         "\x80"
+         "x",
+         "x"},
         {"a cut sequence", "\xC3", ""},
         {"an overlong form of slash", "\xC0\xAF", ""},
         {"a surrogate", "\xED\xA0\x80", ""},

@@ -3,8 +3,8 @@
 // and prints the code of every key it reads, one line each, until "E".
 #include <cstdio>
 
-#include "platform/graph/graph.h"
 #include "platform/display.h"
+#include "platform/graph/graph.h"
 #include "window_picture.h"
 
 int main() {

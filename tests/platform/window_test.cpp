@@ -138,7 +138,8 @@ protected:
         while (keys.size() < count) {
             const std::string line = NextLine(10s);
             if (line.rfind("key ", 0) != 0) {
-                ADD_FAILURE() << "after " << keys.size() << " keys the probe printed \"" << line << "\"";
+                ADD_FAILURE() << "after " << keys.size() << " keys the probe printed \"" << line
+                              << "\"";
                 break;
             }
             keys.push_back(std::stoi(line.substr(4)));
@@ -171,8 +172,8 @@ protected:
                 const int wy = fit.Y + static_cast<int>((y + 0.5) * fit.Height / PageHeight);
                 if (capture.At(wx, wy) != platform::EgaPalette[colour]) {
                     if (wrong++ == 0) {
-                        first << "page pixel (" << x << ", " << y << ") at window (" << wx << ", " << wy
-                              << ") is #" << std::hex << capture.At(wx, wy) << ", not #"
+                        first << "page pixel (" << x << ", " << y << ") at window (" << wx << ", "
+                              << wy << ") is #" << std::hex << capture.At(wx, wy) << ", not #"
                               << platform::EgaPalette[colour] << std::dec;
                     }
                 }
@@ -180,9 +181,11 @@ protected:
         }
         for (int y = 0; y < capture.Height; ++y) {
             for (int x = 0; x < capture.Width; ++x) {
-                const bool inRect = x >= fit.X && x < fit.X + fit.Width && y >= fit.Y && y < fit.Y + fit.Height;
+                const bool inRect =
+                    x >= fit.X && x < fit.X + fit.Width && y >= fit.Y && y < fit.Y + fit.Height;
                 if (!inRect && capture.At(x, y) != 0) {
-                    if (wrong++ == 0) first << "the bar at window (" << x << ", " << y << ") is not black";
+                    if (wrong++ == 0)
+                        first << "the bar at window (" << x << ", " << y << ") is not black";
                 }
             }
         }
@@ -229,12 +232,18 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
     StartProbe();
     ASSERT_EQ(WaitForPicture(), "");
     const std::string id = std::to_string(Win);
-    struct Case { const char* name; int width; int height; };
-    const Case cases[] = {{"wider: bars at the sides", 1000, 500}, {"taller: bars above and below", 500, 700}};
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"wider: bars at the sides", 1000, 500},
+                          {"taller: bars above and below", 500, 700}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testing_support::Xdotool("windowsize --sync " + id + " " + std::to_string(c.width) + " " +
-                        std::to_string(c.height)));
+        ASSERT_TRUE(testing_support::Xdotool("windowsize --sync " + id + " " +
+                                             std::to_string(c.width) + " " +
+                                             std::to_string(c.height)));
         EXPECT_EQ(WaitForPicture(), "");
         const WindowCapture capture = testing_support::CaptureWindow(X, Win);
         EXPECT_EQ(capture.Width, c.width);
@@ -248,21 +257,21 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     StartProbe();
     ASSERT_EQ(WaitForPicture(), "");
     ASSERT_TRUE(testing_support::FocusWindow(Win));
-    ASSERT_TRUE(testing_support::Xdotool("key --delay 40 Insert F9 Up Left KP_Up KP_Begin Num_Lock KP_Up KP_Insert Num_Lock"
-                    " shift+r equal minus comma period space 8 ctrl+a alt+q Print"
-                    " Return Escape BackSpace Tab F11 shift+F1 ctrl+Left"));
+    ASSERT_TRUE(testing_support::Xdotool(
+        "key --delay 40 Insert F9 Up Left KP_Up KP_Begin Num_Lock KP_Up KP_Insert Num_Lock"
+        " shift+r equal minus comma period space 8 ctrl+a alt+q Print"
+        " Return Escape BackSpace Tab F11 shift+F1 ctrl+Left"));
     // A key outside the US layout: xdotool maps a spare key code to it for
     // the one press, which needs a command of its own.
     ASSERT_TRUE(testing_support::Xdotool("key eacute"));
     const std::vector<int> want = {
-        0, 82, 0, 67, 0, 72, 0, 75,  // Insert, F9, Up, Left
-        0, 72,                       // keypad 8 with NumLock off: Up; keypad 5 then gives nothing
-        '8', '0',                    // the keypad with NumLock on: one character each
-        'R', '=', '-', ',', '.', ' ', '8',
-        1, 0, 16,                    // Ctrl+A, Alt+Q (not also its "q")
-        13, 27, 8, 9,                // PrintScreen gives nothing to the program
-        0, 133, 0, 84, 0, 115,       // F11, Shift+F1, Ctrl+Left
-        130,                         // e acute in code page 437
+        0,   82,  0,   67,  0,   72,  0,   75,  // Insert, F9, Up, Left
+        0,   72,   // keypad 8 with NumLock off: Up; keypad 5 then gives nothing
+        '8', '0',  // the keypad with NumLock on: one character each
+        'R', '=', '-', ',', '.', ' ', '8', 1,  0, 16,  // Ctrl+A, Alt+Q (not also its "q")
+        13,  27,  8,   9,                              // PrintScreen gives nothing to the program
+        0,   133, 0,   84,  0,   115,                  // F11, Shift+F1, Ctrl+Left
+        130,                                           // e acute in code page 437
     };
     EXPECT_EQ(KeysRead(want.size()), want);
 
@@ -273,13 +282,15 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     int width = 0, height = 0;
     std::vector<std::uint8_t> saved;
     std::string error;
-    ASSERT_TRUE(platform::ReadPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
+    ASSERT_TRUE(
+        platform::ReadPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
         << error;
     ASSERT_EQ(width, PageWidth);
     ASSERT_EQ(height, PageHeight);
     int wrong = 0;
     for (int y = 0; y < PageHeight; ++y)
-        for (int x = 0; x < PageWidth; ++x) wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
+        for (int x = 0; x < PageWidth; ++x)
+            wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
     EXPECT_EQ(wrong, 0) << "pixels of the saved screen that differ from the page";
 
     ASSERT_TRUE(testing_support::Xdotool("key ctrl+Pause"));
@@ -312,15 +323,18 @@ TEST(WindowWithoutDisplay, OpeningFailsWithTheReason) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
     const fs::path errors = folder / "stderr.txt";
-    const std::string command = "cd " + folder.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                "timeout 20 " MAPEDIT_WINDOW_PROBE " </dev/null >/dev/null 2>" + errors.string();
+    const std::string command = "cd " + folder.string() +
+                                " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                "timeout 20 " MAPEDIT_WINDOW_PROBE " </dev/null >/dev/null 2>" +
+                                errors.string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the probe's exit code: 3 when InitGraph opened no window";
     std::ifstream in(errors);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(text.find("window_probe: no window: "), std::string::npos) << text;
-    EXPECT_NE(text.find("x11"), std::string::npos) << "the reason names the drivers tried: " << text;
+    EXPECT_NE(text.find("x11"), std::string::npos)
+        << "the reason names the drivers tried: " << text;
     fs::remove_all(folder);
 }
 

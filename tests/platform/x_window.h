@@ -55,7 +55,9 @@ inline bool Xdotool(const std::string& arguments, std::string* output = nullptr)
 // none came.
 inline Window FindWindow(pid_t pid) {
     std::string found;
-    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit$'", &found)) return 0;
+    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit$'",
+                 &found))
+        return 0;
     try {
         return std::stoul(found);
     } catch (const std::exception&) {
@@ -96,7 +98,8 @@ inline WindowCapture CaptureWindow(Display* x, Window window) {
     XErrors = 0;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(x, window, &attributes) == 0) return capture;
-    XImage* image = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     XSync(x, False);
     if (image == nullptr || XErrors != 0) return capture;
     capture.Width = attributes.width;
@@ -105,7 +108,8 @@ inline WindowCapture CaptureWindow(Display* x, Window window) {
     for (int y = 0; y < capture.Height; ++y) {
         for (int col = 0; col < capture.Width; ++col) {
             const unsigned long p = XGetPixel(image, col, y);
-            capture.Pixels.push_back((Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
+            capture.Pixels.push_back((Channel(p, image->red_mask) << 16) |
+                                     (Channel(p, image->green_mask) << 8) |
                                      Channel(p, image->blue_mask));
         }
     }

@@ -56,7 +56,8 @@ protected:
         auto& g = platform::Graph;
         const auto& st = editor::State;
         EXPECT_EQ(g.ActivePage, g.VisualPage);
-        const editor::ScreenPoint at = editor::CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
+        const editor::ScreenPoint at =
+            editor::CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
         platform::PutImage(at.X, at.Y, tiles::CursorImage(), platform::XORPut);
         return g.Pages[g.VisualPage];
     }
@@ -155,18 +156,21 @@ Picture PaintedWithoutLabels(int width, int height, bool mixedSizes) {
                 for (int r = 1; r <= 12; ++r) {
                     const int mx = (px - 1) * 14 + c;
                     const int my = (py - 1) * 12 + r;
-                    const int tile = mx > width || my > height ? tiles::OutsideTile : PatternTile(mx, my);
+                    const int tile =
+                        mx > width || my > height ? tiles::OutsideTile : PatternTile(mx, my);
                     const TileSize size = FixtureTileSize(tile, mixedSizes);
                     for (int y = (r - 1) * 25; y < (r - 1) * 25 + size.Height; ++y) {
                         for (int x = (c - 1) * 30; x < (c - 1) * 30 + size.Width; ++x) {
-                            view.Pixels[y * platform::ScreenWidth + x] = static_cast<std::uint8_t>(TileColor(tile));
+                            view.Pixels[y * platform::ScreenWidth + x] =
+                                static_cast<std::uint8_t>(TileColor(tile));
                         }
                     }
                 }
             }
             for (int y = 0; y < PageHeight && (py - 1) * PageHeight + y < picture.Height; ++y) {
                 for (int x = 0; x < PageWidth && (px - 1) * PageWidth + x < picture.Width; ++x) {
-                    picture.Pixels[((py - 1) * PageHeight + y) * picture.Width + (px - 1) * PageWidth + x] =
+                    picture.Pixels[((py - 1) * PageHeight + y) * picture.Width +
+                                   (px - 1) * PageWidth + x] =
                         view.Pixels[y * platform::ScreenWidth + x];
                 }
             }

@@ -35,9 +35,7 @@ std::string ShellQuoted(const std::string& text) {
 
 }  // namespace
 
-int TileColor(int tile) {
-    return 1 + (tile + 9) % 14;
-}
+int TileColor(int tile) { return 1 + (tile + 9) % 14; }
 
 TileSize FixtureTileSize(int tile, bool mixedSizes) {
     if (mixedSizes && tile == 5) return {20, 15};
@@ -54,23 +52,18 @@ void WriteFixtureTiles(const std::filesystem::path& folder, bool mixedSizes) {
         std::string bytes;
         bytes += static_cast<char>(size.Width);
         bytes += static_cast<char>(size.Height);
-        bytes.append(static_cast<std::size_t>(size.Width * size.Height), static_cast<char>(TileColor(tile)));
+        bytes.append(static_cast<std::size_t>(size.Width * size.Height),
+                     static_cast<char>(TileColor(tile)));
         WriteTextFile(folder / name, bytes);
     }
     WriteTextFile(folder / "GRAPHIC.GAM", list);
 }
 
-int PatternTile(int x, int y) {
-    return (x * 7 + y * 3) % (FixtureLastTile + 10) - 9;
-}
+int PatternTile(int x, int y) { return (x * 7 + y * 3) % (FixtureLastTile + 10) - 9; }
 
-int PatternRoom(int x, int y) {
-    return (x * 11 + y * 5) % 256 - 128;
-}
+int PatternRoom(int x, int y) { return (x * 11 + y * 5) % 256 - 128; }
 
-int PatternTrap(int x, int y) {
-    return (x * 3 + y * 13) % 200 - 50;
-}
+int PatternTrap(int x, int y) { return (x * 3 + y * 13) % 200 - 50; }
 
 std::string PatternMapText(int width, int height) {
     std::string text = std::to_string(width) + " " + std::to_string(height) + "\r\n";
@@ -106,8 +99,9 @@ void FillPatternGrid(int width, int height) {
 
 ::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
     if (actual.Width != expected.Width || actual.Height != expected.Height) {
-        return ::testing::AssertionFailure() << "size " << actual.Width << " x " << actual.Height
-                                             << ", expected " << expected.Width << " x " << expected.Height;
+        return ::testing::AssertionFailure()
+               << "size " << actual.Width << " x " << actual.Height << ", expected "
+               << expected.Width << " x " << expected.Height;
     }
     long differing = 0;
     std::size_t first = 0;
@@ -120,9 +114,9 @@ void FillPatternGrid(int width, int height) {
     if (differing == 0) return ::testing::AssertionSuccess();
     const int x = static_cast<int>(first % actual.Width);
     const int y = static_cast<int>(first / actual.Width);
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << x << ", " << y
-                                         << "): colour " << int{actual.Pixels[first]} << ", expected "
-                                         << int{expected.Pixels[first]};
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, the first at (" << x << ", " << y << "): colour "
+           << int{actual.Pixels[first]} << ", expected " << int{expected.Pixels[first]};
 }
 
 Picture RegionOf(const platform::Page& page, int x, int y, int width, int height) {
@@ -137,7 +131,8 @@ Picture RegionOf(const platform::Page& page, int x, int y, int width, int height
 Picture ReadPicture(const std::filesystem::path& path) {
     Picture picture;
     std::string error;
-    EXPECT_TRUE(platform::ReadPng(path.string(), picture.Width, picture.Height, picture.Pixels, error))
+    EXPECT_TRUE(
+        platform::ReadPng(path.string(), picture.Width, picture.Height, picture.Pixels, error))
         << path << ": " << error;
     return picture;
 }
@@ -146,7 +141,8 @@ RunResult RunRender(const std::filesystem::path& folder, const std::vector<std::
     const testing_support::TempFolder capture;
     const std::filesystem::path out = capture.Path / "out";
     const std::filesystem::path err = capture.Path / "err";
-    std::string command = "cd " + ShellQuoted(folder.string()) + " && " + ShellQuoted(MAPEDIT_RENDER_PROGRAM);
+    std::string command =
+        "cd " + ShellQuoted(folder.string()) + " && " + ShellQuoted(MAPEDIT_RENDER_PROGRAM);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";
 

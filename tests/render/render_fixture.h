@@ -60,8 +60,8 @@ Picture ReadPicture(const std::filesystem::path& path);  // a PNG; fails the tes
 // The child process's result.
 struct RunResult {
     int ExitCode = -1;
-    std::string Out;   // standard output
-    std::string Err;   // standard error
+    std::string Out;  // standard output
+    std::string Err;  // standard error
 };
 
 // Runs the built mapedit-render in `folder` with `args`, no standard input.

@@ -13,9 +13,7 @@
 namespace render_test {
 namespace {
 
-long LineCount(const std::string& text) {
-    return std::count(text.begin(), text.end(), '\n');
-}
+long LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -31,8 +29,9 @@ TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
         SCOPED_TRACE(args.size());
         const RunResult run = RunRender(folder.Path, args);
         EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_TRUE(StartsWith(run.Out, "Usage: mapedit-render MAPFILE OUTPUT.png [--tiles DIR] "
-                                        "[--labels room|trap|none]\n"))
+        EXPECT_TRUE(StartsWith(run.Out,
+                               "Usage: mapedit-render MAPFILE OUTPUT.png [--tiles DIR] "
+                               "[--labels room|trap|none]\n"))
             << run.Out;
         EXPECT_NE(run.Out.find("--labels KIND"), std::string::npos);
         EXPECT_EQ(run.Err, "");
@@ -43,11 +42,11 @@ TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
 struct FailureCase {
     const char* name;
     std::vector<std::string> args;
-    std::string mapText;       // MAP.TXT; empty for no map file
-    bool tiles;                // the tile fixture in the folder
+    std::string mapText;  // MAP.TXT; empty for no map file
+    bool tiles;           // the tile fixture in the folder
     int exitCode;
-    bool onStandardError;      // the message's stream: standard error, or the report on standard output
-    std::string message;       // how the message starts
+    bool onStandardError;  // the message's stream: standard error, or the report on standard output
+    std::string message;   // how the message starts
 };
 
 // Every failure leaves the folder as it was: no picture, whole or half, and
@@ -57,33 +56,110 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
     const std::vector<FailureCase> cases = {
         {"no arguments", {}, map, true, 2, true, "mapedit-render: missing MAPFILE and OUTPUT.png"},
         {"output missing", {"MAP.TXT"}, map, true, 2, true, "mapedit-render: missing OUTPUT.png"},
-        {"unknown option", {"MAP.TXT", "out.png", "--colour", "red"}, map, true, 2, true,
+        {"unknown option",
+         {"MAP.TXT", "out.png", "--colour", "red"},
+         map,
+         true,
+         2,
+         true,
          "mapedit-render: unknown option '--colour'"},
-        {"too many names", {"MAP.TXT", "out.png", "more.png"}, map, true, 2, true,
+        {"too many names",
+         {"MAP.TXT", "out.png", "more.png"},
+         map,
+         true,
+         2,
+         true,
          "mapedit-render: too many arguments"},
-        {"--labels without its kind", {"MAP.TXT", "out.png", "--labels"}, map, true, 2, true,
+        {"--labels without its kind",
+         {"MAP.TXT", "out.png", "--labels"},
+         map,
+         true,
+         2,
+         true,
          "mapedit-render: --labels needs room, trap or none"},
-        {"--labels of an unknown kind", {"MAP.TXT", "out.png", "--labels", "rooms"}, map, true, 2, true,
+        {"--labels of an unknown kind",
+         {"MAP.TXT", "out.png", "--labels", "rooms"},
+         map,
+         true,
+         2,
+         true,
          "mapedit-render: --labels takes room, trap or none, not 'rooms'"},
-        {"--tiles without its folder", {"MAP.TXT", "out.png", "--tiles"}, map, true, 2, true,
+        {"--tiles without its folder",
+         {"MAP.TXT", "out.png", "--tiles"},
+         map,
+         true,
+         2,
+         true,
          "mapedit-render: --tiles needs a folder"},
-        {"map file missing", {"NONE.MAP", "out.png"}, map, true, 2, false, "Runtime error 002 at 0001:"},
-        {"map file with a bad number", {"MAP.TXT", "out.png"}, "3 2\r\n\r\n    1  x\r\n", true, 106, false,
+        {"map file missing",
+         {"NONE.MAP", "out.png"},
+         map,
+         true,
+         2,
+         false,
+         "Runtime error 002 at 0001:"},
+        {"map file with a bad number",
+         {"MAP.TXT", "out.png"},
+         "3 2\r\n\r\n    1  x\r\n",
+         true,
+         106,
+         false,
          "Runtime error 106 at 0001:"},
-        {"GRAPHIC.GAM missing", {"MAP.TXT", "out.png"}, map, false, 2, false, "Runtime error 002 at 0003:"},
-        {"tile folder missing", {"MAP.TXT", "out.png", "--tiles", "NOWHERE"}, map, true, 1, true,
+        {"GRAPHIC.GAM missing",
+         {"MAP.TXT", "out.png"},
+         map,
+         false,
+         2,
+         false,
+         "Runtime error 002 at 0003:"},
+        {"tile folder missing",
+         {"MAP.TXT", "out.png", "--tiles", "NOWHERE"},
+         map,
+         true,
+         1,
+         true,
          "mapedit-render: cannot open the tile folder NOWHERE: "},
-        {"output folder missing", {"MAP.TXT", "NOPE/out.png"}, map, true, 1, true,
+        {"output folder missing",
+         {"MAP.TXT", "NOPE/out.png"},
+         map,
+         true,
+         1,
+         true,
          "mapedit-render: cannot write NOPE/out.png: "},
-        {"output is a folder", {"MAP.TXT", "taken.png"}, map, true, 1, true,
+        {"output is a folder",
+         {"MAP.TXT", "taken.png"},
+         map,
+         true,
+         1,
+         true,
          "mapedit-render: cannot write taken.png: "},
-        {"map larger than the editor takes", {"MAP.TXT", "out.png"}, "101 2\r\n", true, 1, true,
+        {"map larger than the editor takes",
+         {"MAP.TXT", "out.png"},
+         "101 2\r\n",
+         true,
+         1,
+         true,
          "mapedit: the map file \"MAP.TXT\" gives a size of 101 x 2"},
-        {"empty map, no columns", {"MAP.TXT", "out.png"}, "0 5\r\n", true, 1, true,
+        {"empty map, no columns",
+         {"MAP.TXT", "out.png"},
+         "0 5\r\n",
+         true,
+         1,
+         true,
          "mapedit-render: the map in MAP.TXT is empty (0 x 5): no picture written"},
-        {"empty map, no rows", {"MAP.TXT", "out.png"}, PatternMapText(4, 0), true, 1, true,
+        {"empty map, no rows",
+         {"MAP.TXT", "out.png"},
+         PatternMapText(4, 0),
+         true,
+         1,
+         true,
          "mapedit-render: the map in MAP.TXT is empty (4 x 0): no picture written"},
-        {"empty map, negative size", {"MAP.TXT", "out.png"}, "-3 2\r\n", true, 1, true,
+        {"empty map, negative size",
+         {"MAP.TXT", "out.png"},
+         "-3 2\r\n",
+         true,
+         1,
+         true,
          "mapedit-render: the map in MAP.TXT is empty (-3 x 2): no picture written"},
     };
     for (const FailureCase& c : cases) {
@@ -128,7 +204,8 @@ TEST(RenderProgram, TileFolderLeavesTheOtherNamesWhereTheyWere) {
     WriteFixtureTiles(tiles, true);
     WriteTextFile(work.Path / "town.map", PatternMapText(16, 3));
 
-    const RunResult run = RunRender(work.Path, {"TOWN.MAP", "out/town.png", "--tiles", "gfx", "--labels", "trap"});
+    const RunResult run =
+        RunRender(work.Path, {"TOWN.MAP", "out/town.png", "--tiles", "gfx", "--labels", "trap"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     EXPECT_EQ(FolderListing(work.Path / "out"), std::vector<std::string>{"town.png"});
 
@@ -142,9 +219,9 @@ TEST(RenderProgram, TileFolderLeavesTheOtherNamesWhereTheyWere) {
 
     // An absolute tile folder and output work from anywhere.
     const testing_support::TempFolder elsewhere;
-    const RunResult far = RunRender(elsewhere.Path, {(work.Path / "town.map").string(),
-                                                       (work.Path / "far.png").string(), "--tiles",
-                                                       tiles.string(), "--labels", "trap"});
+    const RunResult far = RunRender(
+        elsewhere.Path, {(work.Path / "town.map").string(), (work.Path / "far.png").string(),
+                         "--tiles", tiles.string(), "--labels", "trap"});
     ASSERT_EQ(far.ExitCode, 0) << far.Out << far.Err;
     EXPECT_TRUE(SamePicture(ReadPicture(work.Path / "far.png"), picture));
 }

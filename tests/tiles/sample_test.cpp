@@ -54,7 +54,9 @@ std::vector<std::string> DosLinesOf(const std::vector<std::uint8_t>& bytes) {
 // An upper-case DOS 8.3 name: up to 8 letters or digits, a dot, up to 3 more.
 bool IsDosName(const std::string& name) {
     const auto dot = name.find('.');
-    const auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+    const auto plain = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
     return dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot - 1 >= 1 &&
            name.size() - dot - 1 <= 3 &&
            std::all_of(name.begin(), name.begin() + long(dot), plain) &&

@@ -58,8 +58,14 @@ TEST_F(TileLibrary, TheListEndsAtItsLastByteOrAtByte26) {
     };
     const std::vector<Case> cases = {
         {"last line without a line end", "A.TIL\r\nB.TIL", true},
-        {"byte 26 after a line", "A.TIL\r\n\x1A" "B.TIL\r\n", false},
-        {"byte 26 ends a name", "A.TIL\x1A" "B.TIL\r\n", false},
+        {"byte 26 after a line",
+         "A.TIL\r\n\x1A"
+         "B.TIL\r\n",
+         false},
+        {"byte 26 ends a name",
+         "A.TIL\x1A"
+         "B.TIL\r\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +196,8 @@ TEST_F(TileLibrary, FortyFiveLinesDefineTheOutsideImageAndTheCursor) {
     for (int line = 1; line <= 45; ++line) {
         SCOPED_TRACE("line " + std::to_string(line));
         ASSERT_NE(Slot(line - 10), nullptr);
-        EXPECT_EQ(ReadImage(Slot(line - 10)).Pixels, std::vector<std::uint8_t>{std::uint8_t(line % 15 + 1)});
+        EXPECT_EQ(ReadImage(Slot(line - 10)).Pixels,
+                  std::vector<std::uint8_t>{std::uint8_t(line % 15 + 1)});
     }
     EXPECT_EQ(Slot(36), nullptr);
     EXPECT_EQ(tiles::OutsideImage(), Slot(tiles::OutsideTile));

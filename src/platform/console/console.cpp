@@ -23,9 +23,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/files/file_service.h"
 #include "platform/console/input_stream.h"
 #include "platform/console/line_editor.h"
+#include "platform/files/file_service.h"
 #include "platform/run_error.h"
 
 namespace platform {
@@ -55,11 +55,11 @@ struct ConsoleState {
     bool InputIsTerminal = false;
     bool OutputIsTerminal = false;
     bool HaveSavedMode = false;
-    termios SavedMode{};                   // the terminal's mode when the program started
-    volatile sig_atomic_t RawMode = 0;     // raw mode is on now
-    int HeldByte = NoByte;                 // read ahead by a key read, for the next read
+    termios SavedMode{};                // the terminal's mode when the program started
+    volatile sig_atomic_t RawMode = 0;  // raw mode is on now
+    int HeldByte = NoByte;              // read ahead by a key read, for the next read
     PendingLineEnd Pending = PendingLineEnd::None;
-    LineEditor Editor;                     // keeps the previous line for Ctrl-D and Ctrl-F
+    LineEditor Editor;  // keeps the previous line for Ctrl-D and Ctrl-F
 };
 
 ConsoleState Console;
@@ -87,7 +87,8 @@ void OnInterrupt(int, siginfo_t* info, void*) {
     // already shown "^C"; then only the line end is missing.
     bool shown = false;
     termios now{};
-    if (info != nullptr && info->si_code == SI_KERNEL && c.InputIsTerminal && tcgetattr(InputFd, &now) == 0) {
+    if (info != nullptr && info->si_code == SI_KERNEL && c.InputIsTerminal &&
+        tcgetattr(InputFd, &now) == 0) {
         shown = (now.c_lflag & ECHO) != 0 && (now.c_lflag & ECHOCTL) != 0;
     }
     RestoreTerminal();
@@ -141,7 +142,8 @@ void EnterRawMode() {
     auto& c = Console;
     if (!c.InputIsTerminal) return;
     termios raw = c.SavedMode;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | INPCK | PARMRK);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;

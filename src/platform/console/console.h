@@ -8,8 +8,8 @@ namespace platform {
 // Longest line the console takes from the user.
 constexpr int ConsoleLineMax = 126;
 
-void ClearScreen();                       // ANSI clear and home on a terminal; nothing otherwise
-void Write(std::string_view text);        // text at the cursor, no line end
+void ClearScreen();                          // ANSI clear and home on a terminal; nothing otherwise
+void Write(std::string_view text);           // text at the cursor, no line end
 void WriteLine(std::string_view text = {});  // text and a line end
 
 // One key without echo. The end of input ends the program as the break key does.

@@ -26,7 +26,8 @@ bool WaitReadable(int milliseconds) {
         if (ready == 0) return false;
         if (errno != EINTR) return false;
         if (milliseconds > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
         }
     }

@@ -82,7 +82,8 @@ bool TakeByte(LineEditor& editor, unsigned char byte) {
         if (!EndsInsideCharacter(line)) return false;
     } else {
         const std::size_t length = CharacterLength(byte);
-        if (length == 0 || line.size() + length > static_cast<std::size_t>(ConsoleLineMax)) return false;
+        if (length == 0 || line.size() + length > static_cast<std::size_t>(ConsoleLineMax))
+            return false;
     }
     line += static_cast<char>(byte);
     return true;
@@ -98,8 +99,7 @@ void BeginLine(LineEditor& editor) {
 
 bool StepEscape(EscapeStage& stage, int key) {
     switch (stage) {
-    case EscapeStage::None:
-        return false;
+    case EscapeStage::None: return false;
     case EscapeStage::Esc:
         if (key == '[') {
             stage = EscapeStage::Csi;
@@ -145,9 +145,7 @@ std::string EditLine(LineEditor& editor, int key, bool nextWaiting) {
     switch (key) {
     case KeyBackspace:
     case KeyDel:
-    case KeyCtrlS:
-        echo += EraseLastCharacter(editor);
-        break;
+    case KeyCtrlS: echo += EraseLastCharacter(editor); break;
     case KeyEsc:
         if (nextWaiting) {
             editor.Escape = EscapeStage::Esc;
@@ -155,15 +153,10 @@ std::string EditLine(LineEditor& editor, int key, bool nextWaiting) {
             echo += EraseWholeLine(editor);
         }
         break;
-    case KeyCtrlA:
-        echo += EraseWholeLine(editor);
-        break;
-    case KeyCtrlD:
-        BringBackCharacter(editor, echo);
-        break;
+    case KeyCtrlA: echo += EraseWholeLine(editor); break;
+    case KeyCtrlD: BringBackCharacter(editor, echo); break;
     case KeyCtrlF:
-        while (BringBackCharacter(editor, echo)) {
-        }
+        while (BringBackCharacter(editor, echo)) {}
         break;
     case KeyEnter:
     case KeyLineFeed:

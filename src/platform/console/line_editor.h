@@ -31,7 +31,7 @@ struct LineEditor {
     std::string Line;          // typed so far, at most ConsoleLineMax bytes
     std::string PreviousLine;  // the line ended last, for Ctrl-D and Ctrl-F
     EscapeStage Escape = EscapeStage::None;
-    bool Done = false;         // Enter has ended Line
+    bool Done = false;  // Enter has ended Line
 };
 
 // Starts a new, empty line; the previous line stays for Ctrl-D and Ctrl-F.

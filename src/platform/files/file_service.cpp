@@ -15,36 +15,29 @@
 
 namespace platform {
 
-int DosErrorFromErrno(int err)
-{
+int DosErrorFromErrno(int err) {
     switch (err) {
-    case 0:
-        return 0;
-    case ENOENT:
-        return DosFileNotFound;
-    case ENOTDIR:       // a folder in the path is a file
+    case 0: return 0;
+    case ENOENT: return DosFileNotFound;
+    case ENOTDIR:  // a folder in the path is a file
     case ENAMETOOLONG:
-    case ELOOP:         // a cycle of symbolic links: the path leads nowhere
+    case ELOOP:  // a cycle of symbolic links: the path leads nowhere
         return DosPathNotFound;
     case EMFILE:
-    case ENFILE:
-        return DosTooManyOpenFiles;
+    case ENFILE: return DosTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR:        // a folder opened as a file
-    case ETXTBSY:
-        return DosAccessDenied;
+    case EISDIR:  // a folder opened as a file
+    case ETXTBSY: return DosAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:         // past the largest file the system or a limit allows
+    case EFBIG:  // past the largest file the system or a limit allows
         return DosDiskFull;
-    case EROFS:
-        return DosWriteProtected;
-    case ENXIO:         // a device or pipe with nothing behind it
+    case EROFS: return DosWriteProtected;
+    case ENXIO:  // a device or pipe with nothing behind it
     case ENODEV:
-    case ENOMEDIUM:
-        return DosDriveNotReady;
-    default:            // EIO and whatever else the system reports
+    case ENOMEDIUM: return DosDriveNotReady;
+    default:  // EIO and whatever else the system reports
         return DosGeneralFailure;
     }
 }
@@ -52,30 +45,26 @@ int DosErrorFromErrno(int err)
 namespace {
 
 // Folder part and name part of a path ("a/b/c" -> "a/b", "c"; "c" -> ".", "c").
-std::string FolderOf(const std::string& path)
-{
+std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path)
-{
+std::string NameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The number for a failure of `err` on `path`: a missing file whose folder is
 // missing too is "path not found", as DOS told the two apart.
-int NumberFor(int err, const std::string& path)
-{
+int NumberFor(int err, const std::string& path) {
     if (err == ENOENT) {
         struct stat st;
         const std::string folder = FolderOf(path);
@@ -84,13 +73,9 @@ int NumberFor(int err, const std::string& path)
     return DosErrorFromErrno(err);
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
@@ -100,28 +85,26 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 // The entry of `folder` that matches `component` ignoring case; the first in
 // byte order when several do, so that the same name always finds the same file.
 // Empty when none matches or the folder cannot be listed.
-std::string MatchInFolder(const std::string& folder, const std::string& component)
-{
+std::string MatchInFolder(const std::string& folder, const std::string& component) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return {};
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view entryName = entry->d_name;
-        if (SameIgnoringCase(entryName, component) && (best.empty() || entryName < best)) best = entryName;
+        if (SameIgnoringCase(entryName, component) && (best.empty() || entryName < best))
+            best = entryName;
     }
     ::closedir(dir);
     return best;
 }
 
-int CloseChecked(int fd)
-{
+int CloseChecked(int fd) {
     // A failed close may still have released the descriptor: never retry it.
     return ::close(fd) == 0 ? 0 : errno;
 }
 
 // Writes all of `bytes`; a write that stores nothing is a full disk.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes)
-{
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -144,8 +127,7 @@ struct SaveTarget {
 
 // Follows symbolic links as the kernel would, up to its own limit of 40.
 // Returns 0 or an errno value.
-int FindTarget(const std::string& path, SaveTarget& target)
-{
+int FindTarget(const std::string& path, SaveTarget& target) {
     target.Path = path;
     for (int hops = 0; hops <= 40; ++hops) {
         if (::lstat(target.Path.c_str(), &target.Status) != 0) {
@@ -164,15 +146,15 @@ int FindTarget(const std::string& path, SaveTarget& target)
         std::string next(link, static_cast<std::size_t>(n));
         if (next.empty()) return ENOENT;
         // A relative link is read from the folder that holds the link.
-        if (next[0] != '/' && target.Path.find('/') != std::string::npos) next = FolderOf(target.Path) + "/" + next;
+        if (next[0] != '/' && target.Path.find('/') != std::string::npos)
+            next = FolderOf(target.Path) + "/" + next;
         target.Path = next;
     }
     return ELOOP;
 }
 
 // A device, a pipe or a file with several names: truncated and written where it is.
-int WriteInPlace(const SaveTarget& target, std::span<const std::uint8_t> bytes)
-{
+int WriteInPlace(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
     const int fd = ::open(target.Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return NumberFor(errno, target.Path);
     int err = WriteAll(fd, bytes);
@@ -184,16 +166,14 @@ int WriteInPlace(const SaveTarget& target, std::span<const std::uint8_t> bytes)
 }
 
 // The permission bits a file created now gets (0666 less the umask).
-mode_t NewFileMode()
-{
+mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
 // Writes the new file beside the target and renames it over the target.
-int WriteBeside(const SaveTarget& target, std::span<const std::uint8_t> bytes)
-{
+int WriteBeside(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
     // Replacing a file the user may not write is refused as DOS refused it,
     // although the folder would allow a rename over it.
     if (target.Exists && ::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0)
@@ -229,8 +209,7 @@ int WriteBeside(const SaveTarget& target, std::span<const std::uint8_t> bytes)
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name)
-{
+std::string ResolveFileName(std::string_view name) {
     std::string path(name.substr(0, FileNameMax));
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -250,7 +229,8 @@ std::string ResolveFileName(std::string_view name)
         const std::string component = path.substr(start, end - start);
         const std::string folder = resolved.empty() ? "." : resolved;
         std::string chosen = component;
-        if (!component.empty() && component != "." && component != ".." && !Exists(resolved + component)) {
+        if (!component.empty() && component != "." && component != ".." &&
+            !Exists(resolved + component)) {
             const std::string match = MatchInFolder(folder, component);
             if (!match.empty()) chosen = match;
         }
@@ -262,8 +242,7 @@ std::string ResolveFileName(std::string_view name)
     return resolved;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes)
-{
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     const std::string path = ResolveFileName(name);
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -285,8 +264,7 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes)
     return DosErrorFromErrno(err != 0 ? err : closeErr);
 }
 
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes)
-{
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string path = ResolveFileName(name);
     SaveTarget target;
     const int err = FindTarget(path, target);
@@ -294,7 +272,8 @@ int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes)
     // "" or a new name ending in '/' names no file that could be made.
     if (!target.Exists && NameOf(target.Path).empty()) return NumberFor(ENOENT, target.Path);
 
-    const bool plainSingleFile = target.Exists && S_ISREG(target.Status.st_mode) && target.Status.st_nlink == 1;
+    const bool plainSingleFile =
+        target.Exists && S_ISREG(target.Status.st_mode) && target.Status.st_nlink == 1;
     if (target.Exists && !plainSingleFile) return WriteInPlace(target, bytes);
     return WriteBeside(target, bytes);
 }

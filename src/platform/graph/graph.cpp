@@ -9,8 +9,8 @@
 
 #include "platform/console/console.h"
 #include "platform/display.h"
-#include "platform/run_error.h"
 #include "platform/graph/small_font.h"
+#include "platform/run_error.h"
 
 namespace platform {
 
@@ -53,7 +53,8 @@ void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
         return;
     }
-    for (std::size_t i = 0; i + CopyBlock <= count; i += CopyBlock) CopyBlockMasked(dst + i, src + i);
+    for (std::size_t i = 0; i + CopyBlock <= count; i += CopyBlock)
+        CopyBlockMasked(dst + i, src + i);
     if (count % CopyBlock != 0) CopyBlockMasked(dst + count - CopyBlock, src + count - CopyBlock);
 }
 
@@ -158,7 +159,8 @@ void GetImageFrom(const Page& page, int x1, int y1, int x2, int y2, void* bitmap
     const long long width = header.Width;
     // The part of each row that lies on the page, in image columns.
     const long long first = std::clamp<long long>(-static_cast<long long>(x1), 0, width);
-    const long long last = std::clamp<long long>(ScreenWidth - static_cast<long long>(x1), first, width);
+    const long long last =
+        std::clamp<long long>(ScreenWidth - static_cast<long long>(x1), first, width);
     std::uint8_t* out = ImagePixels(bitmap);
     for (long long row = 0; row < header.Height; ++row, out += width) {
         const long long y = y1 + row;
@@ -167,7 +169,8 @@ void GetImageFrom(const Page& page, int x1, int y1, int x2, int y2, void* bitmap
             continue;
         }
         std::memset(out, 0, static_cast<std::size_t>(first));
-        std::memcpy(out + first, &page.Pixels[static_cast<std::size_t>(y * ScreenWidth + x1 + first)],
+        std::memcpy(out + first,
+                    &page.Pixels[static_cast<std::size_t>(y * ScreenWidth + x1 + first)],
                     static_cast<std::size_t>(last - first));
         std::memset(out + last, 0, static_cast<std::size_t>(width - last));
     }
@@ -178,7 +181,8 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
     std::memcpy(&header, bitmap, sizeof header);
     const long long width = header.Width;
     const long long first = std::clamp<long long>(-static_cast<long long>(x), 0, width);
-    const long long last = std::clamp<long long>(ScreenWidth - static_cast<long long>(x), first, width);
+    const long long last =
+        std::clamp<long long>(ScreenWidth - static_cast<long long>(x), first, width);
     const long long firstRow = std::clamp<long long>(-static_cast<long long>(y), 0, header.Height);
     const long long lastRow =
         std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
@@ -186,7 +190,8 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
     if (count == 0) return;
     for (long long row = firstRow; row < lastRow; ++row) {
         const std::uint8_t* src = ImagePixels(bitmap) + row * width + first;
-        std::uint8_t* dst = &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
+        std::uint8_t* dst =
+            &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
         if (op == XORPut) {
             XorRow(dst, src, count);
         } else {

@@ -43,13 +43,13 @@ struct ImageHeader {
 };
 
 struct GraphState {
-    bool Initialized = false;          // InitGraph opened the display
-    bool InitAttempted = false;        // InitGraph was called
-    std::string FailureReason;         // why the display did not open
+    bool Initialized = false;    // InitGraph opened the display
+    bool InitAttempted = false;  // InitGraph was called
+    std::string FailureReason;   // why the display did not open
     std::array<Page, PageCount> Pages{};
     int ActivePage = 0;
     int VisualPage = 0;
-    std::uint8_t DrawColor = 15;       // never changed by the program
+    std::uint8_t DrawColor = 15;  // never changed by the program
     int FillPattern = SolidFill;
     std::uint8_t FillColor = 15;
     int Font = DefaultFont;
@@ -73,10 +73,10 @@ extern GraphState Graph;
 // open is not reported here; the next operation reports it. On an open
 // device it clears the pages and settings again.
 void InitGraph(int driver, int mode, std::string_view path);
-void CloseGraph();                   // closes the display; InitGraph may open it again
-void SetActivePage(int page);        // 0 or 1; any other page keeps the one set before
-void SetVisualPage(int page);        // 0 or 1; any other page keeps the one set before
-void ClearDevice();                  // active page to colour 0, current position to (0, 0)
+void CloseGraph();             // closes the display; InitGraph may open it again
+void SetActivePage(int page);  // 0 or 1; any other page keeps the one set before
+void SetVisualPage(int page);  // 0 or 1; any other page keeps the one set before
+void ClearDevice();            // active page to colour 0, current position to (0, 0)
 void PutPixel(int x, int y, int color);
 std::size_t ImageSize(int x1, int y1, int x2, int y2);  // bytes, corners included
 // Captures the rectangle, corners included, into `bitmap` (ImageSize bytes).

@@ -26,65 +26,72 @@ constexpr StrokePoint Line(int x, int y) {
 }
 
 // --- Letters -----------------------------------------------------------------
-constexpr StrokePoint GlyphA[] = {Move(0, 6), Line(0, 1), Line(1, 0), Line(2, 0), Line(3, 1),
-                                  Line(3, 6), Move(0, 3), Line(3, 3)};
-constexpr StrokePoint GlyphB[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5), Line(3, 4),
-                                  Line(2, 3), Line(0, 3), Move(0, 0), Line(2, 0), Line(3, 1),
-                                  Line(3, 2), Line(2, 3)};
-constexpr StrokePoint GlyphC[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 5),
-                                  Line(1, 6), Line(2, 6), Line(3, 5)};
-constexpr StrokePoint GlyphD[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5), Line(3, 1),
-                                  Line(2, 0), Line(0, 0)};
-constexpr StrokePoint GlyphE[] = {Move(3, 0), Line(0, 0), Line(0, 6), Line(3, 6), Move(0, 3),
-                                  Line(2, 3)};
+constexpr StrokePoint GlyphA[] = {Move(0, 6), Line(0, 1), Line(1, 0), Line(2, 0),
+                                  Line(3, 1), Line(3, 6), Move(0, 3), Line(3, 3)};
+constexpr StrokePoint GlyphB[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5),
+                                  Line(3, 4), Line(2, 3), Line(0, 3), Move(0, 0),
+                                  Line(2, 0), Line(3, 1), Line(3, 2), Line(2, 3)};
+constexpr StrokePoint GlyphC[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1),
+                                  Line(0, 5), Line(1, 6), Line(2, 6), Line(3, 5)};
+constexpr StrokePoint GlyphD[] = {Move(0, 0), Line(0, 6), Line(2, 6), Line(3, 5),
+                                  Line(3, 1), Line(2, 0), Line(0, 0)};
+constexpr StrokePoint GlyphE[] = {Move(3, 0), Line(0, 0), Line(0, 6),
+                                  Line(3, 6), Move(0, 3), Line(2, 3)};
 constexpr StrokePoint GlyphF[] = {Move(3, 0), Line(0, 0), Line(0, 6), Move(0, 3), Line(2, 3)};
 constexpr StrokePoint GlyphG[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 5),
                                   Line(1, 6), Line(3, 6), Line(3, 3), Line(2, 3)};
-constexpr StrokePoint GlyphH[] = {Move(0, 0), Line(0, 6), Move(3, 0), Line(3, 6), Move(0, 3),
-                                  Line(3, 3)};
-constexpr StrokePoint GlyphI[] = {Move(0, 0), Line(2, 0), Move(1, 0), Line(1, 6), Move(0, 6),
-                                  Line(2, 6)};
-constexpr StrokePoint GlyphJ[] = {Move(1, 0), Line(3, 0), Move(3, 0), Line(3, 5), Line(2, 6),
-                                  Line(1, 6), Line(0, 5)};
+constexpr StrokePoint GlyphH[] = {Move(0, 0), Line(0, 6), Move(3, 0),
+                                  Line(3, 6), Move(0, 3), Line(3, 3)};
+constexpr StrokePoint GlyphI[] = {Move(0, 0), Line(2, 0), Move(1, 0),
+                                  Line(1, 6), Move(0, 6), Line(2, 6)};
+constexpr StrokePoint GlyphJ[] = {Move(1, 0), Line(3, 0), Move(3, 0), Line(3, 5),
+                                  Line(2, 6), Line(1, 6), Line(0, 5)};
 constexpr StrokePoint GlyphK[] = {Move(0, 0), Line(0, 6), Move(3, 0), Line(3, 1), Line(1, 3),
                                   Line(3, 5), Line(3, 6), Move(0, 3), Line(1, 3)};
 constexpr StrokePoint GlyphL[] = {Move(0, 0), Line(0, 6), Line(3, 6)};
-constexpr StrokePoint GlyphM[] = {Move(0, 6), Line(0, 0), Line(1, 1), Line(1, 2), Move(3, 6), Line(3, 0), Line(2, 1), Line(2, 2)};
+constexpr StrokePoint GlyphM[] = {Move(0, 6), Line(0, 0), Line(1, 1), Line(1, 2),
+                                  Move(3, 6), Line(3, 0), Line(2, 1), Line(2, 2)};
 constexpr StrokePoint GlyphN[] = {Move(0, 6), Line(0, 0), Line(3, 6), Line(3, 0)};
 constexpr StrokePoint GlyphO[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
                                   Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0)};
-constexpr StrokePoint GlyphP[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
-                                  Line(2, 3), Line(0, 3)};
-constexpr StrokePoint GlyphQ[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6), Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(1, 4), Line(3, 6)};
+constexpr StrokePoint GlyphP[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1),
+                                  Line(3, 2), Line(2, 3), Line(0, 3)};
+constexpr StrokePoint GlyphQ[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5),
+                                  Line(2, 6), Line(1, 6), Line(0, 5), Line(0, 1),
+                                  Line(1, 0), Move(1, 4), Line(3, 6)};
 constexpr StrokePoint GlyphR[] = {Move(0, 6), Line(0, 0), Line(2, 0), Line(3, 1), Line(3, 2),
                                   Line(2, 3), Line(0, 3), Move(1, 3), Line(3, 5), Line(3, 6)};
-constexpr StrokePoint GlyphS[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1), Line(0, 2),
-                                  Line(1, 3), Line(2, 3), Line(3, 4), Line(3, 5), Line(2, 6),
-                                  Line(1, 6), Line(0, 5)};
+constexpr StrokePoint GlyphS[] = {Move(3, 1), Line(2, 0), Line(1, 0), Line(0, 1),
+                                  Line(0, 2), Line(1, 3), Line(2, 3), Line(3, 4),
+                                  Line(3, 5), Line(2, 6), Line(1, 6), Line(0, 5)};
 constexpr StrokePoint GlyphT[] = {Move(0, 0), Line(2, 0), Move(1, 0), Line(1, 6)};
-constexpr StrokePoint GlyphU[] = {Move(0, 0), Line(0, 5), Line(1, 6), Line(2, 6), Line(3, 5),
-                                  Line(3, 0)};
-constexpr StrokePoint GlyphV[] = {Move(0, 0), Line(0, 4), Line(1, 5), Line(1, 6), Move(3, 0), Line(3, 4), Line(2, 5), Line(2, 6)};
-constexpr StrokePoint GlyphW[] = {Move(0, 0), Line(0, 6), Line(1, 5), Line(1, 4), Move(3, 0), Line(3, 6), Line(2, 5), Line(2, 4)};
-constexpr StrokePoint GlyphX[] = {Move(0, 0), Line(0, 1), Line(1, 2), Line(2, 4), Line(3, 5), Line(3, 6), Move(3, 0), Line(3, 1), Line(2, 2), Line(1, 4), Line(0, 5), Line(0, 6)};
-constexpr StrokePoint GlyphY[] = {Move(0, 0), Line(0, 2), Line(1, 3), Line(1, 6), Move(2, 0),
-                                  Line(2, 2), Line(1, 3)};
-constexpr StrokePoint GlyphZ[] = {Move(0, 0), Line(3, 0), Line(3, 1), Line(0, 5), Line(0, 6),
-                                  Line(3, 6)};
+constexpr StrokePoint GlyphU[] = {Move(0, 0), Line(0, 5), Line(1, 6),
+                                  Line(2, 6), Line(3, 5), Line(3, 0)};
+constexpr StrokePoint GlyphV[] = {Move(0, 0), Line(0, 4), Line(1, 5), Line(1, 6),
+                                  Move(3, 0), Line(3, 4), Line(2, 5), Line(2, 6)};
+constexpr StrokePoint GlyphW[] = {Move(0, 0), Line(0, 6), Line(1, 5), Line(1, 4),
+                                  Move(3, 0), Line(3, 6), Line(2, 5), Line(2, 4)};
+constexpr StrokePoint GlyphX[] = {Move(0, 0), Line(0, 1), Line(1, 2), Line(2, 4),
+                                  Line(3, 5), Line(3, 6), Move(3, 0), Line(3, 1),
+                                  Line(2, 2), Line(1, 4), Line(0, 5), Line(0, 6)};
+constexpr StrokePoint GlyphY[] = {Move(0, 0), Line(0, 2), Line(1, 3), Line(1, 6),
+                                  Move(2, 0), Line(2, 2), Line(1, 3)};
+constexpr StrokePoint GlyphZ[] = {Move(0, 0), Line(3, 0), Line(3, 1),
+                                  Line(0, 5), Line(0, 6), Line(3, 6)};
 
 // --- Digits ------------------------------------------------------------------
-constexpr StrokePoint Glyph0[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5), Line(2, 6),
-                                  Line(1, 6), Line(0, 5), Line(0, 1), Line(1, 0), Move(2, 2),
-                                  Line(1, 4)};
+constexpr StrokePoint Glyph0[] = {Move(1, 0), Line(2, 0), Line(3, 1), Line(3, 5),
+                                  Line(2, 6), Line(1, 6), Line(0, 5), Line(0, 1),
+                                  Line(1, 0), Move(2, 2), Line(1, 4)};
 constexpr StrokePoint Glyph1[] = {Move(0, 1), Line(1, 0), Line(1, 6), Move(0, 6), Line(2, 6)};
-constexpr StrokePoint Glyph2[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1), Line(3, 2),
-                                  Line(0, 5), Line(0, 6), Line(3, 6)};
+constexpr StrokePoint Glyph2[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1),
+                                  Line(3, 2), Line(0, 5), Line(0, 6), Line(3, 6)};
 constexpr StrokePoint Glyph3[] = {Move(0, 1), Line(1, 0), Line(2, 0), Line(3, 1), Line(3, 2),
                                   Line(2, 3), Line(1, 3), Move(2, 3), Line(3, 4), Line(3, 5),
                                   Line(2, 6), Line(1, 6), Line(0, 5)};
 constexpr StrokePoint Glyph4[] = {Move(2, 6), Line(2, 0), Line(0, 2), Line(0, 4), Line(3, 4)};
-constexpr StrokePoint Glyph5[] = {Move(3, 0), Line(0, 0), Line(0, 3), Line(2, 3), Line(3, 4),
-                                  Line(3, 5), Line(2, 6), Line(0, 6)};
+constexpr StrokePoint Glyph5[] = {Move(3, 0), Line(0, 0), Line(0, 3), Line(2, 3),
+                                  Line(3, 4), Line(3, 5), Line(2, 6), Line(0, 6)};
 constexpr StrokePoint Glyph6[] = {Move(2, 0), Line(1, 0), Line(0, 1), Line(0, 5), Line(1, 6),
                                   Line(2, 6), Line(3, 5), Line(3, 4), Line(2, 3), Line(0, 3)};
 constexpr StrokePoint Glyph7[] = {Move(0, 0), Line(3, 0), Line(3, 1), Line(1, 4), Line(1, 6)};
@@ -104,45 +111,45 @@ constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 
 // Every character by its code; the box for a character the font lacks.
 constexpr std::span<const StrokePoint> GlyphFor(char c) {
     switch (c) {
-        case 'A': return GlyphA;
-        case 'B': return GlyphB;
-        case 'C': return GlyphC;
-        case 'D': return GlyphD;
-        case 'E': return GlyphE;
-        case 'F': return GlyphF;
-        case 'G': return GlyphG;
-        case 'H': return GlyphH;
-        case 'I': return GlyphI;
-        case 'J': return GlyphJ;
-        case 'K': return GlyphK;
-        case 'L': return GlyphL;
-        case 'M': return GlyphM;
-        case 'N': return GlyphN;
-        case 'O': return GlyphO;
-        case 'P': return GlyphP;
-        case 'Q': return GlyphQ;
-        case 'R': return GlyphR;
-        case 'S': return GlyphS;
-        case 'T': return GlyphT;
-        case 'U': return GlyphU;
-        case 'V': return GlyphV;
-        case 'W': return GlyphW;
-        case 'X': return GlyphX;
-        case 'Y': return GlyphY;
-        case 'Z': return GlyphZ;
-        case '0': return Glyph0;
-        case '1': return Glyph1;
-        case '2': return Glyph2;
-        case '3': return Glyph3;
-        case '4': return Glyph4;
-        case '5': return Glyph5;
-        case '6': return Glyph6;
-        case '7': return Glyph7;
-        case '8': return Glyph8;
-        case '9': return Glyph9;
-        case '-': return GlyphMinus;
-        case ' ': return GlyphSpace;
-        default: return GlyphBox;
+    case 'A': return GlyphA;
+    case 'B': return GlyphB;
+    case 'C': return GlyphC;
+    case 'D': return GlyphD;
+    case 'E': return GlyphE;
+    case 'F': return GlyphF;
+    case 'G': return GlyphG;
+    case 'H': return GlyphH;
+    case 'I': return GlyphI;
+    case 'J': return GlyphJ;
+    case 'K': return GlyphK;
+    case 'L': return GlyphL;
+    case 'M': return GlyphM;
+    case 'N': return GlyphN;
+    case 'O': return GlyphO;
+    case 'P': return GlyphP;
+    case 'Q': return GlyphQ;
+    case 'R': return GlyphR;
+    case 'S': return GlyphS;
+    case 'T': return GlyphT;
+    case 'U': return GlyphU;
+    case 'V': return GlyphV;
+    case 'W': return GlyphW;
+    case 'X': return GlyphX;
+    case 'Y': return GlyphY;
+    case 'Z': return GlyphZ;
+    case '0': return Glyph0;
+    case '1': return Glyph1;
+    case '2': return Glyph2;
+    case '3': return Glyph3;
+    case '4': return Glyph4;
+    case '5': return Glyph5;
+    case '6': return Glyph6;
+    case '7': return Glyph7;
+    case '8': return Glyph8;
+    case '9': return Glyph9;
+    case '-': return GlyphMinus;
+    case ' ': return GlyphSpace;
+    default: return GlyphBox;
     }
 }
 
@@ -201,7 +208,10 @@ struct GridPoint {
 constexpr GlyphRows Rasterize(std::span<const StrokePoint> glyph) {
     GlyphRows rows{};
     TraceGlyph(
-        glyph, [](const StrokePoint& p) { return GridPoint{p.X, p.Y}; },
+        glyph,
+        [](const StrokePoint& p) {
+            return GridPoint{p.X, p.Y};
+        },
         [&rows](long long x, long long y) {
             // A point off the grid stops the build here: no character may
             // reach into the next one or below the bottom row.
@@ -213,7 +223,8 @@ constexpr GlyphRows Rasterize(std::span<const StrokePoint> glyph) {
 
 constexpr std::array<GlyphRows, 256> RasterizeAll() {
     std::array<GlyphRows, 256> all{};
-    for (int code = 0; code < 256; ++code) all[static_cast<std::size_t>(code)] = Rasterize(GlyphFor(static_cast<char>(code)));
+    for (int code = 0; code < 256; ++code)
+        all[static_cast<std::size_t>(code)] = Rasterize(GlyphFor(static_cast<char>(code)));
     return all;
 }
 
@@ -278,7 +289,8 @@ void DrawScaled(Page& page, int x, int y, long long originUnits, std::span<const
     TraceGlyph(
         glyph,
         [&](const StrokePoint& p) {
-            return GridPoint{x + UnitsToPixels(originUnits + p.X, size), y + UnitsToPixels(p.Y, size)};
+            return GridPoint{x + UnitsToPixels(originUnits + p.X, size),
+                             y + UnitsToPixels(p.Y, size)};
         },
         [&](long long px, long long py) { PlotClipped(page, px, py, color); });
 }

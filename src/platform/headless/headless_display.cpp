@@ -6,10 +6,10 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/input_stream.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
-#include "platform/console/input_stream.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 

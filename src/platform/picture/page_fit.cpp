@@ -17,9 +17,10 @@ void FitRowAcross(const Page& page, PageFit& fit, int row, std::vector<std::uint
     const std::uint32_t* in = fit.PageRow.data();
     for (int x = 0; x < fit.Width; ++x) {
         const FitStep step = fit.Columns[static_cast<std::size_t>(x)];
-        out[static_cast<std::size_t>(x)] =
-            step.NextWeight == 0 ? in[step.From]
-                                 : MixPixels(in[step.From], in[step.From + 1], static_cast<unsigned>(step.NextWeight));
+        out[static_cast<std::size_t>(x)] = step.NextWeight == 0
+                                               ? in[step.From]
+                                               : MixPixels(in[step.From], in[step.From + 1],
+                                                           static_cast<unsigned>(step.NextWeight));
     }
 }
 
@@ -44,8 +45,8 @@ std::vector<FitStep> FitAxis(int pageSize, int shownSize, int scale) {
     for (int i = 0; i < shownSize; ++i) {
         // The centre of shown pixel i on the enlarged axis, in 256ths of an
         // enlarged pixel, less half a pixel: where a smooth reduction samples.
-        const long long at = std::clamp((2LL * i + 1) * enlarged * 256 / (2LL * shownSize) - 128, 0LL,
-                                        (enlarged - 1) * 256);
+        const long long at = std::clamp((2LL * i + 1) * enlarged * 256 / (2LL * shownSize) - 128,
+                                        0LL, (enlarged - 1) * 256);
         const long long pixel = at / 256;
         FitStep& step = steps[static_cast<std::size_t>(i)];
         step.From = static_cast<int>(pixel / scale);

@@ -30,8 +30,8 @@ std::vector<FitStep> FitAxis(int pageSize, int shownSize, int scale);
 struct PageFit {
     int Width = 0;
     int Height = 0;
-    std::vector<FitStep> Columns;  // Width steps
-    std::vector<FitStep> Rows;     // Height steps
+    std::vector<FitStep> Columns;        // Width steps
+    std::vector<FitStep> Rows;           // Height steps
     std::vector<std::uint32_t> PageRow;  // one page row through the palette
     std::vector<std::uint32_t> Upper;    // the upper page row being mixed, fitted across
     std::vector<std::uint32_t> Lower;    // the lower one

@@ -47,15 +47,15 @@ static_assert(ScreenWidth % 16 == 0, "a row is converted sixteen pixels at a tim
 
 // A pixel 0xAARRGGBB lies in memory as the bytes B, G, R, A.
 __attribute__((target("ssse3"))) void RowByShuffle(const std::uint8_t* indices,
-                                                     std::uint32_t* pixels) {
+                                                   std::uint32_t* pixels) {
     const __m128i blue = _mm_loadu_si128(reinterpret_cast<const __m128i*>(BlueLane.data()));
     const __m128i green = _mm_loadu_si128(reinterpret_cast<const __m128i*>(GreenLane.data()));
     const __m128i red = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RedLane.data()));
     const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i lowBits = _mm_set1_epi8(0x0F);
     for (int x = 0; x < ScreenWidth; x += 16) {
-        const __m128i index = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x)), lowBits);
+        const __m128i index =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x)), lowBits);
         const __m128i b = _mm_shuffle_epi8(blue, index);
         const __m128i g = _mm_shuffle_epi8(green, index);
         const __m128i r = _mm_shuffle_epi8(red, index);
@@ -78,7 +78,9 @@ bool HasByteShuffle() {
 
 #else
 
-void RowByShuffle(const std::uint8_t* indices, std::uint32_t* pixels) { RowByTable(indices, pixels); }
+void RowByShuffle(const std::uint8_t* indices, std::uint32_t* pixels) {
+    RowByTable(indices, pixels);
+}
 bool HasByteShuffle() { return false; }
 
 #endif

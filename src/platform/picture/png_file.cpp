@@ -4,13 +4,13 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <utility>
-#include <unistd.h>
 
 #include "platform/graph/ega_palette.h"
 
@@ -133,8 +133,9 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::
         }
         if (found < 0 || p[3] != 0xFF) {
             char where[64];
-            std::snprintf(where, sizeof where, "pixel (%ld, %ld) is #%06X alpha %u", i % image.width,
-                          i / image.width, static_cast<unsigned>(rgb), static_cast<unsigned>(p[3]));
+            std::snprintf(where, sizeof where, "pixel (%ld, %ld) is #%06X alpha %u",
+                          i % image.width, i / image.width, static_cast<unsigned>(rgb),
+                          static_cast<unsigned>(p[3]));
             error = "cannot read " + path + ": " + where + ", not an EGA colour";
             return false;
         }

@@ -20,6 +20,7 @@ struct BiosKey {
 
 // A 0 in Normal or Shift leaves the key to text input, which knows the
 // keyboard layout; Ctrl and Alt combinations type no text and come from here.
+// clang-format off
 constexpr BiosKey BiosKeys[] = {
     // key              Normal  Shift   Ctrl    Alt     NumLock
     {SDLK_RETURN,      13,     13,     10,     X(28),  0},
@@ -125,6 +126,7 @@ constexpr BiosKey BiosKeys[] = {
     {SDLK_PERIOD,      0,      0,      0,      X(52),  0},
     {SDLK_SLASH,       0,      0,      0,      X(53),  0},
 };
+// clang-format on
 
 }  // namespace
 

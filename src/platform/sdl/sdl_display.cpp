@@ -32,8 +32,8 @@ namespace {
 struct SdlState {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Screen = nullptr;  // streaming, the size the page is shown at
-    PageFit Fit;                     // how the page is fitted into Screen
+    SDL_Texture* Screen = nullptr;      // streaming, the size the page is shown at
+    PageFit Fit;                        // how the page is fitted into Screen
     std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
 };
@@ -67,7 +67,8 @@ bool MakeScreen(const sdl::ScreenFit& fit) {
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(s.Window);
     const Uint32 format =
         windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    SDL_Texture* made = SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
+    SDL_Texture* made =
+        SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
     if (made == nullptr) return false;
     if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
     s.Screen = made;
@@ -99,7 +100,8 @@ void BringWindowUpToDate() {
         MakeScreen(fit);
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0) WindowFailed("cannot draw the window");
+        if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0)
+            WindowFailed("cannot draw the window");
         FitPageToPixels(g.Pages[g.VisualPage], s.Fit, static_cast<std::uint32_t*>(pixels),
                         pitch / static_cast<int>(sizeof(std::uint32_t)));
         SDL_UnlockTexture(s.Screen);
@@ -120,12 +122,14 @@ void SaveShownPage() {
         const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name, std::strerror(errno));
+            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name,
+                         std::strerror(errno));
             return;
         }
         close(fd);
         std::string error;
-        if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
+        if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(),
+                      error)) {
             unlink(name);
             std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
             return;
@@ -133,7 +137,8 @@ void SaveShownPage() {
         std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
         return;
     }
-    std::fprintf(stderr, "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
+    std::fprintf(stderr,
+                 "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
                  ScreenshotNumberMax);
 }
 
@@ -194,12 +199,8 @@ void HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        BringWindowUpToDate();
-        break;
-    case SDL_KEYDOWN:
-        HandleKeyDown(event.key);
-        break;
+    case SDL_RENDER_DEVICE_RESET: BringWindowUpToDate(); break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_KEYUP:
         // The text of a press comes before its release. Text after a release
         // is a press of its own, even one with no key event (SDL reports none
@@ -213,8 +214,7 @@ void HandleEvent(const SDL_Event& event) {
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -263,8 +263,9 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const sdl::WindowSize size = sdl::StartWindowSize(usable.w, usable.h);
-    s.Window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
-                                size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.Window =
+        SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                         size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
     // The first texture is made here, so that a window that cannot show the
     // page fails to open, before any editing starts.

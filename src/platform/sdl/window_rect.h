@@ -14,7 +14,7 @@ namespace platform::sdl {
 struct ScreenFit {
     int X = 0;
     int Y = 0;
-    int Width = 0;   // 0 when nothing fits (a minimised window)
+    int Width = 0;  // 0 when nothing fits (a minimised window)
     int Height = 0;
     int ScaleX = 1;  // the page is fitted as if enlarged to 640 * ScaleX x 350 * ScaleY first
     int ScaleY = 1;
