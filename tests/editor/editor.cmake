@@ -5,7 +5,6 @@ mapedit_add_test(editor_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
 # The temporary-folder helpers shared with the platform tests.
-target_include_directories(editor_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 
 # Whole runs of mapedit-headless on the sample data, each compared with the
 # map file it should save and the screen it should show.
@@ -15,7 +14,6 @@ mapedit_add_test(editor_session_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
 add_dependencies(editor_session_test mapedit-headless)
-target_include_directories(editor_session_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 target_compile_definitions(editor_session_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
 
@@ -34,10 +32,10 @@ endif()
 if(MAPEDIT_WINDOW)
   find_package(X11 REQUIRED)
   add_executable(editor_window_test ${CMAKE_CURRENT_SOURCE_DIR}/window_session_test.cpp)
+  target_include_directories(editor_window_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(editor_window_test PRIVATE
     mapedit_display_sdl X11::X11 GTest::gtest GTest::gtest_main)
   # The hold on an X window that it shares with the platform's window tests.
-  target_include_directories(editor_window_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
   target_compile_definitions(editor_window_test PRIVATE
     MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "in_folder.h"
 #include "platform/graph/graph.h"
-#include "temp_folder.h"
+#include "support/in_folder.h"
+#include "support/temp_folder.h"
 
 namespace editor_test {
 

@@ -29,7 +29,7 @@
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
-#include "x_window.h"
+#include "support/x_window.h"
 
 namespace {
 

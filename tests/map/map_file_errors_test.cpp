@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "map/map_file.h"
-#include "temp_folder.h"
+#include "support/child_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "child_run.h"
 #include "map/map_file.h"
 #include "platform/files/file_service.h"
-#include "temp_folder.h"
+#include "support/child_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 

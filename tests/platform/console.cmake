@@ -1,6 +1,6 @@
 # The console: line editing as data, then the console itself in child
 # processes, on a pseudo-terminal and on pipes.
-mapedit_add_test(console_test
+mapedit_add_test(platform_console_test
   SOURCES
     line_editor_test.cpp
     console_child.cpp

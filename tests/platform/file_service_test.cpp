@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
-#include "temp_folder.h"
+#include "support/child_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "graph_fixture.h"
 #include "platform/graph/small_font.h"
+#include "support/child_run.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
+#include "support/child_run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/graph/graph.h"
-#include "window_picture.h"
+#include "support/window_picture.h"
 
 int main() {
     using namespace platform;

@@ -32,8 +32,8 @@
 #include "platform/graph/ega_palette.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
-#include "window_picture.h"
-#include "x_window.h"
+#include "support/window_picture.h"
+#include "support/x_window.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -10,12 +10,12 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
-#include "in_folder.h"
 #include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "render/map_picture.h"
 #include "render_fixture.h"
-#include "temp_folder.h"
+#include "support/in_folder.h"
+#include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace render_test {

@@ -11,7 +11,7 @@
 
 #include "map/map_grid.h"
 #include "platform/picture/png_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace render_test {
 

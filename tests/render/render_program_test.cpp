@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render_fixture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace render_test {
 namespace {
