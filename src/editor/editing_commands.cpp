@@ -33,6 +33,36 @@ std::int16_t RaisedCounter(std::int16_t counter) {
     return counter < std::numeric_limits<std::int16_t>::max() ? std::int16_t(counter + 1) : counter;
 }
 
+// The cursor keys compare with DrawnPage, the page on screen, so a key that
+// leaves it moves ViewPage by exactly one page.
+void CursorUp(EditorState& st) {
+    if (st.CursorY > 1) {
+        --st.CursorY;
+        if (st.CursorY < (st.DrawnPageY - 1) * ViewRows + 1) --st.ViewPageY;
+    }
+}
+
+void CursorDown(EditorState& st, int mapHeight) {
+    if (st.CursorY < mapHeight) {
+        ++st.CursorY;
+        if (st.CursorY > st.DrawnPageY * ViewRows) ++st.ViewPageY;
+    }
+}
+
+void CursorLeft(EditorState& st) {
+    if (st.CursorX > 1) {
+        --st.CursorX;
+        if (st.CursorX < (st.DrawnPageX - 1) * ViewColumns + 1) --st.ViewPageX;
+    }
+}
+
+void CursorRight(EditorState& st, int mapWidth) {
+    if (st.CursorX < mapWidth) {
+        ++st.CursorX;
+        if (st.CursorX > st.DrawnPageX * ViewColumns) ++st.ViewPageX;
+    }
+}
+
 void NextTile() {
     auto& st = State;
     st.CurrentTile = NextTileNumber(st.CurrentTile);

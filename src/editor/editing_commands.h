@@ -4,7 +4,16 @@
 // changed; a whole new view is left to the next RefreshView.
 #include <cstdint>
 
+#include "editor/editor_state.h"
+
 namespace editor {
+
+// The cursor keys: one cell, never off the map; a cursor that leaves the
+// shown page moves ViewPage by exactly one page.
+void CursorUp(EditorState& st);                   // "8"
+void CursorDown(EditorState& st, int mapHeight);  // "2"
+void CursorLeft(EditorState& st);                 // "4"
+void CursorRight(EditorState& st, int mapWidth);  // "6"
 
 // Tile numbers run from -9 to 123 and wrap around at both ends.
 std::int16_t NextTileNumber(std::int16_t tile);

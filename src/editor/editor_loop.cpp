@@ -4,6 +4,7 @@
 
 #include "editor/editing_commands.h"
 #include "editor/map_view.h"
+#include "editor/sidebar.h"
 #include "map/map_grid.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
@@ -48,34 +49,6 @@ void RunEditor() {
         HandleKey();
     } while (st.LastKey != 'E');
     platform::CloseGraph();
-}
-
-void CursorUp(EditorState& st) {
-    if (st.CursorY > 1) {
-        --st.CursorY;
-        if (st.CursorY < (st.DrawnPageY - 1) * ViewRows + 1) --st.ViewPageY;
-    }
-}
-
-void CursorDown(EditorState& st, int mapHeight) {
-    if (st.CursorY < mapHeight) {
-        ++st.CursorY;
-        if (st.CursorY > st.DrawnPageY * ViewRows) ++st.ViewPageY;
-    }
-}
-
-void CursorLeft(EditorState& st) {
-    if (st.CursorX > 1) {
-        --st.CursorX;
-        if (st.CursorX < (st.DrawnPageX - 1) * ViewColumns + 1) --st.ViewPageX;
-    }
-}
-
-void CursorRight(EditorState& st, int mapWidth) {
-    if (st.CursorX < mapWidth) {
-        ++st.CursorX;
-        if (st.CursorX > st.DrawnPageX * ViewColumns) ++st.ViewPageX;
-    }
 }
 
 // One character is one key: an extended key comes as 0 and then its scan

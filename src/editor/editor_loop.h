@@ -13,14 +13,4 @@ void StartEditor();
 // Reads one key and carries out its command.
 void HandleKey();
 
-// Draws the sidebar on the active page.
-void DrawSidebar();
-
-// The cursor keys: one cell, never off the map; a cursor that leaves the
-// shown page moves ViewPage by exactly one page.
-void CursorUp(EditorState& st);                   // "8"
-void CursorDown(EditorState& st, int mapHeight);  // "2"
-void CursorLeft(EditorState& st);                 // "4"
-void CursorRight(EditorState& st, int mapWidth);  // "6"
-
 }  // namespace editor

@@ -11,34 +11,13 @@ namespace editor {
 
 namespace {
 
-// The cell's tile with its room or trap number over it.
-void DrawMapCell(int sx, int sy, int mx, int my) {
-    const auto& st = State;
-    const auto& grid = map::Grid;
-    platform::PutImage(sx, sy, tiles::TileImageOf(map::GetCell(grid.TileLayer, mx, my)),
-                       platform::CopyPut);
-    const int label = st.EditMode == RoomMode ? map::GetCell(grid.RoomLayer, mx, my)
-                                              : map::GetCell(grid.TrapLayer, mx, my);
-    platform::OutTextXY(sx + LabelOffset, sy + LabelOffset, NumberText(label));
-}
-
-// Draws the whole view page `ViewPage` of the map on the active page.
-void DrawViewPage() {
-    const auto& st = State;
-    const auto& grid = map::Grid;
-    for (int c = 1; c <= ViewColumns; ++c) {
-        for (int r = 1; r <= ViewRows; ++r) {
-            const int mx = (st.ViewPageX - 1) * ViewColumns + c;
-            const int my = (st.ViewPageY - 1) * ViewRows + r;
-            const int sx = (c - 1) * tiles::CellWidth;
-            const int sy = (r - 1) * tiles::CellHeight;
-            if (mx > grid.MapWidth || my > grid.MapHeight) {
-                platform::PutImage(sx, sy, tiles::OutsideImage(), platform::CopyPut);
-            } else {
-                DrawMapCell(sx, sy, mx, my);
-            }
-        }
+const map::Layer* LabelsOf(const map::MapGrid& grid, LabelLayer labels) {
+    switch (labels) {
+    case LabelLayer::Room: return &grid.RoomLayer;
+    case LabelLayer::Trap: return &grid.TrapLayer;
+    case LabelLayer::None: break;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -50,6 +29,31 @@ ScreenPoint CellPosition(int x, int y, int drawnPageX, int drawnPageY) {
 
 std::string NumberText(int value) { return std::to_string(value); }
 
+void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labels,
+                 const tiles::TileImageTable& table, int targetPage) {
+    const map::Layer* numbers = LabelsOf(grid, labels);
+    platform::SetActivePage(targetPage);
+    for (int c = 1; c <= ViewColumns; ++c) {
+        for (int r = 1; r <= ViewRows; ++r) {
+            const int mx = (pageX - 1) * ViewColumns + c;
+            const int my = (pageY - 1) * ViewRows + r;
+            const int sx = (c - 1) * tiles::CellWidth;
+            const int sy = (r - 1) * tiles::CellHeight;
+            if (mx > grid.MapWidth || my > grid.MapHeight) {
+                platform::PutImage(sx, sy, tiles::OutsideImageIn(table), platform::CopyPut);
+                continue;
+            }
+            platform::PutImage(sx, sy,
+                               tiles::TileImageIn(table, map::GetCell(grid.TileLayer, mx, my)),
+                               platform::CopyPut);
+            if (numbers != nullptr) {
+                platform::OutTextXY(sx + LabelOffset, sy + LabelOffset,
+                                    NumberText(map::GetCell(*numbers, mx, my)));
+            }
+        }
+    }
+}
+
 void RefreshView() {
     auto& st = State;
     bool redrawn = false;
@@ -57,11 +61,12 @@ void RefreshView() {
     // display page and then shown whole; that page carries no cursor yet.
     if (st.DrawnPageX != st.ViewPageX || st.DrawnPageY != st.ViewPageY) {
         st.CurrentPage = st.CurrentPage == 0 ? 1 : 0;
-        platform::SetActivePage(st.CurrentPage);
         redrawn = true;
         st.DrawnPageX = st.ViewPageX;
         st.DrawnPageY = st.ViewPageY;
-        DrawViewPage();
+        DrawMapPage(map::Grid, st.ViewPageX, st.ViewPageY,
+                    st.EditMode == RoomMode ? LabelLayer::Room : LabelLayer::Trap, tiles::Table,
+                    st.CurrentPage);
         platform::SetVisualPage(st.CurrentPage);
     }
     // XORPut twice restores a cell, so the old cursor is taken away by putting

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "platform/graph/graph.h"

@@ -16,6 +16,9 @@ constexpr int RoomTextY = 110;
 constexpr int TrapTextY = 150;
 constexpr int CounterTextHeight = 10;  // rows below a counter's top that its bar clears
 
+// Draws the sidebar on the active page.
+void DrawSidebar();
+
 // Puts the preview of CurrentTile on both display pages; CurrentPage stays active.
 void ShowTilePreview();
 

@@ -10,6 +10,7 @@
 #include "map/map_grid.h"
 #include "map/text_reader.h"
 #include "platform/console/console.h"
+#include "platform/error_numbers.h"
 #include "platform/run_error.h"
 
 namespace flow {
@@ -39,7 +40,8 @@ std::int32_t ReadTypedInteger(platform::ErrorSite site) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
         map::TextReader reader{std::span<const std::uint8_t>(bytes, line.size())};
         std::int32_t value = 0;
-        if (!map::ReadInteger(reader, value)) platform::RunError(106, site);
+        if (!map::ReadInteger(reader, value))
+            platform::RunError(platform::InvalidNumericFormat, site);
         return value;
     }
 }

@@ -20,7 +20,6 @@ constexpr platform::ErrorSite ReadMapFileSite{1, 0x0001};   // the file could no
 constexpr platform::ErrorSite MapTokenSite{1, 0x0002};      // a token is not an integer
 constexpr platform::ErrorSite WriteMapFileSite{1, 0x0003};  // the file could not be written
 
-constexpr int InvalidNumericFormat = 106;
 constexpr int CellField = 5;  // characters per cell, spaces on the left
 
 void PutLineEnd(std::vector<std::uint8_t>& out) {
@@ -115,13 +114,13 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     // before it reaches the grid, so the grid never describes cells it lacks.
     std::int32_t value = 0;
     if (!ReadInteger(reader, value)) {
-        result.ErrorNumber = InvalidNumericFormat;
+        result.ErrorNumber = platform::InvalidNumericFormat;
         return result;
     }
     result.Width = static_cast<std::int16_t>(value);
     if (result.Width <= MaxMapSize) grid.MapWidth = result.Width;
     if (!ReadInteger(reader, value)) {
-        result.ErrorNumber = InvalidNumericFormat;
+        result.ErrorNumber = platform::InvalidNumericFormat;
         return result;
     }
     result.Height = static_cast<std::int16_t>(value);
@@ -137,17 +136,17 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     const int width = grid.MapWidth;
     const int height = grid.MapHeight;
     if (!ReadLayer(reader, grid.TileLayer, width, height)) {
-        result.ErrorNumber = InvalidNumericFormat;
+        result.ErrorNumber = platform::InvalidNumericFormat;
         return result;
     }
     SkipLine(reader);
     if (!ReadLayer(reader, grid.RoomLayer, width, height)) {
-        result.ErrorNumber = InvalidNumericFormat;
+        result.ErrorNumber = platform::InvalidNumericFormat;
         return result;
     }
     SkipLine(reader);
     if (!ReadLayer(reader, grid.TrapLayer, width, height))
-        result.ErrorNumber = InvalidNumericFormat;
+        result.ErrorNumber = platform::InvalidNumericFormat;
     return result;
 }
 

@@ -70,12 +70,6 @@ bool AtEnd(const TextReader& reader) {
     return reader.Position >= reader.Data.size() || Peek(reader) == EndOfFileByte;
 }
 
-std::optional<std::int32_t> ConvertToken(std::string_view token) {
-    std::int32_t value = 0;
-    if (!ConvertInto(token, value)) return std::nullopt;
-    return value;
-}
-
 bool ReadInteger(TextReader& reader, std::int32_t& value) {
     const std::span<const std::uint8_t> data = reader.Data;
     std::size_t at = reader.Position;

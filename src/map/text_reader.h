@@ -4,7 +4,6 @@
 // data wherever it stands, and is never consumed.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +30,5 @@ void SkipLine(TextReader& reader);
 
 // Takes up to `maxLength` bytes, stopping before CR or byte 26.
 std::string ReadString(TextReader& reader, std::size_t maxLength);
-
-// Converts one token: optional sign, then decimal digits or '$' and hex digits,
-// fitting 32 bits. Empty optional for anything else.
-std::optional<std::int32_t> ConvertToken(std::string_view token);
 
 }  // namespace map

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/map_view.h"
 #include "platform/graph/graph.h"
 
 namespace render {
 
-// Which numbers are printed over the cells.
-enum class Labels {
-    Room,  // room numbers, as the editor shows in RoomMode
-    Trap,  // trap numbers, as in TrapMode
-    None,  // the tile pictures alone
-};
+// Which numbers are printed over the cells: the view's own choice.
+using Labels = editor::LabelLayer;
 
 // Colour indices (0 to 15), row by row from the top; Width = MapWidth x 30,
 // Height = MapHeight x 25 pixels.
@@ -32,9 +29,9 @@ int PagesFor(int cells, int cellsPerPage);
 // (beyond the map) are left out.
 void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture& picture);
 
-// Draws one map page on a cleared hidden display page, exactly as the editor
-// shows it but without the cursor, and returns that display page (0 or 1).
-// The screen has been started as the editor starts it (editor::StartEditor).
+// Draws one map page on the cleared hidden display page, exactly as the
+// editor shows it but without the cursor, and returns that display page (0 or
+// 1). The screen has been started as the editor starts it (editor::StartEditor).
 int DrawViewPage(int pageX, int pageY, Labels labels);
 
 // The picture of the global map, page by page through DrawViewPage, after

@@ -92,7 +92,7 @@ const std::vector<std::uint8_t>& FrameCursorImage() {
 std::uint8_t* AllocateImage(std::size_t size) {
     auto* image = new (std::nothrow) std::uint8_t[size];
     if (image == nullptr) {
-        platform::RunError(203, ImageMemorySite);
+        platform::RunError(platform::HeapOverflow, ImageMemorySite);
     }
     return image;
 }
@@ -161,8 +161,9 @@ void ReleaseTileLibrary() {
     }
 }
 
-const void* TileImageOf(int tileNumber) {
-    const auto& table = Table;
+const void* TileImageOf(int tileNumber) { return TileImageIn(Table, tileNumber); }
+
+const void* TileImageIn(const TileImageTable& table, int tileNumber) {
     if (tileNumber >= FirstTile && tileNumber <= LastTile) {
         if (const std::uint8_t* image = table.Slots[tileNumber - FirstTile]; image != nullptr) {
             return image;
@@ -171,7 +172,9 @@ const void* TileImageOf(int tileNumber) {
     return NoPictureImage().data();
 }
 
-const void* OutsideImage() { return TileImageOf(OutsideTile); }
+const void* OutsideImage() { return OutsideImageIn(Table); }
+
+const void* OutsideImageIn(const TileImageTable& table) { return TileImageIn(table, OutsideTile); }
 
 const void* CursorImage() {
     const auto& table = Table;

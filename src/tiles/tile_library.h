@@ -35,7 +35,10 @@ void ReleaseTileLibrary();
 // The image to put for a tile number: its slot's image, or a fixed built-in
 // picture of a cell's size when it has none (or lies outside -9 to 123).
 const void* TileImageOf(int tileNumber);
-const void* OutsideImage();
+const void* OutsideImage();  // kept for the tests; the view takes OutsideImageIn
+// The same for a table given, for drawing that takes its data.
+const void* TileImageIn(const TileImageTable& table, int tileNumber);
+const void* OutsideImageIn(const TileImageTable& table);
 // Slot 35's image, or a built-in one-pixel frame of a cell's size in colour 15.
 const void* CursorImage();
 

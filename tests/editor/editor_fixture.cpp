@@ -8,6 +8,7 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
+#include "editor/sidebar.h"
 #include "map/map_grid.h"
 #include "platform/headless/headless_keys.h"
 #include "tiles/tile_library.h"

@@ -10,20 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error_numbers.h"
+
 namespace platform {
 
 // Longest part of a name that is used.
 constexpr std::size_t FileNameMax = 79;
-
-// The DOS error numbers the file service returns.
-constexpr int DosFileNotFound = 2;
-constexpr int DosPathNotFound = 3;
-constexpr int DosTooManyOpenFiles = 4;
-constexpr int DosAccessDenied = 5;
-constexpr int DosDiskFull = 101;  // a write stored fewer bytes than asked
-constexpr int DosWriteProtected = 150;
-constexpr int DosDriveNotReady = 152;
-constexpr int DosGeneralFailure = 162;
 
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);

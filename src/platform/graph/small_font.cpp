@@ -297,8 +297,6 @@ void DrawScaled(Page& page, int x, int y, long long originUnits, std::span<const
 
 }  // namespace
 
-std::span<const StrokePoint> SmallFontGlyph(char c) { return GlyphFor(c); }
-
 bool SmallFontHas(char c) { return GlyphFor(c).data() != GlyphBox; }
 
 int SmallTextWidth(std::string_view text, int charSize) {

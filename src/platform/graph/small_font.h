@@ -28,9 +28,6 @@ constexpr int SmallFontHeight = 7;    // font units from the top row to the bott
 constexpr int TextSizeMin = 1;
 constexpr int TextSizeMax = 10;
 
-// The path of one character; the box for a character the font lacks.
-std::span<const StrokePoint> SmallFontGlyph(char c);
-
 // True when the font has a shape of its own for `c` (not the box).
 bool SmallFontHas(char c);
 
