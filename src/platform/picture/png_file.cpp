@@ -4,12 +4,13 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/graph/ega_palette.h"
@@ -20,6 +21,11 @@ namespace {
 
 std::string ErrnoText(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// A name as a path, read as UTF-8 on every system.
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 // The 16 colours as the R, G, B bytes of a PNG palette.
@@ -34,16 +40,20 @@ std::array<png_byte, 16 * 3> PaletteBytes() {
 }
 
 // Opens a new file beside `path` to write the picture into before it is
-// renamed over the target. The name carries the process id and a counter, and
-// O_EXCL makes sure it is a file of our own.
-int OpenTempBeside(const std::string& path, std::string& tempPath) {
+// renamed over the target. The name carries a random number and a counter;
+// a name that is taken is never opened.
+std::FILE* OpenTempBeside(const std::string& path, std::string& tempPath) {
+    static std::random_device random;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        tempPath =
+            path + ".tmp." + std::to_string(random() % 1000000) + "." + std::to_string(counter++);
+        std::error_code ec;
+        if (std::filesystem::exists(PathOf(tempPath), ec) || ec) continue;
+        return std::fopen(tempPath.c_str(), "wb");
     }
-    return -1;
+    errno = EEXIST;
+    return nullptr;
 }
 
 }  // namespace
@@ -63,16 +73,9 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     }
 
     std::string tempPath;
-    int fd = OpenTempBeside(path, tempPath);
-    if (fd < 0) {
-        error = ErrnoText("cannot create", path);
-        return false;
-    }
-    std::FILE* file = fdopen(fd, "wb");
+    std::FILE* file = OpenTempBeside(path, tempPath);
     if (file == nullptr) {
-        error = ErrnoText("cannot open", path);
-        close(fd);
-        unlink(tempPath.c_str());
+        error = ErrnoText("cannot create", path);
         return false;
     }
 
@@ -96,11 +99,14 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
         error = ErrnoText("cannot write", path);
         ok = false;
     }
-    if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = ErrnoText("cannot rename the picture to", path);
+    std::error_code ec;
+    // Replaces an existing picture on every system (a plain rename does not on Windows).
+    if (ok) std::filesystem::rename(PathOf(tempPath), PathOf(path), ec);
+    if (ok && ec) {
+        error = "cannot rename the picture to " + path + ": " + ec.message();
         ok = false;
     }
-    if (!ok) unlink(tempPath.c_str());
+    if (!ok) std::filesystem::remove(PathOf(tempPath), ec);
     return ok;
 }
 

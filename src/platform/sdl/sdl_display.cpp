@@ -6,15 +6,14 @@
 // the pages in memory and never waits for the screen.
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/display.h"
 #include "platform/graph/graph.h"
@@ -22,6 +21,7 @@
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
+#include "platform/sdl/break_key.h"
 #include "platform/sdl/typed_text.h"
 #include "platform/sdl/window_rect.h"
 
@@ -112,25 +112,23 @@ void BringWindowUpToDate() {
 }
 
 // PrintScreen: the shown page as a PNG in the current folder, under the
-// first free name. The name is claimed with O_EXCL before the picture is
-// written over it, so no file of the user's is ever replaced.
+// first free name; a name that is taken is skipped, so no file of the user's
+// is replaced.
 void SaveShownPage() {
     auto& g = Graph;
     for (int number = 1; number <= ScreenshotNumberMax; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
+        std::error_code ec;
+        if (std::filesystem::exists(name, ec)) continue;
+        if (ec) {
             std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name,
-                         std::strerror(errno));
+                         ec.message().c_str());
             return;
         }
-        close(fd);
         std::string error;
         if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(),
                       error)) {
-            unlink(name);
             std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
             return;
         }
@@ -162,7 +160,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     s.DropText = false;
 
     const SDL_Keycode sym = key.keysym.sym;
-    if (held.Ctrl && (sym == SDLK_PAUSE || key.keysym.scancode == SDL_SCANCODE_PAUSE)) Break();
+    if (held.Ctrl && sdl::IsBreakKey(key.keysym)) Break();
     if (sym == SDLK_PRINTSCREEN) {
         if (key.repeat == 0) SaveShownPage();
         s.DropText = true;
