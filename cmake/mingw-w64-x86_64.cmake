@@ -29,7 +29,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# Tests and test discovery run the programs under Wine, in the private prefix,
+# Tests and test discovery (at test time: scripts/build-windows asks for
+# PRE_TEST, once the Wine server runs) run the programs under Wine, in the private prefix,
 # quietly, without the .NET and HTML engines Wine would offer to install.
 # Debian's wine64 package keeps its loader outside PATH.
 if(MAPEDIT_WINEPREFIX)
