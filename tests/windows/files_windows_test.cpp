@@ -11,6 +11,7 @@
 #include "platform/files/rescue_folder.h"
 #include "platform/files/win/win_errors.h"
 #include "platform/picture/png_file.h"
+#include "support/in_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -79,6 +80,17 @@ TEST(WindowsFiles, WriteReplacesTheFileAndLeavesNothingBeside) {
     ASSERT_EQ(platform::WriteWholeFile(temp / "NEW.MAP", Bytes("made")), 0);
     EXPECT_EQ(Text(FileBytes(temp / "NEW.MAP")), "made");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "NEW.MAP"}));
+}
+
+TEST(WindowsFiles, ANameRelativeToTheCurrentFolderIsReplacedThere) {
+    TempFolder temp;
+    PutFile(temp / "REL.MAP", "old");
+    {
+        const InFolder inFolder(temp.Path);
+        ASSERT_EQ(platform::WriteWholeFile("rel.map", Bytes("new")), 0);
+    }
+    EXPECT_EQ(Text(FileBytes(temp / "REL.MAP")), "new");
+    EXPECT_EQ(Entries(temp.Path), std::vector<std::string>{"REL.MAP"});
 }
 
 TEST(WindowsFiles, ReplaceKeepsTheOldFilesAttributes) {

@@ -215,6 +215,15 @@ DWORD WriteBeside(const SaveTarget& target, std::span<const std::uint8_t> bytes)
     return err;
 }
 
+// The name as a full path: the swap of a new file for the old one is done
+// by full paths, which every form of ReplaceFileW takes (Wine's takes no
+// relative ones).
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+    return n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : path;
+}
+
 }  // namespace
 
 std::string ResolveFileName(std::string_view name) {
@@ -250,8 +259,9 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
 }
 
 int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-    const std::wstring path = WideFromUtf8(ResolveFileName(name));
-    if (path.empty() || NameOf(path).empty()) return DosErrorFromWin32(ERROR_FILE_NOT_FOUND);
+    const std::wstring typed = WideFromUtf8(ResolveFileName(name));
+    if (typed.empty() || NameOf(typed).empty()) return DosErrorFromWin32(ERROR_FILE_NOT_FOUND);
+    const std::wstring path = FullPath(typed);
     SaveTarget target;
     const DWORD err = FindTarget(path, target);
     if (err != ERROR_SUCCESS) return DosErrorFromWin32(err);
