@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace tiles_test {
@@ -78,10 +80,8 @@ class TileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mapedit-tiles-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<testing_support::TempFolder>();
+        folder_ = temp_->Path;
         std::filesystem::current_path(folder_);
         platform::InitGraph(platform::EGA, platform::EGAHi, " ");
         platform::SetActivePage(0);
@@ -92,7 +92,7 @@ protected:
         tiles::ReleaseTileLibrary();
         platform::CloseGraph();
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        temp_.reset();
     }
 
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -111,6 +111,7 @@ protected:
 
 private:
     std::filesystem::path previous_;
+    std::unique_ptr<testing_support::TempFolder> temp_;
 };
 
 }  // namespace tiles_test
