@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/console_child.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "support/temp_folder.h"
@@ -167,6 +168,82 @@ TEST_F(WindowsPrograms, SessionsSaveTheMapsTheirExpectedFilesHold) {
 
 INSTANTIATE_TEST_SUITE_P(Sample, WindowsHeadless, ::testing::ValuesIn(Dialogues()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// mapedit-headless.exe on a terminal: the Windows console's key and line
+// reads (console input records, our own echo and line editing), not the pipe's.
+class WindowsConsole : public WindowsPrograms {
+protected:
+    void SetUp() override {
+        WindowsPrograms::SetUp();
+        if (HasFatalFailure()) return;
+        fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
+    }
+
+    void Start() {
+        const std::string exe = (fs::path(Bin) / "mapedit-headless.exe").string();
+        const std::string folder = Folder.Path.string();
+        const std::string wine = Wine;
+        Child = console_test::StartOnTerminal(
+            [&]() {
+                if (chdir(folder.c_str()) != 0) return 120;
+                execl(wine.c_str(), wine.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+                return 121;
+            },
+            console_test::CookedMode());
+    }
+
+    void TearDown() override {
+        if (Child.Pid > 0 && waitpid(Child.Pid, nullptr, WNOHANG) == 0) {
+            kill(Child.Pid, SIGKILL);
+            waitpid(Child.Pid, nullptr, 0);
+        }
+    }
+
+    TempFolder Folder;
+    console_test::Child Child;
+};
+
+TEST_F(WindowsConsole, LinesAreEditedAndExtendedKeysIgnoredAsOnLinux) {
+    Start();
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "MAKE NEW MAP Y/N"));
+    console_test::Type(Child, "y");  // lower case: a new map
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER MAP NAME:"));
+    // Backspace (DEL from a terminal) erases the B; the arrow key's escape
+    // sequence reaches the program as a key without a character and edits nothing.
+    console_test::Type(Child,
+                       "AB\x7f"
+                       "C\x1b[A.MAP\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP X:"));
+    console_test::Type(Child, "3\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP Y:"));
+    console_test::Type(Child, "2\r");
+    // The editor's keys, then the closing wait's Enter.
+    console_test::Type(Child, "E\r");
+    for (int i = 0; i < 100 && !fs::exists(Folder.Path / "AC.MAP"); ++i)
+        std::this_thread::sleep_for(100ms);
+    console_test::Type(Child, "\r");
+    const console_test::Ended ended = console_test::Finish(Child);
+    EXPECT_EQ(ended.ExitCode, 0) << ended.Output;
+
+    TempFolder linux;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_HEADLESS), "y\nAC.MAP\n3\n2\nE\n").Exit, 0);
+    EXPECT_TRUE(SameBytes(Text(FileBytes(Folder / "AC.MAP")), Text(FileBytes(linux / "AC.MAP"))));
+}
+
+TEST_F(WindowsConsole, CtrlCEndsTheRunWithExitCode255) {
+    Start();
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "MAKE NEW MAP Y/N"));
+    console_test::Type(Child, "Y");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER MAP NAME:"));
+    console_test::Type(Child, "GONE.MAP\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP X:"));
+    console_test::Type(Child, "\x03");
+    const console_test::Ended ended = console_test::Finish(Child);
+    EXPECT_EQ(ended.ExitCode, 255) << ended.Output;
+    EXPECT_NE(ended.Output.find("^C"), std::string::npos) << ended.Output;
+    EXPECT_FALSE(fs::exists(Folder.Path / "GONE.MAP"));
+}
 
 // A picture as colour indices; empty when it cannot be read.
 std::vector<std::uint8_t> Picture(const std::string& path, int& width, int& height) {
