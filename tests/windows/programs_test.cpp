@@ -102,6 +102,14 @@ RunResult RunIn(const fs::path& folder, const std::string& command, const std::s
     return run;
 }
 
+// A picture as colour indices; empty when it cannot be read.
+std::vector<std::uint8_t> Picture(const std::string& path, int& width, int& height) {
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (!platform::ReadPng(path, width, height, pixels, error)) ADD_FAILURE() << error;
+    return pixels;
+}
+
 // A run's piped input, and the file it saves ("" when it saves none).
 struct Dialogue {
     const char* Name;
@@ -139,14 +147,20 @@ TEST_P(WindowsHeadless, DialogueOnAPipeMatchesTheLinuxRunByteForByte) {
     fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
     fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
 
-    const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_HEADLESS), d.Input);
-    const RunResult got = RunIn(windows.Path, Windows("mapedit-headless"), d.Input);
+    // The screen at the last key wait, as a picture, from both.
+    const std::string shot = "MAPEDIT_SCREENSHOT=SCREEN.PNG ";
+    const RunResult want = RunIn(linux.Path, shot + Quoted(MAPEDIT_HEADLESS), d.Input);
+    const RunResult got = RunIn(windows.Path, shot + Windows("mapedit-headless"), d.Input);
     EXPECT_EQ(got.Output, want.Output) << "the transcript";
     EXPECT_EQ(got.Exit, want.Exit);
     if (*d.MapFile != '\0') {
         const std::string map = Text(FileBytes(windows / d.MapFile));
         EXPECT_FALSE(map.empty()) << d.MapFile << " was not saved";
         EXPECT_TRUE(SameBytes(map, Text(FileBytes(linux / d.MapFile))));
+        int width = 0, height = 0;
+        EXPECT_TRUE(Picture(windows / "SCREEN.PNG", width, height) ==
+                    Picture(linux / "SCREEN.PNG", width, height))
+            << "the screens at the last key wait differ";
     }
     // Nothing else was left in the folder: no temporary file of the save.
     EXPECT_EQ(testing_support::Entries(windows.Path), testing_support::Entries(linux.Path));
@@ -243,14 +257,6 @@ TEST_F(WindowsConsole, CtrlCEndsTheRunWithExitCode255) {
     EXPECT_EQ(ended.ExitCode, 255) << ended.Output;
     EXPECT_NE(ended.Output.find("^C"), std::string::npos) << ended.Output;
     EXPECT_FALSE(fs::exists(Folder.Path / "GONE.MAP"));
-}
-
-// A picture as colour indices; empty when it cannot be read.
-std::vector<std::uint8_t> Picture(const std::string& path, int& width, int& height) {
-    std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!platform::ReadPng(path, width, height, pixels, error)) ADD_FAILURE() << error;
-    return pixels;
 }
 
 TEST_F(WindowsPrograms, RenderDrawsTheSamePictureAsOnLinux) {
