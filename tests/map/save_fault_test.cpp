@@ -19,6 +19,7 @@
 #include "map/map_file.h"
 #include "platform/files/file_service.h"
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -79,8 +80,9 @@ protected:
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
-    if (!EnterPrivateMounts() || ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    MAPEDIT_NEED(
+        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
+        "cannot mount a small file system here (needs root)");
     const std::string path = PutOldMap(disk);
     const ChildResult child = SaveInChild(path, newMap);
     const std::vector<std::uint8_t> after = FileBytes(path);
@@ -95,8 +97,8 @@ TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
 
 TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     const std::string path = PutOldMap(folder / "maps");
+    // No SIGXFSZ handling here: the save itself turns the limit into a report.
     const ChildResult child = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16384, 16384};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
         map::Grid = newMap;
@@ -113,9 +115,9 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
 TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     const std::string medium = folder / "medium";
     const std::string path = PutOldMap(medium);
-    if (!EnterPrivateMounts() ||
-        ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot make a read-only mount here (needs root)";
+    MAPEDIT_NEED(EnterPrivateMounts() &&
+                     ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) == 0,
+                 "cannot make a read-only mount here (needs root)");
     const bool readOnly =
         ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     const ChildResult child = readOnly ? SaveInChild(path, newMap) : ChildResult{};
@@ -128,25 +130,38 @@ TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     EXPECT_EQ(Entries(medium), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, ReadOnlyFolderIsAccessDenied) {
+// A map the user may write in a folder they may not: written in place, and
+// its backup, which cannot stand beside it, is in the rescue folder.
+TEST_F(SaveFault, ReadOnlyFolderIsWrittenInPlaceWithTheBackupInTheRescueFolder) {
     const std::string dir = folder / "locked";
     const std::string path = PutOldMap(dir);
+    const std::string data = folder / "data";
+    fs::create_directory(data);
     fs::permissions(folder.Path, fs::perms::all);
+    fs::permissions(data, fs::perms::all);
     fs::permissions(path, fs::perms::all);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const ChildResult child = RunInChild([&] {
-        if (!testing_support::DropRoot()) std::_Exit(SetupFailed);
+        if (!testing_support::BecomeUser(1234, 1234)) std::_Exit(SetupFailed);
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         map::Grid = newMap;
         map::WriteMapFile(path);
         std::_Exit(0);
     });
-    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
-    EXPECT_EQ(child.ExitCode, 5);
-    EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0003.\r\n");
-    EXPECT_EQ(FileBytes(path), oldBytes);
+    MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here (needs root)");
+    EXPECT_EQ(child.ExitCode, 0) << child.Out << child.Err;
+    EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"old.map"});
+    const std::string backup = data + "/mapedit/rescue/old.BAK";
+    EXPECT_EQ(FileBytes(backup), oldBytes);
+    EXPECT_NE(child.Err.find(backup), std::string::npos) << child.Err;
 }
 
 TEST_F(SaveFault, FolderThatVanishedIsPathNotFound) {
@@ -198,7 +213,8 @@ TEST_F(SaveFault, SaveThroughASymbolicLinkWritesItsTarget) {
     EXPECT_EQ(child.ExitCode, 0);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
-    EXPECT_EQ(Entries(folder / "real"), std::vector<std::string>{"old.map"});
+    EXPECT_EQ(Entries(folder / "real"), (std::vector<std::string>{"old.BAK", "old.map"}));
+    EXPECT_EQ(FileBytes(folder / "real/old.BAK"), oldBytes);
 }
 
 TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace) {
@@ -212,8 +228,8 @@ TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace) {
 }
 
 // The process killed at many moments of a save: the file is always the old
-// map whole or the new map whole. A kill before the rename may leave the new
-// file's hidden temporary beside it; those are counted and removed.
+// map whole or the new map whole, and so is its backup. A kill before the
+// rename may leave a temporary file beside it; the next save removes it.
 TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
     const std::string dir = folder / "maps";
     const std::string path = PutOldMap(dir);
@@ -250,13 +266,22 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
         (after == oldBytes ? oldWhole : newWhole) += 1;
         for (const std::string& name : Entries(dir)) {
             if (name == "old.map") continue;
-            ASSERT_EQ(name.rfind(".old.map.", 0), 0u) << "unexpected file " << name;
+            if (name == "old.BAK") {
+                const std::vector<std::uint8_t> backup = FileBytes(dir + "/" + name);
+                ASSERT_TRUE(backup == oldBytes || backup == newBytes) << "a mixed backup";
+                continue;
+            }
+            ASSERT_TRUE(name.starts_with(".old.map.mapedit-") ||
+                        name.starts_with(".old.BAK.mapedit-"))
+                << "unexpected file " << name;
             ++tempsLeft;
-            fs::remove(dir + "/" + name);
         }
     }
+    // The next save removes what the killed ones left.
+    ASSERT_EQ(SaveInChild(path, newMap).ExitCode, 0);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"old.BAK", "old.map"}));
     std::cout << "killed " << Kills << " saves: old map whole " << oldWhole << ", new map whole "
-              << newWhole << ", temporary files left " << tempsLeft << "\n";
+              << newWhole << ", temporary files seen " << tempsLeft << "\n";
     RecordProperty("OldWhole", oldWhole);
     RecordProperty("NewWhole", newWhole);
     RecordProperty("TempsLeft", tempsLeft);
