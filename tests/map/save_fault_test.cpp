@@ -1,16 +1,19 @@
 // A user's machine failing under a save or a load: each failure ends with its
 // report and exit code, and the map file on disk is never lost or mixed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -110,6 +113,150 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
     EXPECT_EQ(FileBytes(path), oldBytes);
     EXPECT_EQ(Entries(folder / "maps"), std::vector<std::string>{"old.map"});
+}
+
+// A map with a second name is written in place; when the write fails half
+// way (a full disk, a file size limit), the old contents are put back, so
+// both names hold the old map whole, and so does its backup.
+TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
+    const std::string disk = folder / "disk";
+    fs::create_directory(disk);
+    MAPEDIT_NEED(
+        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
+        "cannot mount a small file system here (needs root)");
+    struct Case {
+        const char* name;
+        std::string dir;
+        rlim_t limit;  // a file size limit, or RLIM_INFINITY
+    };
+    const std::vector<Case> cases = {
+        {"full disk", disk, RLIM_INFINITY},
+        {"file size limit", folder / "limited", 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PutOldMap(c.dir);
+        const std::string other = c.dir + "/other.map";
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        const ChildResult child = RunInChild([&] {
+            const rlimit limit{c.limit, c.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
+            map::Grid = newMap;
+            map::WriteMapFile(path);
+            std::_Exit(0);
+        });
+        EXPECT_EQ(child.ExitCode, 101);
+        EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
+        EXPECT_EQ(FileBytes(path), oldBytes);
+        EXPECT_EQ(FileBytes(other), oldBytes);
+        EXPECT_EQ(FileBytes(c.dir + "/old.BAK"), oldBytes);
+        EXPECT_EQ(fs::hard_link_count(path), 2u);
+        EXPECT_EQ(Entries(c.dir), (std::vector<std::string>{"old.BAK", "old.map", "other.map"}));
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// Every save keeps the version it replaces as NAME.BAK beside the map, by
+// whichever way the map is written; a new map has nothing to keep.
+TEST_F(SaveFault, EverySaveKeepsThePreviousVersion) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string backup;
+        bool hardLinked;
+    };
+    const std::vector<Case> cases = {
+        {"replaced by a new file", folder / "LEVEL1.MAP", folder / "LEVEL1.BAK", false},
+        {"a name without an extension", folder / "LEVEL2", folder / "LEVEL2.BAK", false},
+        {"written in place", folder / "LINKED.MAP", folder / "LINKED.BAK", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::uint8_t>> versions;
+        for (unsigned seed = 10; seed < 14; ++seed) {
+            const map::MapGrid grid = RandomMap(5 + seed, 4, seed);
+            ASSERT_EQ(SaveInChild(c.path, grid).ExitCode, 0);
+            versions.push_back(map::FormatMapFile(grid));
+            if (c.hardLinked && versions.size() == 1) {
+                ASSERT_EQ(::link(c.path.c_str(), (c.path + ".2").c_str()), 0);
+            }
+            EXPECT_EQ(FileBytes(c.path), versions.back());
+            if (versions.size() == 1) {
+                EXPECT_FALSE(fs::exists(c.backup)) << "a new map has no backup";
+            } else {
+                EXPECT_EQ(FileBytes(c.backup), versions[versions.size() - 2]);
+            }
+        }
+        if (c.hardLinked) {
+            EXPECT_EQ(FileBytes(c.path + ".2"), versions.back());
+        }
+    }
+    EXPECT_EQ(Entries(folder.Path),
+              (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP", "LEVEL2", "LEVEL2.BAK",
+                                        "LINKED.BAK", "LINKED.MAP", "LINKED.MAP.2"}));
+}
+
+// Another program changes the map between its load and its save: the save
+// still writes what the user made, says on standard error that the file had
+// changed, and keeps the other version in NAME.BAK. A map that did not
+// change says nothing.
+TEST_F(SaveFault, MapChangedOnDiskSinceItWasLoaded) {
+    const std::vector<std::uint8_t> otherBytes = map::FormatMapFile(RandomMap(20, 10, 3));
+    ASSERT_EQ(otherBytes.size(), oldBytes.size());
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"not changed", [](const std::string&) {}, false},
+        {"another size", [](const std::string& path) { PutFile(path, "1 1\r\n\r\n    7"); }, true},
+        {"same size, new time",
+         [&](const std::string& path) {
+             PutFile(path, std::string(otherBytes.begin(), otherBytes.end()));
+             const timespec times[2] = {{1000, 0}, {1000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         true},
+        {"replaced by another file of the same size and time",
+         [&](const std::string& path) {
+             struct stat old {};
+             ::stat(path.c_str(), &old);
+             const std::string other = path + ".new";
+             PutFile(other, std::string(otherBytes.begin(), otherBytes.end()));
+             const timespec times[2] = {old.st_atim, old.st_mtim};
+             ::utimensat(AT_FDCWD, other.c_str(), times, 0);
+             ::rename(other.c_str(), path.c_str());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PutOldMap(folder / "maps");
+        const ChildResult child = RunInChild([&] {
+            map::ReadMapFile(path);
+            const std::vector<std::uint8_t> onDisk = FileBytes(path);
+            c.change(path);
+            const std::vector<std::uint8_t> changed = FileBytes(path);
+            std::printf("%d\n", onDisk != changed ? 1 : 0);
+            map::Grid = newMap;
+            map::WriteMapFile(path);
+        });
+        EXPECT_EQ(child.ExitCode, 0) << child.Err;
+        EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
+        const std::string backup = folder / "maps/old.BAK";
+        const bool told =
+            child.Err.find(path + " had changed on disk since it was loaded") != std::string::npos;
+        EXPECT_EQ(told, c.told) << child.Err;
+        if (c.told) {
+            EXPECT_NE(child.Err.find("kept in " + backup), std::string::npos) << child.Err;
+            EXPECT_NE(FileBytes(backup), oldBytes);
+        } else {
+            EXPECT_EQ(child.Err, "");
+            EXPECT_EQ(FileBytes(backup), oldBytes);
+        }
+        fs::remove_all(folder / "maps");
+    }
 }
 
 TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {

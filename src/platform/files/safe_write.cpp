@@ -340,6 +340,10 @@ int PutCopy(const std::string& path, const std::string& from, const struct stat&
 // under a temporary name and renamed over the backup, so that an old backup
 // is replaced in one step. Returns 0 or an errno value.
 int LinkBackup(const std::string& file, const std::string& backup) {
+    struct stat fileStatus {}, backupStatus {};
+    if (::lstat(file.c_str(), &fileStatus) == 0 && ::lstat(backup.c_str(), &backupStatus) == 0 &&
+        SameFile(fileStatus, backupStatus))
+        return 0;  // the backup is this file already (a save killed before its rename)
     const std::string folder = FolderOf(backup);
     const std::string prefix = folder + "/" + TempPrefix(folder, NameOf(backup));
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -614,10 +618,23 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     if (::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0)
         return NumberFor(errno, target.Path);
 
-    if (target.Status.st_nlink == 1 && CanKeepOwner(target.Status)) {
-        const std::string folder = FolderOf(target.Path);
-        RemoveStaleTemps(folder, NameOf(target.Path));
-        if (request.KeepBackup) RemoveStaleTemps(folder, NameOf(BackupName(target.Path)));
+    // What killed saves left goes first: a backup's temporary name is a
+    // second link to the map and would make it look hard-linked.
+    const std::string folder = FolderOf(target.Path);
+    RemoveStaleTemps(folder, NameOf(target.Path));
+    RemoveStaleTemps(folder, NameOf(BackupName(target.Path)));
+    if (::lstat(target.Path.c_str(), &target.Status) != 0) return NumberFor(errno, target.Path);
+    if (!S_ISREG(target.Status.st_mode)) return DosAccessDenied;  // changed under us
+
+    // A save killed between its backup's link and its rename leaves the
+    // backup as a second name of the map; that link is ours, not the user's.
+    nlink_t links = target.Status.st_nlink;
+    struct stat backup {};
+    if (links == 2 && ::lstat(BackupName(target.Path).c_str(), &backup) == 0 &&
+        SameFile(backup, target.Status))
+        links = 1;
+
+    if (links == 1 && CanKeepOwner(target.Status)) {
         TempFile temp;
         const int err = MakeTemp(folder, NameOf(target.Path), temp);
         if (err == 0 && CopyOwner(temp.Fd, target.Status) == 0 &&
