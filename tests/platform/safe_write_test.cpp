@@ -93,9 +93,11 @@ TEST(WritePath, PlantedLinkInASharedFolderIsRefusedForSaveAndLoad) {
     fs::create_symlink("../home/own.map", shared + "/OWN.MAP");
     fs::create_symlink("../home/root.map", shared + "/ROOT.MAP");
     fs::create_symlink("shared/NEW.MAP", folder / "via.map");
+    fs::create_symlink("../home", shared + "/maps");
     bool owned = ::lchown((shared + "/NEW.MAP").c_str(), Planter, Planter) == 0 &&
                  ::lchown((shared + "/OWN.MAP").c_str(), Victim, Victim) == 0 &&
                  ::lchown((folder / "via.map").c_str(), Victim, Victim) == 0 &&
+                 ::lchown((shared + "/maps").c_str(), Planter, Planter) == 0 &&
                  ::chown(home.c_str(), Victim, Victim) == 0;
     for (const char* name : {"precious.txt", "own.map", "root.map"})
         owned = owned && ::chown((home + "/" + name).c_str(), Victim, Victim) == 0;
@@ -107,13 +109,17 @@ TEST(WritePath, PlantedLinkInASharedFolderIsRefusedForSaveAndLoad) {
         int number;  // for both the save and the load
         std::string target;
         std::string saved;  // what the target holds afterwards
+        std::string link;   // the link a refusal names
     };
     const std::vector<Case> cases = {
-        {"another user's link", shared + "/NEW.MAP", 5, home + "/precious.txt", "precious"},
+        {"another user's link", shared + "/NEW.MAP", 5, home + "/precious.txt", "precious",
+         shared + "/NEW.MAP"},
         {"a link of the user's leading to it", folder / "via.map", 5, home + "/precious.txt",
-         "precious"},
-        {"the user's own link", shared + "/OWN.MAP", 0, home + "/own.map", "new"},
-        {"the folder owner's link", shared + "/ROOT.MAP", 0, home + "/root.map", "new"},
+         "precious", shared + "/NEW.MAP"},
+        {"another user's link to a folder", shared + "/maps/precious.txt", 5,
+         home + "/precious.txt", "precious", shared + "/maps"},
+        {"the user's own link", shared + "/OWN.MAP", 0, home + "/own.map", "new", ""},
+        {"the folder owner's link", shared + "/ROOT.MAP", 0, home + "/root.map", "new", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,14 +136,14 @@ TEST(WritePath, PlantedLinkInASharedFolderIsRefusedForSaveAndLoad) {
         EXPECT_EQ(FileBytes(c.target), Bytes(c.saved));
         if (c.number != 0) {
             // Each refusal names the link, once for the load and once for the save.
-            const std::string link = shared + "/NEW.MAP";
-            const std::size_t first = child.Err.find(link);
+            const std::size_t first = child.Err.find(c.link + " is a symbolic link");
             EXPECT_NE(first, std::string::npos) << child.Err;
-            EXPECT_NE(child.Err.find(link, first + 1), std::string::npos) << child.Err;
+            EXPECT_NE(child.Err.find(c.link, first + 1), std::string::npos) << child.Err;
         }
     }
     EXPECT_TRUE(fs::is_symlink(shared + "/NEW.MAP"));
-    EXPECT_EQ(Entries(shared), (std::vector<std::string>{"NEW.MAP", "OWN.MAP", "ROOT.MAP"}));
+    EXPECT_EQ(Entries(shared),
+              (std::vector<std::string>{"NEW.MAP", "OWN.MAP", "ROOT.MAP", "maps"}));
 }
 
 // Who saves a file decides how it can be replaced; every way keeps the

@@ -65,12 +65,39 @@ bool IsPlantedLink(const std::string& link, const struct stat& linkStatus) {
     return shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != folder.st_uid;
 }
 
+// The first folder named in `path` (every component but the last) that is a
+// planted link, or "" when none is: the kernel's rule covers every link it
+// meets on the way, not only the last.
+std::string PlantedFolderLink(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        struct stat status {};
+        if (::lstat(prefix.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+            IsPlantedLink(prefix, status))
+            return prefix;
+    }
+    return {};
+}
+
+void TellRefused(const std::string& link, uid_t owner) {
+    Tell(link + " is a symbolic link of another user (uid " + std::to_string(owner) +
+         ") in the shared folder " + FolderOf(link) +
+         "; it is not followed, as the system's rule for such links says");
+}
+
 // Follows the chain of links at `path`, up to the kernel's own limit of 40.
 // Returns 0 or a DOS number; a planted link is refused with 5 and a line
 // on standard error.
 int FollowLinks(const std::string& path, Target& target) {
     target.Path = path;
     for (int hops = 0; hops <= 40; ++hops) {
+        if (const std::string planted = PlantedFolderLink(target.Path); !planted.empty()) {
+            struct stat status {};
+            ::lstat(planted.c_str(), &status);
+            TellRefused(planted, status.st_uid);
+            return DosAccessDenied;
+        }
         if (::lstat(target.Path.c_str(), &target.Status) != 0) {
             if (errno != ENOENT) return NumberFor(errno, target.Path);
             target.Exists = false;
@@ -81,10 +108,7 @@ int FollowLinks(const std::string& path, Target& target) {
             return 0;
         }
         if (IsPlantedLink(target.Path, target.Status)) {
-            Tell(target.Path + " is a symbolic link of another user (uid " +
-                 std::to_string(target.Status.st_uid) + ") in the shared folder " +
-                 FolderOf(target.Path) + "; it is not followed, as the system's rule for " +
-                 "such links says");
+            TellRefused(target.Path, target.Status.st_uid);
             return DosAccessDenied;
         }
         char link[PATH_MAX];
@@ -340,7 +364,8 @@ int PutCopy(const std::string& path, const std::string& from, const struct stat&
 // under a temporary name and renamed over the backup, so that an old backup
 // is replaced in one step. Returns 0 or an errno value.
 int LinkBackup(const std::string& file, const std::string& backup) {
-    struct stat fileStatus {}, backupStatus {};
+    struct stat fileStatus {
+    }, backupStatus{};
     if (::lstat(file.c_str(), &fileStatus) == 0 && ::lstat(backup.c_str(), &backupStatus) == 0 &&
         SameFile(fileStatus, backupStatus))
         return 0;  // the backup is this file already (a save killed before its rename)
@@ -647,17 +672,6 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
         if (err != 0 && err != EACCES && err != EPERM) return NumberFor(err, target.Path);
     }
     return WriteInPlace(target, bytes, request);
-}
-
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-    return WritePath(ResolveFileName(name), bytes, WriteRequest{});
-}
-
-int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
-    WriteRequest request;
-    request.KeepBackup = true;
-    request.Stamp = &stamp;
-    return WritePath(ResolveFileName(name), bytes, request);
 }
 
 }  // namespace platform

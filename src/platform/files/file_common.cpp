@@ -1,5 +1,6 @@
 // The parts of the file service that every files backend shares: the words
-// for the DOS error numbers and the backup's name.
+// for the DOS error numbers, the backup's name, and the two forms of the write
+// service by DOS name.
 #include <string>
 
 #include "platform/files/file_service.h"
@@ -43,6 +44,17 @@ std::string BackupName(std::string_view path) {
     const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
     if (!hasExtension || IsBak(path.substr(dot + 1))) return std::string(path) + ".BAK";
     return std::string(path.substr(0, dot)) + ".BAK";
+}
+
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return WritePath(ResolveFileName(name), bytes, WriteRequest{});
+}
+
+int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
+    WriteRequest request;
+    request.KeepBackup = true;
+    request.Stamp = &stamp;
+    return WritePath(ResolveFileName(name), bytes, request);
 }
 
 }  // namespace platform
