@@ -124,6 +124,11 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
     MAPEDIT_NEED(
         EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
         "cannot mount a small file system here (needs root)");
+    // Unmounted however the test ends.
+    struct Unmount {
+        std::string Path;
+        ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{disk};
     struct Case {
         const char* name;
         std::string dir;
@@ -153,7 +158,6 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
         EXPECT_EQ(fs::hard_link_count(path), 2u);
         EXPECT_EQ(Entries(c.dir), (std::vector<std::string>{"old.BAK", "old.map", "other.map"}));
     }
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // Every save keeps the version it replaces as NAME.BAK beside the map, by
