@@ -322,6 +322,35 @@ TEST(WritePath, LongestNameWorks) {
     EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{name});
 }
 
+// A link to the program's own standard output, as /dev/stdout is: the bytes
+// go down the pipe behind it, and the link stays.
+TEST(WritePath, LinkToStandardOutputWritesThePipe) {
+    TempFolder folder;
+    const std::string link = folder / "out.png";
+    fs::create_symlink("/proc/self/fd/1", link);
+    const ChildResult child = RunInChild([&] {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) std::_Exit(SetupFailed);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::dup2(pipeEnds[1], 1);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            std::_Exit(platform::WritePath(link, Bytes("picture bytes"), {}));
+        }
+        ::close(pipeEnds[1]);
+        char buffer[64];
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        std::printf("%d %s", WEXITSTATUS(status),
+                    std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0).c_str());
+    });
+    EXPECT_EQ(child.Out, "0 picture bytes");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"out.png"});
+}
+
 TEST(WritePath, NameThatMustBeNewIsNeverReplaced) {
     TempFolder folder;
     PutFile(folder / "taken.png", "the user's own");

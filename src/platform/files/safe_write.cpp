@@ -111,6 +111,16 @@ int FollowLinks(const std::string& path, Target& target) {
             TellRefused(target.Path, target.Status.st_uid);
             return DosAccessDenied;
         }
+        // A link to a device or a pipe ends the walk there: it is written
+        // through the link as the kernel opens it. So /dev/stdout reaches the
+        // pipe behind /proc/self/fd/1, which has no name to follow.
+        struct stat end {};
+        if (::stat(target.Path.c_str(), &end) == 0 && !S_ISREG(end.st_mode) &&
+            !S_ISDIR(end.st_mode)) {
+            target.Exists = true;
+            target.Status = end;
+            return 0;
+        }
         char link[PATH_MAX];
         const ssize_t n = ::readlink(target.Path.c_str(), link, sizeof link);
         if (n < 0) return NumberFor(errno, target.Path);
