@@ -133,10 +133,11 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
         const char* name;
         std::string dir;
         rlim_t limit;  // a file size limit, or RLIM_INFINITY
+        bool putBack;  // the old contents written back after a failed write
     };
     const std::vector<Case> cases = {
-        {"full disk", disk, RLIM_INFINITY},
-        {"file size limit", folder / "limited", 16384},
+        {"full disk", disk, RLIM_INFINITY, false},
+        {"file size limit", folder / "limited", 16384, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +153,12 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
         });
         EXPECT_EQ(child.ExitCode, 101);
         EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
+        // A full disk is found before a byte changes (the room is asked for
+        // first); a size limit only by the write, which is then undone.
+        const bool told = child.Err.find("writing " + path +
+                                         " in place failed (File too large); its old contents "
+                                         "are put back") != std::string::npos;
+        EXPECT_EQ(told, c.putBack) << child.Err;
         EXPECT_EQ(FileBytes(path), oldBytes);
         EXPECT_EQ(FileBytes(other), oldBytes);
         EXPECT_EQ(FileBytes(c.dir + "/old.BAK"), oldBytes);

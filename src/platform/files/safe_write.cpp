@@ -374,8 +374,8 @@ int PutCopy(const std::string& path, const std::string& from, const struct stat&
 // under a temporary name and renamed over the backup, so that an old backup
 // is replaced in one step. Returns 0 or an errno value.
 int LinkBackup(const std::string& file, const std::string& backup) {
-    struct stat fileStatus {
-    }, backupStatus{};
+    struct stat fileStatus {};
+    struct stat backupStatus {};
     if (::lstat(file.c_str(), &fileStatus) == 0 && ::lstat(backup.c_str(), &backupStatus) == 0 &&
         SameFile(fileStatus, backupStatus))
         return 0;  // the backup is this file already (a save killed before its rename)
@@ -507,7 +507,7 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
     }
     if (err != 0) {
         DropTemp(temp);
-        return err == EEXIST ? DosFileExists : NumberFor(err, target.Path);
+        return request.MustBeNew && err == EEXIST ? DosFileExists : NumberFor(err, target.Path);
     }
     ::close(temp.Fd);
     if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
