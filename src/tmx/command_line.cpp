@@ -24,9 +24,10 @@ const std::string_view UsageText =
     "  --help          show this text\n"
     "\n"
     "Exit codes: 0 done; 1 the TMX map cannot become a map file (the reason names\n"
-    "the cell or setting) or a file cannot be written; 2 wrong command line. A\n"
-    "map, tile or map file that cannot be read or written ends the run as in the\n"
-    "editor, with its \"Runtime error\" report and number (2 file not found, ...).\n";
+    "the cell or setting), or a TMX, tileset or picture file cannot be read or\n"
+    "written; 2 wrong command line. A map or tile file that cannot be read, and a\n"
+    "map file that cannot be written, end the run as in the editor, with its\n"
+    "\"Runtime error\" report and number (2 file not found, 106 bad number, ...).\n";
 
 bool ParseCommandLine(std::span<const std::string_view> args, TmxOptions& options,
                       std::string& error) {
