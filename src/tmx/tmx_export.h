@@ -27,10 +27,10 @@ constexpr int ClearColor = 0;
 
 // The tileset pictures, TilesetColumns x TilesetRows cells, the cell of tile
 // id i at column i % 16, row i / 16. `Tiles`: each value's tile picture as
-// the view draws it from `table` (the built-in "no picture" cell for a value
-// without an image). `Numbers`: each value as the view draws a cell's number
-// over it, on the ClearColor. Drawn on the graphics device after
-// editor::StartEditor.
+// the view draws it from `table` on the cleared page (the built-in "no
+// picture" cell for a value without an image), cut at the cell's edge.
+// `Numbers`: each value as the view draws a cell's number, on the
+// ClearColor. Drawn on the graphics device after editor::StartEditor.
 struct TilesetPictures {
     render::MapPicture Tiles;
     render::MapPicture Numbers;

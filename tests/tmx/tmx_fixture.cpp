@@ -78,15 +78,17 @@ char TilePixel(int tile, int x, int y) {
 
 }  // namespace
 
-void WriteTiles(const std::filesystem::path& folder) {
+void WriteTiles(const std::filesystem::path& folder, bool mixedSizes) {
     std::filesystem::create_directories(folder);
     std::string list;
     for (int tile = -9; tile <= 40; ++tile) {
         const std::string name = "T" + std::to_string(tile + 9) + ".TIL";
         list += name + "\r\n";
-        std::string bytes = {30, 25};
-        for (int y = 0; y < 25; ++y) {
-            for (int x = 0; x < 30; ++x) bytes += TilePixel(tile, x, y);
+        const int width = mixedSizes && tile == 5 ? 20 : mixedSizes && tile == 6 ? 40 : 30;
+        const int height = mixedSizes && tile == 5 ? 15 : mixedSizes && tile == 6 ? 32 : 25;
+        std::string bytes = {static_cast<char>(width), static_cast<char>(height)};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) bytes += TilePixel(tile, x, y);
         }
         PutText(folder / name, bytes);
     }

@@ -11,8 +11,9 @@
 namespace tmx_test {
 
 // "GRAPHIC.GAM" and tile files for -9 to 40, each 30 x 25 with a pattern of
-// its own (colour 0 included); the other slots stay empty.
-void WriteTiles(const std::filesystem::path& folder);
+// its own (colour 0 included); the other slots stay empty. With `mixedSizes`
+// tile 5 is 20 x 15 and tile 6 is 40 x 32.
+void WriteTiles(const std::filesystem::path& folder, bool mixedSizes = false);
 
 // A map of that size whose layers hold random values of a seed, and every
 // one of the 256 values in each layer when it has room for them.

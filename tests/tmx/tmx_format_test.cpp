@@ -4,13 +4,20 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "editor/editor_loop.h"
+#include "editor/map_view.h"
 #include "map/map_file.h"
+#include "platform/graph/graph.h"
+#include "support/in_folder.h"
 #include "support/temp_folder.h"
+#include "tiles/tile_library.h"
 #include "tmx/layer_data.h"
+#include "tmx/tmx_export.h"
 #include "tmx/tmx_map.h"
 #include "tmx_fixture.h"
 
@@ -315,6 +322,66 @@ TEST(TmxMap, LayersAreFoundInGroupsAndTilesetsAtAnyFirstGid) {
     std::string error;
     ASSERT_TRUE(Import(text, folder, back, error)) << error;
     EXPECT_EQ(MapText(back), MapText(expected));
+}
+
+// One cell of a tileset picture, row by row.
+std::vector<std::uint8_t> CellOf(const render::MapPicture& picture, int id) {
+    std::vector<std::uint8_t> cell;
+    const int left = id % 16 * 30;
+    const int top = id / 16 * 25;
+    for (int y = top; y < top + 25; ++y) {
+        const auto row = picture.Pixels.begin() + y * picture.Width + left;
+        cell.insert(cell.end(), row, row + 30);
+    }
+    return cell;
+}
+
+// The top-left cell of the active page.
+std::vector<std::uint8_t> CornerCell() {
+    const auto& page = platform::Graph.Pages[platform::Graph.ActivePage];
+    std::vector<std::uint8_t> cell;
+    for (int y = 0; y < 25; ++y) {
+        const auto row = page.Pixels.begin() + y * platform::ScreenWidth;
+        cell.insert(cell.end(), row, row + 30);
+    }
+    return cell;
+}
+
+// Each value's cell in the tileset pictures is its tile alone on the cleared
+// page, or its number alone at the view's place, cut at the cell's edge: a
+// picture smaller than a cell shows the ground around it, a larger one does
+// not spill into its neighbours.
+TEST(TilesetPictures, EachValueIsItsCellAloneAsTheViewDrawsIt) {
+    const TempFolder folder;
+    WriteTiles(folder.Path, /*mixedSizes=*/true);
+    const testing_support::InFolder in(folder.Path);
+    editor::StartEditor();
+    const tmx::TilesetPictures pictures = tmx::DrawTilesetPictures(tiles::Table);
+    ASSERT_EQ(pictures.Tiles.Width, 480);
+    ASSERT_EQ(pictures.Tiles.Height, 400);
+    ASSERT_EQ(pictures.Numbers.Width, 480);
+    ASSERT_EQ(pictures.Numbers.Height, 400);
+    for (int value = -128; value <= 127; ++value) {
+        SCOPED_TRACE(value);
+        const int id = value + 128;
+        platform::ClearDevice();
+        platform::PutImage(0, 0, tiles::TileImageIn(tiles::Table, value), platform::CopyPut);
+        EXPECT_EQ(CellOf(pictures.Tiles, id), CornerCell());
+        platform::ClearDevice();
+        platform::OutTextXY(editor::LabelOffset, editor::LabelOffset, editor::NumberText(value));
+        const std::vector<std::uint8_t> number = CellOf(pictures.Numbers, id);
+        EXPECT_EQ(number, CornerCell());
+        EXPECT_GT(std::count(number.begin(), number.end(), 15), 4) << "the number is drawn";
+    }
+    // The small tile 5 leaves the ground (colour 0) right of and below it.
+    const std::vector<std::uint8_t> small = CellOf(pictures.Tiles, 5 + 128);
+    EXPECT_EQ(small[24 * 30 + 29], 0);
+    EXPECT_EQ(small[14 * 30 + 25], 0);
+    // Tile 7, right of the large tile 6 in the picture, is whole.
+    platform::ClearDevice();
+    platform::PutImage(0, 0, tiles::TileImageIn(tiles::Table, 7), platform::CopyPut);
+    EXPECT_EQ(CellOf(pictures.Tiles, 7 + 128), CornerCell());
+    platform::CloseGraph();
 }
 
 }  // namespace
