@@ -1,7 +1,7 @@
 # mapedit-windows-x64.zip: the Windows programs, the sample and the README for
 # Windows users. `cmake --build <dir> --target windows-zip` in a Windows build.
 # A new program goes into this list.
-set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render)
+set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx)
 
 set(package_root ${PROJECT_BINARY_DIR}/package)
 set(package_dir ${package_root}/mapedit)

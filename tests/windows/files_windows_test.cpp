@@ -35,6 +35,8 @@ TEST(DosErrorFromWin32, KeepsDosNumbersAndMapsTheRest) {
         {ERROR_HANDLE_DISK_FULL, 101},
         {ERROR_DISK_FULL, 101},
         {ERROR_SHARING_VIOLATION, 5},
+        {ERROR_FILE_EXISTS, 80},
+        {ERROR_ALREADY_EXISTS, 80},
         {ERROR_INVALID_NAME, 3},
         {ERROR_FILENAME_EXCED_RANGE, 3},
         {ERROR_INVALID_DRIVE, 3},
@@ -43,6 +45,23 @@ TEST(DosErrorFromWin32, KeepsDosNumbersAndMapsTheRest) {
     for (const Case& c : cases)
         EXPECT_EQ(platform::DosErrorFromWin32(c.win32), c.dos) << "Windows error " << c.win32;
 }
+
+// The environment variable `name` set to `value` while it lives ("" unsets it).
+struct EnvironmentGuard {
+    std::wstring Name;
+    std::wstring Previous;
+    bool HadValue = false;
+    EnvironmentGuard(const wchar_t* name, const std::wstring& value) : Name(name) {
+        wchar_t old[4096];
+        const DWORD n = GetEnvironmentVariableW(name, old, 4096);
+        HadValue = n > 0 && n < 4096;
+        if (HadValue) Previous.assign(old, n);
+        SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
+    }
+    ~EnvironmentGuard() {
+        SetEnvironmentVariableW(Name.c_str(), HadValue ? Previous.c_str() : nullptr);
+    }
+};
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -120,6 +139,71 @@ TEST(WindowsFiles, WriteFailuresGiveDosNumbersAndKeepWhatWasThere) {
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LOCKED.MAP", "SUB"}));
 }
 
+TEST(WindowsFiles, ASavedMapKeepsItsPreviousVersionAsBak) {
+    TempFolder temp;
+    PutFile(temp / "LEVEL1.MAP", "first");
+    platform::FileStamp stamp;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(platform::ReadWholeFile(temp / "level1.map", bytes, stamp), 0);
+    EXPECT_TRUE(stamp.Known);
+    ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), stamp), 0);
+    EXPECT_EQ(stamp.Size, 6u) << "the stamp tells the file as saved";
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), stamp), 0);
+    EXPECT_EQ(Text(FileBytes(temp / "LEVEL1.MAP")), "third");
+    EXPECT_EQ(Text(FileBytes(temp / "LEVEL1.BAK")), "second");
+    EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP"}));
+}
+
+TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
+    TempFolder temp;
+    TempFolder local;
+    EnvironmentGuard guard(L"LOCALAPPDATA", Wide(local.Path.string()));
+    PutFile(temp / "A.MAP", "old");
+    // A folder stands where the backup would go.
+    std::filesystem::create_directory(temp.Path / "A.BAK");
+    platform::FileStamp stamp;
+    ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), stamp), 0);
+    EXPECT_EQ(Text(FileBytes(temp / "A.MAP")), "new");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path / "A.BAK"));
+    EXPECT_EQ(Text(FileBytes(local / "mapedit\\rescue\\A.BAK")), "old");
+    EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.BAK", "A.MAP"}));
+}
+
+TEST(WindowsFiles, ANameThatMustBeNewIsNeverReplaced) {
+    TempFolder temp;
+    PutFile(temp / "SHOT.PNG", "taken");
+    platform::WriteRequest request;
+    request.MustBeNew = true;
+    EXPECT_EQ(platform::WritePath(temp / "SHOT.PNG", Bytes("x"), request), platform::DosFileExists);
+    EXPECT_EQ(Text(FileBytes(temp / "SHOT.PNG")), "taken");
+    EXPECT_EQ(platform::WritePath(temp / "FREE.PNG", Bytes("made"), request), 0);
+    EXPECT_EQ(Text(FileBytes(temp / "FREE.PNG")), "made");
+}
+
+TEST(WindowsFiles, TemporaryFilesOfKilledSavesGoButOneBeingWrittenStays) {
+    TempFolder temp;
+    PutFile(temp / "A.MAP", "old");
+    PutFile(temp / "A.MAP.mapedit-0AB12C", "left by a killed save");
+    PutFile(temp / "A.MAP.mapedit-77FFEE", "being written");
+    const HANDLE held = CreateFileW(Wide(temp / "A.MAP.mapedit-77FFEE").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::WriteWholeFile(temp / "A.MAP", Bytes("new")), 0);
+    CloseHandle(held);
+    EXPECT_EQ(Text(FileBytes(temp / "A.MAP")), "new");
+    EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "A.MAP.mapedit-77FFEE"}));
+}
+
+TEST(WindowsFiles, AFileWithSeveralNamesIsWrittenInPlace) {
+    TempFolder temp;
+    PutFile(temp / "A.MAP", "old");
+    ASSERT_TRUE(
+        CreateHardLinkW(Wide(temp / "B.MAP").c_str(), Wide(temp / "A.MAP").c_str(), nullptr));
+    ASSERT_EQ(platform::WriteWholeFile(temp / "A.MAP", Bytes("new for both")), 0);
+    EXPECT_EQ(Text(FileBytes(temp / "B.MAP")), "new for both");
+    EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "B.MAP"}));
+}
+
 TEST(WindowsFiles, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(platform::WriteWholeFile("NUL", Bytes("into nothing")), 0);
 }
@@ -138,23 +222,6 @@ TEST(WindowsFiles, APictureReplacesAnOldOne) {
     EXPECT_EQ(back, std::vector<std::uint8_t>(pixels, pixels + 4));
     EXPECT_EQ(Entries(temp.Path), std::vector<std::string>{"SHOT.PNG"});
 }
-
-// The environment variable `name` set to `value` while it lives ("" unsets it).
-struct EnvironmentGuard {
-    std::wstring Name;
-    std::wstring Previous;
-    bool HadValue = false;
-    EnvironmentGuard(const wchar_t* name, const std::wstring& value) : Name(name) {
-        wchar_t old[4096];
-        const DWORD n = GetEnvironmentVariableW(name, old, 4096);
-        HadValue = n > 0 && n < 4096;
-        if (HadValue) Previous.assign(old, n);
-        SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
-    }
-    ~EnvironmentGuard() {
-        SetEnvironmentVariableW(Name.c_str(), HadValue ? Previous.c_str() : nullptr);
-    }
-};
 
 TEST(WindowsRescueFolder, LivesInLocalAppDataAndIsMadeWithItsParents) {
     TempFolder temp;
