@@ -280,6 +280,48 @@ TEST_F(WindowsPrograms, RenderDrawsTheSamePictureAsOnLinux) {
     }
 }
 
+TEST_F(WindowsPrograms, TmxExportWritesTheSameFilesAsOnLinuxAndImportsBack) {
+    TempFolder linux;
+    TempFolder windows;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
+    const std::string exportArgs = " export SAMPLE.MAP OUT.tmx";
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_TMX_PROGRAM) + exportArgs, "").Exit, 0);
+    const RunResult got = RunIn(windows.Path, Windows("mapedit-tmx") + exportArgs, "");
+    ASSERT_EQ(got.Exit, 0) << got.Output;
+    for (const char* file :
+         {"OUT.tmx", "OUT-tiles.tsx", "OUT-numbers.tsx", "OUT-tiles.png", "OUT-numbers.png"}) {
+        EXPECT_TRUE(SameBytes(Text(FileBytes(windows / file)), Text(FileBytes(linux / file))))
+            << file;
+    }
+    ASSERT_EQ(RunIn(windows.Path, Windows("mapedit-tmx") + " import OUT.tmx BACK.MAP", "").Exit, 0);
+    EXPECT_TRUE(SameBytes(Text(FileBytes(windows / "BACK.MAP")),
+                          Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string()))));
+}
+
+TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
+    // Maps as Tiled saves them: CSV, XML, base64 plain and packed with zlib,
+    // gzip and zstd, and the ones that cannot become a map file.
+    int maps = 0;
+    for (const auto& entry : fs::directory_iterator(SourceDir / "fuzz/corpus/fuzz_tmx_map")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        TempFolder linux;
+        TempFolder windows;
+        fs::copy(entry.path(), linux.Path / "IN.tmx");
+        fs::copy(entry.path(), windows.Path / "IN.tmx");
+        const std::string args = " import IN.tmx OUT.MAP";
+        const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_TMX_PROGRAM) + args, "");
+        const RunResult got = RunIn(windows.Path, Windows("mapedit-tmx") + args, "");
+        EXPECT_EQ(got.Exit, want.Exit);
+        EXPECT_EQ(got.Output, want.Output);
+        EXPECT_TRUE(
+            SameBytes(Text(FileBytes(windows / "OUT.MAP")), Text(FileBytes(linux / "OUT.MAP"))));
+        if (fs::exists(linux.Path / "OUT.MAP")) ++maps;
+    }
+    EXPECT_GE(maps, 7) << "the layer formats that make a map";
+}
+
 // mapedit.exe in its window under Wine, its standard input on a pipe that the
 // test writes.
 class WindowsWindow : public WindowsPrograms {
