@@ -150,10 +150,15 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     return result;
 }
 
-void ReadMapFile(std::string_view name) {
+namespace {
+
+// Reads the named file into the global Grid. A missing file ends the program
+// with error 2 unless `missingIsNoMap`, when it returns false instead.
+bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
     auto& grid = Grid;
     std::vector<std::uint8_t> bytes;
-    const int number = platform::ReadWholeFile(name, bytes);
+    const int number = platform::ReadWholeFile(name, bytes, length);
+    if (number == platform::DosFileNotFound && missingIsNoMap) return false;
     if (number != 0) platform::RunError(number, ReadMapFileSite);
 
     const ParseResult result = ParseMapFile(bytes, grid);
@@ -165,12 +170,23 @@ void ReadMapFile(std::string_view name) {
                             std::to_string(MaxMapSize) + ".",
                         1);
     }
+    return true;
 }
 
-void WriteMapFile(std::string_view name) {
+}  // namespace
+
+void ReadMapFile(std::string_view name, platform::NameLength length) {
+    ReadMap(name, length, false);
+}
+
+bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
+    return ReadMap(name, length, true);
+}
+
+void WriteMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    const int number = platform::WriteWholeFile(name, bytes);
+    const int number = platform::WriteWholeFile(name, bytes, length);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "map/map_grid.h"
+#include "platform/files/file_service.h"
 
 namespace map {
 
@@ -23,9 +24,13 @@ struct ParseResult {
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
 // Reads the named file into the global Grid; a failure ends the program with its report.
-void ReadMapFile(std::string_view name);
+void ReadMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+
+// As ReadMapFile, except that when no file has the name (in a folder that
+// exists) nothing is read and the result is false.
+bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length);
 
 // Writes the global Grid to the named file; a failure ends the program with its report.
-void WriteMapFile(std::string_view name);
+void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
 
 }  // namespace map

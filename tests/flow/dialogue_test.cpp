@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,8 @@ protected:
         return files == 2;
     }
 
-    Transcript RunProgram(const std::string& input) {
+    Transcript RunProgram(const std::string& input, const std::vector<std::string>& args = {},
+                          const char* program = Program) {
         int in[2];
         int out[2];
         int err[2];
@@ -100,7 +103,10 @@ protected:
             dup2(err[1], 2);
             for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
             unsetenv("MAPEDIT_SCREENSHOT");
-            execl(Program, Program, static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>(program)};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(program, argv.data());
             _exit(121);
         }
         close(in[0]);
@@ -143,6 +149,147 @@ protected:
 
     fs::path Folder;
 };
+
+// The command line: nothing is the dialogue as always; a name opens that map
+// (or makes it, asking only the sizes); --help and --version print and end.
+TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
+    const std::string longName = std::string(100, 'L') + ".MAP";
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Input;
+        int ExitCode;
+        std::string Output;      // standard output, whole
+        std::string ErrorStart;  // the start of standard error ("" for none)
+        std::string SavedAs;     // the map file the run leaves ("" for none)
+        std::string Saved;       // its bytes
+    };
+    const std::vector<Case> cases = {
+        {"no argument: the dialogue",
+         {},
+         "n\nNAME.MAP\n3\n2\nE\n",
+         0,
+         Prompts,
+         "",
+         "NAME.MAP",
+         Empty3x2},
+        {"--help", {"--help"}, "", 0, "", "", "", ""},
+        {"--version", {"--version"}, "", 0, "mapedit " MAPEDIT_VERSION "\n", "", "", ""},
+        {"an existing map, no dialogue", {"LOAD.MAP"}, "E\n", 0, "", "", "LOAD.MAP", Example3x2},
+        {"an existing map named in other case",
+         {"load.map"},
+         "E\n",
+         0,
+         "",
+         "",
+         "LOAD.MAP",
+         Example3x2},
+        {"a new name: only the sizes asked",
+         {"NEW.MAP"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP NEW.MAP\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         "NEW.MAP",
+         Empty3x2},
+        {"a name after -- may start with -",
+         {"--", "-DASH.MAP"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP -DASH.MAP\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         "-DASH.MAP",
+         Empty3x2},
+        {"a wrong option",
+         {"--frobnicate"},
+         "n\nNAME.MAP\n3\n2\nE\n",
+         2,
+         "",
+         "mapedit: unknown option '--frobnicate'",
+         "",
+         ""},
+        {"two map files",
+         {"A.MAP", "B.MAP"},
+         "E\n",
+         2,
+         "",
+         "mapedit: one map file at a time",
+         "",
+         ""},
+        {"an empty name", {""}, "E\n", 2, "", "mapedit: the map file's name is empty", "", ""},
+        {"a name longer than 79 characters, loaded whole",
+         {longName},
+         "E\n",
+         0,
+         "",
+         "",
+         longName,
+         Example3x2},
+        {"a name longer than 79 characters, made whole",
+         {longName + "X"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP " + longName + "X\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         longName + "X",
+         Empty3x2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder);
+        SetUp();
+        WriteFile("LOAD.MAP", Example3x2);
+        // The long name's first 79 characters name a file that is no map: a
+        // cut name would have read it and failed.
+        WriteFile(longName, Example3x2);
+        WriteFile(longName.substr(0, 79), "NOT A MAP");
+        const Transcript run = RunProgram(c.Input, c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Errors;
+        if (c.Args == std::vector<std::string>{"--help"}) {
+            EXPECT_EQ(run.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u) << run.Output;
+            EXPECT_NE(run.Output.find("--version"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.Output, c.Output);
+        }
+        if (c.ErrorStart.empty()) {
+            EXPECT_EQ(run.Errors, "");
+        } else {
+            // One line: the reason and where to read more.
+            EXPECT_EQ(run.Errors.rfind(c.ErrorStart, 0), 0u) << run.Errors;
+            EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+            EXPECT_NE(run.Errors.find("mapedit --help"), std::string::npos) << run.Errors;
+        }
+        // Nothing but the named map (if any) was written.
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            files.insert(entry.path().filename().string());
+        std::set<std::string> expected = {"TILE.PIC", "GRAPHIC.GAM", "LOAD.MAP", longName,
+                                          longName.substr(0, 79)};
+        if (!c.SavedAs.empty()) expected.insert(c.SavedAs);
+        EXPECT_EQ(files, expected);
+        if (!c.SavedAs.empty()) {
+            EXPECT_EQ(ReadFile(c.SavedAs), c.Saved);
+        }
+        EXPECT_EQ(ReadFile(longName.substr(0, 79)), "NOT A MAP");
+        EXPECT_EQ(ReadFile(longName), Example3x2);
+        EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+    }
+}
+
+// The window program reads the same command line; printing needs no display.
+TEST_F(Dialogue, TheWindowProgramPrintsItsHelpAndVersionWithoutADisplay) {
+    const char* const windowProgram = MAPEDIT_BINARY_DIR "/src/mapedit";
+    if (!fs::exists(windowProgram)) GTEST_SKIP() << "built without the window program";
+    const Transcript version = RunProgram("", {"--version"}, windowProgram);
+    EXPECT_EQ(version.ExitCode, 0) << version.Errors;
+    EXPECT_EQ(version.Output, "mapedit " MAPEDIT_VERSION "\n");
+    const Transcript help = RunProgram("", {"--help"}, windowProgram);
+    EXPECT_EQ(help.ExitCode, 0) << help.Errors;
+    EXPECT_EQ(help.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u);
+    const Transcript wrong = RunProgram("", {"-x"}, windowProgram);
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_EQ(wrong.Errors, "mapedit: unknown option '-x' (see mapedit --help)\n");
+}
 
 TEST_F(Dialogue, ANewMapIsMadeEditedAndSaved) {
     // The dialogue, the editor's "E", then the final Enter.

@@ -209,8 +209,8 @@ int WriteBeside(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name) {
-    std::string path(name.substr(0, FileNameMax));
+std::string ResolveFileName(std::string_view name, NameLength length) {
+    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -242,8 +242,8 @@ std::string ResolveFileName(std::string_view name) {
     return resolved;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    const std::string path = ResolveFileName(name);
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, NameLength length) {
+    const std::string path = ResolveFileName(name, length);
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return NumberFor(errno, path);
@@ -264,8 +264,8 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     return DosErrorFromErrno(err != 0 ? err : closeErr);
 }
 
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-    const std::string path = ResolveFileName(name);
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, NameLength length) {
+    const std::string path = ResolveFileName(name, length);
     SaveTarget target;
     const int err = FindTarget(path, target);
     if (err != 0) return NumberFor(err, path);

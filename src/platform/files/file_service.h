@@ -14,20 +14,26 @@
 
 namespace platform {
 
-// Longest part of a name that is used.
+// Longest part of a typed name that is used.
 constexpr std::size_t FileNameMax = 79;
+
+// How much of a name counts: a name typed in the program is cut to its first
+// FileNameMax characters, as DOS cut it; a name given on the command line is
+// used whole.
+enum class NameLength { Typed, Whole };
 
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);
 
-// A typed name as a Linux path: first 79 characters, trailing blanks dropped,
-// '\' read as '/', and each component that does not exist as spelt matched to
-// an existing one ignoring case.
-std::string ResolveFileName(std::string_view name);
+// A name as a Linux path: a typed name's first 79 characters (a whole name
+// all of it), trailing blanks dropped, '\' read as '/', and each component
+// that does not exist as spelt matched to an existing one ignoring case.
+std::string ResolveFileName(std::string_view name, NameLength length = NameLength::Typed);
 
 // Reads the whole file into `bytes` (open, read to the end, close).
 // Returns 0 or a DOS error number; a directory read as a file is 5.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes,
+                  NameLength length = NameLength::Typed);
 
 // Replaces the file with `bytes` without ever destroying what is on disk.
 // A symbolic link is followed to its final target. A plain file with one
@@ -37,6 +43,7 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 // left whole. Anything else (a device, a pipe, a file with several hard links)
 // is written in place, so that what it is stays as it was.
 // Returns 0 or a DOS error number.
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes,
+                   NameLength length = NameLength::Typed);
 
 }  // namespace platform
