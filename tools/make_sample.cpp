@@ -879,9 +879,10 @@ Picture Outside() {
 }
 
 // Put with XORPut, white turns every colour into its opposite: a line one
-// pixel wide round the cell with corners two pixels thick. Every map tile is
-// black under it (see Legible), so the cursor shows white on every tile. The
-// inside is colour 0, so the tile and its number show through unchanged.
+// pixel wide round the cell with corners two pixels thick. Under it every map
+// tile is black, blue or red (see Legible), so the cursor shows white, yellow
+// or light cyan. The inside is colour 0, so the tile and its number show
+// through unchanged.
 Picture Cursor() {
     Picture p;
     const int right = TileWidth - 1;
@@ -902,8 +903,8 @@ Picture Cursor() {
 
 // --- Legibility ---------------------------------------------------------------
 
-// The colour that white stands out on at 3:1 or more, for a colour that white
-// would not: the light colours turned to darker ones of their kind.
+// A colour that white, yellow and light cyan stand out on at 3:1 or more: the
+// light colours turned to darker ones of their kind.
 std::uint8_t Dim(std::uint8_t c) {
     switch (c) {
     case Cyan:
@@ -912,6 +913,7 @@ std::uint8_t Dim(std::uint8_t c) {
     case White: return DarkGray;
     case LightGreen: return Green;
     case LightMagenta: return Magenta;
+    case LightRed: return Red;
     case Yellow: return Brown;
     default: return c;
     }
@@ -927,10 +929,13 @@ bool NearCursor(const Picture& cursor, int x, int y, int reach) {
     return false;
 }
 
-// A map tile made legible under the cursor and the cell's number: black where
-// the cursor's line falls, so that it shows white; dimmed for two pixels
-// inside that, so that the white line stands out; dimmed where a one-digit
-// number stands (with a pixel round it), so that the white digit does.
+// A map tile made legible under the cursor and the cell's number. Where the
+// cursor's line falls it is black, blue or red, which the cursor turns into
+// white, yellow or light cyan (a blue or red edge is kept, so that water,
+// lava and brick join up; any other colour becomes black); for two pixels
+// inside that it is dimmed, so that the line stands out; and it is dimmed
+// where a one-digit number stands (with a pixel round it), so that the white
+// digit does.
 Picture Legible(Picture p) {
     const Picture cursor = Cursor();
     const int labelLeft = editor::LabelOffset - 1;
@@ -941,10 +946,11 @@ Picture Legible(Picture p) {
         for (int x = 0; x < TileWidth; ++x) {
             const bool label =
                 x >= labelLeft && x <= labelRight && y >= labelTop && y <= labelBottom;
+            const std::uint8_t c = At(p, x, y);
             if (At(cursor, x, y) != 0) {
-                Dot(p, x, y, Black);
+                Dot(p, x, y, c == Blue || c == Red ? c : std::uint8_t(Black));
             } else if (label || NearCursor(cursor, x, y, 2)) {
-                Dot(p, x, y, Dim(At(p, x, y)));
+                Dot(p, x, y, Dim(c));
             }
         }
     }
