@@ -33,13 +33,14 @@ cat "$tmp/lintian.log"
 # The libraries the programs link, found by dpkg-shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsdl2 libpng16 libc6; do
+for lib in libsdl2 libpng16 libpugixml libc6; do
   [[ $depends == *"$lib"* ]] || fail "Depends names no $lib"
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for file in usr/bin/mapedit usr/bin/mapedit-render \
+for file in usr/bin/mapedit usr/bin/mapedit-render usr/bin/mapedit-tmx \
             usr/share/man/man1/mapedit.1.gz usr/share/man/man1/mapedit-render.1.gz \
+            usr/share/man/man1/mapedit-tmx.1.gz \
             usr/share/doc/mapedit/copyright usr/share/doc/mapedit/changelog.gz; do
   [ -f "$tmp/root/$file" ] || fail "the package holds no /$file"
 done
@@ -52,4 +53,11 @@ got=$("$tmp/root/usr/bin/mapedit" --version)
 "$build/src/mapedit-render" "$source/sample/SAMPLE.MAP" "$tmp/built.png" --tiles "$source/sample"
 cmp -s "$tmp/sample.png" "$tmp/built.png" ||
   fail "the installed mapedit-render draws the sample otherwise than the built one"
+mkdir "$tmp/tmx" "$tmp/tmx-built"
+"$tmp/root/usr/bin/mapedit-tmx" export "$source/sample/SAMPLE.MAP" "$tmp/tmx/sample.tmx" \
+  --tiles "$source/sample" >/dev/null || fail "installed mapedit-tmx failed"
+"$build/src/mapedit-tmx" export "$source/sample/SAMPLE.MAP" "$tmp/tmx-built/sample.tmx" \
+  --tiles "$source/sample" >/dev/null
+diff -r "$tmp/tmx" "$tmp/tmx-built" >/dev/null ||
+  fail "the installed mapedit-tmx exports the sample otherwise than the built one"
 echo "ok: $(basename "$deb") built, lintian-clean, installed programs run"
