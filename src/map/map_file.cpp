@@ -152,12 +152,24 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
 
 namespace {
 
+// The map file as it was read, so that its save can tell whether another
+// program or session changed it in between.
+struct LoadedMapFile {
+    std::string Name;
+    platform::FileStamp Stamp;
+};
+
+LoadedMapFile LoadedMap;
+
 // Reads the named file into the global Grid. A missing file ends the program
 // with error 2 unless `missingIsNoMap`, when it returns false instead.
 bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
     auto& grid = Grid;
+    auto& loaded = LoadedMap;
     std::vector<std::uint8_t> bytes;
-    const int number = platform::ReadWholeFile(name, bytes, length);
+    platform::FileStamp stamp;
+    const int number = platform::ReadWholeFile(name, bytes, stamp, length);
+    loaded = LoadedMapFile{std::string(name), stamp};
     if (number == platform::DosFileNotFound && missingIsNoMap) return false;
     if (number != 0) platform::RunError(number, ReadMapFileSite);
 
@@ -185,9 +197,13 @@ bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
 
 void WriteMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
+    auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    const int number = platform::WriteWholeFile(name, bytes, length);
+    // A map not read from this name is new here: nothing to tell apart.
+    platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
+    const int number = platform::SaveWholeFile(name, bytes, stamp, length);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
+    loaded = LoadedMapFile{std::string(name), stamp};
 }
 
 }  // namespace map

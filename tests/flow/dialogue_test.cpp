@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const Program = MAPEDIT_BINARY_DIR "/src/mapedit-headless";
+const char* const SetPriv = "/usr/bin/setpriv";
 
 // An empty 3 x 2 map as the program writes it.
 const std::string Empty3x2 =
@@ -103,10 +104,19 @@ protected:
             dup2(err[1], 2);
             for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
             unsetenv("MAPEDIT_SCREENSHOT");
-            std::vector<char*> argv = {const_cast<char*>(program)};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            // Backups that cannot stand beside their map stay in the run's folder.
+            setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
+            std::vector<std::string> words;
+            if (!RunAs.empty()) {
+                // As another user, by numeric ids: no account is made.
+                words = {SetPriv, "--reuid=" + RunAs, "--regid=" + RunAs, "--clear-groups"};
+            }
+            words.push_back(program);
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
             argv.push_back(nullptr);
-            execv(program, argv.data());
+            execv(argv[0], argv.data());
             _exit(121);
         }
         close(in[0]);
@@ -148,6 +158,7 @@ protected:
     }
 
     fs::path Folder;
+    std::string RunAs;  // a numeric user and group id to run the program as, or ""
 };
 
 // The command line: nothing is the dialogue as always; a name opens that map
@@ -267,16 +278,23 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
             EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
             EXPECT_NE(run.Errors.find("mapedit --help"), std::string::npos) << run.Errors;
         }
-        // Nothing but the named map (if any) was written.
+        // Nothing but the named map (if any) was written, and the backup of
+        // the map it replaced, under the whole name too.
         std::set<std::string> files;
         for (const auto& entry : fs::directory_iterator(Folder))
             files.insert(entry.path().filename().string());
         std::set<std::string> expected = {"TILE.PIC", "GRAPHIC.GAM", "LOAD.MAP", longName,
                                           longName.substr(0, 79)};
+        const std::string backup = c.SavedAs.substr(0, c.SavedAs.rfind('.')) + ".BAK";
+        const bool replaced = c.SavedAs == "LOAD.MAP" || c.SavedAs == longName;
         if (!c.SavedAs.empty()) expected.insert(c.SavedAs);
+        if (replaced) expected.insert(backup);
         EXPECT_EQ(files, expected);
         if (!c.SavedAs.empty()) {
             EXPECT_EQ(ReadFile(c.SavedAs), c.Saved);
+        }
+        if (replaced) {
+            EXPECT_EQ(ReadFile(backup), Example3x2);
         }
         EXPECT_EQ(ReadFile(longName.substr(0, 79)), "NOT A MAP");
         EXPECT_EQ(ReadFile(longName), Example3x2);
@@ -428,6 +446,50 @@ TEST_F(Dialogue, TheEndOfInputAtTheFinalWaitCountsAsEnter) {
     EXPECT_EQ(run.Output, Prompts);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
     EXPECT_EQ(ReadFile("LAST.MAP"), Empty3x2);
+}
+
+// In a sticky folder that everyone may write, a link that another user
+// planted there is followed neither by a load nor by a save: the run ends
+// with error 5 and says which link, and the file it points at is untouched.
+// The user's own link there is followed.
+TEST_F(Dialogue, PlantedLinkInASharedFolderIsRefusedForLoadAndSave) {
+    const fs::path shared = Folder / "shared";
+    fs::create_directory(shared);
+    WriteFile("precious.txt", "precious");
+    fs::create_directory(Folder / "home");
+    WriteFile("home/own.map", Example3x2);
+    fs::create_symlink("../precious.txt", shared / "NEW.MAP");
+    fs::create_symlink("../home/own.map", shared / "OWN.MAP");
+    const bool given = chmod(Folder.c_str(), 0755) == 0 && chmod(shared.c_str(), 01777) == 0 &&
+                       lchown((shared / "NEW.MAP").c_str(), 1234, 1234) == 0 &&
+                       lchown((shared / "OWN.MAP").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "precious.txt").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "home").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "home/own.map").c_str(), 1235, 1235) == 0;
+    if (!given) {
+        if (std::getenv("CI") != nullptr) FAIL() << "CI: cannot give files to other users";
+        GTEST_SKIP() << "cannot give files to other users here (needs root)";
+    }
+    RunAs = "1235";
+
+    const Transcript save = RunProgram("n\nshared/NEW.MAP\n3\n2\nE\n");
+    ASSERT_NE(save.ExitCode, 122) << "setpriv failed: " << save.Errors;
+    EXPECT_EQ(save.ExitCode, 5);
+    EXPECT_EQ(save.Output, Prompts + "Runtime error 005 at 0001:0003.\r\n");
+    EXPECT_NE(save.Errors.find("shared/NEW.MAP"), std::string::npos) << save.Errors;
+
+    const Transcript load = RunProgram("N\nshared/NEW.MAP\n");
+    EXPECT_EQ(load.ExitCode, 5);
+    EXPECT_EQ(load.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:\nRuntime error 005 at 0001:0001.\r\n");
+    EXPECT_NE(load.Errors.find("shared/NEW.MAP"), std::string::npos) << load.Errors;
+    EXPECT_EQ(ReadFile("precious.txt"), "precious");
+
+    const Transcript own = RunProgram("N\nshared/OWN.MAP\nE\n");
+    EXPECT_EQ(own.ExitCode, 0) << own.Errors;
+    EXPECT_EQ(ReadFile("home/own.map"), Example3x2);
+    EXPECT_TRUE(fs::is_symlink(shared / "OWN.MAP"));
+    EXPECT_EQ(ReadFile("home/own.BAK"), Example3x2);
 }
 
 }  // namespace
