@@ -446,8 +446,8 @@ DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name) {
-    std::string path(name.substr(0, FileNameMax));
+std::string ResolveFileName(std::string_view name, NameLength length) {
+    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     return path;
 }
@@ -457,8 +457,9 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     return ReadWholeFile(name, bytes, stamp);
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp) {
-    const std::wstring path = WideFromUtf8(ResolveFileName(name));
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
+                  NameLength length) {
+    const std::wstring path = WideFromUtf8(ResolveFileName(name, length));
     bytes.clear();
     stamp = FileStamp{};
     if (path.empty()) return DosFileNotFound;
