@@ -325,13 +325,10 @@ void AfterWriting(const Target& target, const WriteRequest& request) {
 // ---------------------------------------------------------------------------
 // The ways of writing
 
-// A name not yet taken: the file is made under a temporary name and then
-// given its own, so that no one ever sees half of it. A name that must be new
-// is taken only if still free, in one step.
-DWORD WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
-               const WriteRequest& request) {
+// The new contents in a temporary file of ours beside the target, flushed and
+// closed; nothing is left behind when that fails.
+DWORD WriteTemp(const Target& target, std::span<const std::uint8_t> bytes, std::wstring& temp) {
     RemoveStaleTemps(target.Path);
-    std::wstring temp;
     DWORD err = ERROR_SUCCESS;
     Handle file = MakeTemp(target.Path, temp, err);
     if (!file.Valid()) return err;
@@ -339,11 +336,22 @@ DWORD WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
     if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Value)) err = GetLastError();
     const DWORD closeErr = file.Close();
     if (err == ERROR_SUCCESS) err = closeErr;
+    if (err != ERROR_SUCCESS) DeleteFileW(temp.c_str());
+    return err;
+}
+
+// A name not yet taken: the file is made under a temporary name and then
+// given its own, so that no one ever sees half of it. A name that must be new
+// is taken only if still free, in one step.
+DWORD WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
+               const WriteRequest& request) {
+    std::wstring temp;
+    DWORD err = WriteTemp(target, bytes, temp);
+    if (err != ERROR_SUCCESS) return err;
     const DWORD how = request.MustBeNew ? MOVEFILE_WRITE_THROUGH
                                         : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    if (err == ERROR_SUCCESS && !MoveFileExW(temp.c_str(), target.Path.c_str(), how))
+    if (!MoveFileExW(temp.c_str(), target.Path.c_str(), how)) {
         err = GetLastError();
-    if (err != ERROR_SUCCESS) {
         DeleteFileW(temp.c_str());
         return err;
     }
@@ -399,19 +407,9 @@ DWORD WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
 // A file replaced by a new one written beside it and swapped in.
 DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
                     const WriteRequest& request) {
-    RemoveStaleTemps(target.Path);
     std::wstring temp;
-    DWORD err = ERROR_SUCCESS;
-    Handle file = MakeTemp(target.Path, temp, err);
-    if (!file.Valid()) return err;
-    err = WriteAll(file.Value, bytes);
-    if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Value)) err = GetLastError();
-    const DWORD closeErr = file.Close();
-    if (err == ERROR_SUCCESS) err = closeErr;
-    if (err != ERROR_SUCCESS) {
-        DeleteFileW(temp.c_str());
-        return err;
-    }
+    DWORD err = WriteTemp(target, bytes, temp);
+    if (err != ERROR_SUCCESS) return err;
     // ReplaceFileW keeps the old file's attributes, security and creation
     // time; the attributes are also set here, for the systems whose
     // ReplaceFileW does not (Wine).
