@@ -1,7 +1,13 @@
-# mapedit-windows-x64.zip: the Windows programs, the sample and the README for
-# Windows users. `cmake --build <dir> --target windows-zip` in a Windows build.
+# The Windows programs: each gets the manifest that makes its code page UTF-8,
+# and mapedit-windows-x64.zip holds them, the sample and the README for
+# Windows users (`cmake --build <dir> --target windows-zip` in a Windows build).
 # A new program goes into this list.
 set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx)
+
+enable_language(RC)
+foreach(program IN LISTS MAPEDIT_WINDOWS_PROGRAMS)
+  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/win/programs.rc)
+endforeach()
 
 set(package_root ${PROJECT_BINARY_DIR}/package)
 set(package_dir ${package_root}/mapedit)

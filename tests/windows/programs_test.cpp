@@ -280,6 +280,22 @@ TEST_F(WindowsPrograms, RenderDrawsTheSamePictureAsOnLinux) {
     }
 }
 
+TEST_F(WindowsPrograms, NamesOnTheCommandLineAreUtf8AsOnLinux) {
+    // The programs' manifest makes the command line UTF-8; without it Windows
+    // would hand them these names in the ANSI code page, as question marks.
+    TempFolder folder;
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+    fs::copy(folder.Path / "SAMPLE.MAP", folder.Path / "Карта.MAP");
+    const RunResult got =
+        RunIn(folder.Path, Windows("mapedit-render") + " Карта.MAP Картинка.png", "");
+    ASSERT_EQ(got.Exit, 0) << got.Output;
+    ASSERT_EQ(RunIn(folder.Path, Quoted(MAPEDIT_RENDER_PROGRAM) + " SAMPLE.MAP LINUX.PNG", "").Exit,
+              0);
+    int width = 0, height = 0;
+    EXPECT_TRUE(Picture(folder / "Картинка.png", width, height) ==
+                Picture(folder / "LINUX.PNG", width, height));
+}
+
 TEST_F(WindowsPrograms, TmxExportWritesTheSameFilesAsOnLinuxAndImportsBack) {
     TempFolder linux;
     TempFolder windows;
