@@ -5,7 +5,7 @@
 
 int main() {
     flow::AskForMap();
-    editor::RunEditor();
+    editor::RunEditor(flow::MapName);
     flow::SaveMap();
     return 0;
 }

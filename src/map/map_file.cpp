@@ -167,10 +167,14 @@ void ReadMapFile(std::string_view name) {
     }
 }
 
-void WriteMapFile(std::string_view name) {
+int SaveMapFile(std::string_view name) {
     const auto& grid = Grid;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    const int number = platform::WriteWholeFile(name, bytes);
+    return platform::WriteWholeFile(name, bytes);
+}
+
+void WriteMapFile(std::string_view name) {
+    const int number = SaveMapFile(name);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
 }
 

@@ -25,7 +25,12 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 // Reads the named file into the global Grid; a failure ends the program with its report.
 void ReadMapFile(std::string_view name);
 
-// Writes the global Grid to the named file; a failure ends the program with its report.
+// Saves the global Grid under the named file: 0, or the DOS error number of
+// a save that failed (the file on disk is then as it was). The one save of
+// the map: the closing save and the editor's save-now both come here.
+int SaveMapFile(std::string_view name);
+
+// Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
 void WriteMapFile(std::string_view name);
 
 }  // namespace map

@@ -31,6 +31,7 @@
 
 #include "platform/graph/ega_palette.h"
 #include "platform/picture/png_file.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_rect.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
@@ -275,23 +276,32 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     };
     EXPECT_EQ(KeysRead(want.size()), want);
 
-    // PrintScreen saved the shown page under the next free name.
+    // PrintScreen saved the shown page under the next free name, in the 4:3
+    // shape the window shows it: 1280 x 960, fitted as the window fits it.
     const auto old = fs::path(Folder / "MAPEDIT-001.PNG");
     std::ifstream oldFile(old);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldFile), {}), "the user's own");
     int width = 0, height = 0;
-    std::vector<std::uint8_t> saved;
+    std::vector<std::uint32_t> saved;
     std::string error;
     ASSERT_TRUE(
-        platform::ReadPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
+        platform::ReadRgbPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
         << error;
-    ASSERT_EQ(width, PageWidth);
-    ASSERT_EQ(height, PageHeight);
-    int wrong = 0;
+    ASSERT_EQ(width, platform::sdl::PictureWidth);
+    ASSERT_EQ(height, platform::sdl::PictureHeight);
+    platform::Page page;
     for (int y = 0; y < PageHeight; ++y)
         for (int x = 0; x < PageWidth; ++x)
-            wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
-    EXPECT_EQ(wrong, 0) << "pixels of the saved screen that differ from the page";
+            page.Pixels[y * PageWidth + x] = std::uint8_t(WindowPictureColour(x, y));
+    const std::vector<std::uint32_t> expected = platform::sdl::ScreenPicture(page);
+    int wrong = 0;
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        wrong += (saved[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0)
+        << "pixels of the saved screen that differ from the page as the window fits it";
+    // Inside a block of one colour the picture is that colour itself.
+    EXPECT_EQ(saved[std::size_t(10) * width + 10] & 0xFFFFFF,
+              platform::EgaPalette[WindowPictureColour(5, 4)] & 0xFFFFFF);
 
     ASSERT_TRUE(testing_support::Xdotool("key ctrl+Pause"));
     EXPECT_EQ(testing_support::WaitForExit(Pid), 255);

@@ -51,11 +51,11 @@ inline bool Xdotool(const std::string& arguments, std::string* output = nullptr)
     return ok;
 }
 
-// The window named "mapedit" of the process `pid`, once it is there; 0 when
-// none came.
+// The window of the process `pid` named "mapedit" (or "mapedit — " and the
+// editor's status), once it is there; 0 when none came.
 inline Window FindWindow(pid_t pid) {
     std::string found;
-    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit$'",
+    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit($| )'",
                  &found))
         return 0;
     try {

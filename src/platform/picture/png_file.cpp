@@ -48,20 +48,12 @@ int OpenTempBeside(const std::string& path, std::string& tempPath) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
-              std::string& error) {
-    if (width <= 0 || height <= 0) {
-        error = "cannot write " + path + ": empty picture";
-        return false;
-    }
-    for (long i = 0; i < static_cast<long>(width) * height; ++i) {
-        if (indices[i] > 15) {
-            error = "cannot write " + path + ": colour index " + std::to_string(indices[i]) +
-                    " is not an EGA colour";
-            return false;
-        }
-    }
+namespace {
 
+// Writes `image` (its size and format set) from `pixels` to a new file beside
+// `path`, then renames it over the target.
+bool WriteImageFile(const std::string& path, png_image& image, const void* pixels,
+                    const void* colormap, std::string& error) {
     std::string tempPath;
     int fd = OpenTempBeside(path, tempPath);
     if (fd < 0) {
@@ -76,15 +68,7 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
         return false;
     }
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    // A colour-mapped image of 16 entries is written as a 4-bit palette PNG.
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    const auto palette = PaletteBytes();
-    bool ok = png_image_write_to_stdio(&image, file, 0, indices, width, palette.data()) != 0;
+    bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, colormap) != 0;
     if (!ok) error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
 
@@ -102,6 +86,79 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     }
     if (!ok) unlink(tempPath.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
+              std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "cannot write " + path + ": empty picture";
+        return false;
+    }
+    for (long i = 0; i < static_cast<long>(width) * height; ++i) {
+        if (indices[i] > 15) {
+            error = "cannot write " + path + ": colour index " + std::to_string(indices[i]) +
+                    " is not an EGA colour";
+            return false;
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    // A colour-mapped image of 16 entries is written as a 4-bit palette PNG.
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+    const auto palette = PaletteBytes();
+    return WriteImageFile(path, image, indices, palette.data(), error);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                 std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "cannot write " + path + ": empty picture";
+        return false;
+    }
+    std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              3);
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+        rgb[i * 3 + 0] = static_cast<png_byte>(pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    return WriteImageFile(path, image, rgb.data(), nullptr, error);
+}
+
+bool ReadRgbPng(const std::string& path, int& width, int& height,
+                std::vector<std::uint32_t>& pixels, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    pixels.resize(rgb.size() / 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | (std::uint32_t{rgb[i * 3]} << 16) |
+                    (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    }
+    return true;
 }
 
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,

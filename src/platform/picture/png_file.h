@@ -12,6 +12,15 @@ namespace platform {
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
               std::string& error);
 
+// Writes width x height pixels 0xFFRRGGBB (row by row) as a true-colour PNG,
+// in the same way.
+bool WriteRgbPng(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                 std::string& error);
+
+// Reads any PNG as pixels 0xFFRRGGBB, row by row.
+bool ReadRgbPng(const std::string& path, int& width, int& height,
+                std::vector<std::uint32_t>& pixels, std::string& error);
+
 // Reads a PNG written by WritePng (or any PNG in EGA colours) back into colour
 // indices. Returns false and a reason on failure or on a colour outside the palette.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,

@@ -6,23 +6,18 @@
 // the pages in memory and never waits for the screen.
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/page_fit.h"
-#include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
+#include "platform/sdl/window_input.h"
 #include "platform/sdl/window_rect.h"
 
 namespace platform {
@@ -32,16 +27,14 @@ namespace {
 struct SdlState {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Screen = nullptr;      // streaming, the size the page is shown at
-    PageFit Fit;                        // how the page is fitted into Screen
-    std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
+    SDL_Texture* Screen = nullptr;          // streaming, the size the page is shown at
+    PageFit Fit;                            // how the page is fitted into Screen
+    std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
+    bool LeftHeld = false;  // the left button went down in the window and has not come up
 };
 
 SdlState Sdl;
-
-// Files the window saves the shown page under: MAPEDIT-001.PNG and onwards.
-constexpr int ScreenshotNumberMax = 99999;
 
 [[noreturn]] void WindowFailed(const char* what) {
     Fatal(std::string("mapedit: ") + what + ": " + SDL_GetError(), 1);
@@ -111,41 +104,84 @@ void BringWindowUpToDate() {
     SDL_RenderPresent(s.Renderer);
 }
 
-// PrintScreen: the shown page as a PNG in the current folder, under the
-// first free name. The name is claimed with O_EXCL before the picture is
-// written over it, so no file of the user's is ever replaced.
-void SaveShownPage() {
-    auto& g = Graph;
-    for (int number = 1; number <= ScreenshotNumberMax; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name,
-                         std::strerror(errno));
-            return;
-        }
-        close(fd);
-        std::string error;
-        if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(),
-                      error)) {
-            unlink(name);
-            std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
-            return;
-        }
-        std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
-        return;
-    }
-    std::fprintf(stderr,
-                 "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
-                 ScreenshotNumberMax);
-}
-
 void ToggleFullScreen() {
     auto& s = Sdl;
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(s.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager no resize may be reported for the new size:
+    // show the page fitted to the size the window has now, not cropped.
+    BringWindowUpToDate();
+}
+
+// The screen pixel under a point of the window (in its screen coordinates).
+sdl::PagePoint PointerAt(int windowX, int windowY) {
+    auto& s = Sdl;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(s.Window, &windowWidth, &windowHeight);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (windowWidth <= 0 || windowHeight <= 0 ||
+        SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
+        return {-1, -1};
+    }
+    const int x = static_cast<int>(static_cast<long>(windowX) * drawableWidth / windowWidth);
+    const int y = static_cast<int>(static_cast<long>(windowY) * drawableHeight / windowHeight);
+    return sdl::PagePointAt(sdl::FitScreen(drawableWidth, drawableHeight), x, y);
+}
+
+InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
+    const SDL_Keymod mod = SDL_GetModState();
+    InputEvent input;
+    input.Kind = kind;
+    input.Code = code;
+    const sdl::PagePoint at = PointerAt(windowX, windowY);
+    input.X = at.X;
+    input.Y = at.Y;
+    input.Shift = (mod & KMOD_SHIFT) != 0;
+    input.Ctrl = (mod & KMOD_CTRL) != 0;
+    return input;
+}
+
+int ButtonOf(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return LeftButton;
+    if (button == SDL_BUTTON_RIGHT) return RightButton;
+    return 0;
+}
+
+void HandleMouse(const SDL_Event& event) {
+    auto& s = Sdl;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int button = ButtonOf(event.button.button);
+        if (button == 0) return;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (button == LeftButton) s.LeftHeld = down;
+        sdl::QueueMouse(s.Pending, MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp,
+                                              button, event.button.x, event.button.y));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        // Moves matter only to a drag; one with the button up after a press
+        // tells that the release was not seen.
+        if (!s.LeftHeld) return;
+        s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+        sdl::QueueMouse(s.Pending, MouseInput(InputKind::MouseMove, s.LeftHeld ? LeftButton : 0,
+                                              event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) return;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        sdl::QueueMouse(s.Pending, MouseInput(InputKind::Wheel, notches, x, y));
+        break;
+    }
+    default: break;
+    }
 }
 
 // A key press: the window's own keys, then the BIOS table. A press that the
@@ -163,8 +199,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 
     const SDL_Keycode sym = key.keysym.sym;
     if (held.Ctrl && (sym == SDLK_PAUSE || key.keysym.scancode == SDL_SCANCODE_PAUSE)) Break();
-    if (sym == SDLK_PRINTSCREEN) {
-        if (key.repeat == 0) SaveShownPage();
+    const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
+    if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && alone)) {
+        if (key.repeat == 0) sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]);
         s.DropText = true;
         return;
     }
@@ -176,12 +213,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const sdl::BiosCode code = sdl::TranslateKey(sym, held);
     if (code == 0) return;
     s.DropText = true;
-    if (sdl::IsExtended(code)) {
-        s.Pending.push_back(0);
-        s.Pending.push_back(static_cast<unsigned char>(sdl::ScanCodeOf(code)));
-    } else {
-        s.Pending.push_back(static_cast<unsigned char>(code));
-    }
+    sdl::QueueKeyPress(s.Pending, sym, held, code);
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -190,7 +222,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
         // Closing the window ends editing as the key E does, so the map is
         // saved rather than lost with the window.
-        s.Pending.push_back('E');
+        sdl::QueueQuit(s.Pending);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -201,6 +233,10 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: BringWindowUpToDate(); break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: HandleMouse(event); break;
     case SDL_KEYUP:
         // The text of a press comes before its release. Text after a release
         // is a press of its own, even one with no key event (SDL reports none
@@ -210,7 +246,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         if (!s.DropText) {
             for (char c : sdl::TypedTextToCp437(event.text.text)) {
-                s.Pending.push_back(static_cast<unsigned char>(c));
+                sdl::QueueTypedByte(s.Pending, static_cast<std::uint8_t>(c));
             }
         }
         break;
@@ -266,7 +302,10 @@ bool DisplayOpen(std::string& failureReason) {
     s.Window =
         SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                          size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.Window != nullptr) {
+        SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+        s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
+    }
     // The first texture is made here, so that a window that cannot show the
     // page fails to open, before any editing starts.
     bool ready = s.Renderer != nullptr;
@@ -296,18 +335,39 @@ void DisplayClose() {
     DestroyWindow();
 }
 
-int ReadKey() {
+// Waits for events until the queue holds an entry.
+void WaitForInput() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
-    BringWindowUpToDate();
     while (s.Pending.empty()) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) WindowFailed("cannot read the keyboard");
         HandleEvent(event);
     }
-    const int key = s.Pending.front();
-    s.Pending.pop_front();
-    return key;
+}
+
+int ReadKey() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    BringWindowUpToDate();
+    int key = 0;
+    for (;;) {
+        WaitForInput();
+        if (sdl::NextKeyByte(s.Pending, key)) return key;
+    }
+}
+
+InputEvent ReadInput() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    BringWindowUpToDate();
+    WaitForInput();
+    return sdl::NextInput(s.Pending);
+}
+
+void SetDisplayTitle(std::string_view title) {
+    auto& s = Sdl;
+    if (s.Window == nullptr) return;
+    SDL_SetWindowTitle(s.Window, std::string(title).c_str());
 }
 
 }  // namespace platform
