@@ -44,3 +44,11 @@ if(MAPEDIT_WINDOW)
   gtest_discover_tests(editor_window_test DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
 endif()
+
+# The window's comforts (mouse, palette, overview, help, undo, save now, the
+# title) as the window gives them, in-process on the headless display.
+mapedit_add_test(editor_comforts_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/comforts_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)

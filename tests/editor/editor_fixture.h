@@ -59,6 +59,14 @@ void StartSession();
 // screen afterwards is what the user sees while the next key is awaited.
 void Press(std::string_view keys);
 
+// Every view cell of the shown page against the map: its tile and the label
+// of the EditMode's layer, the outside image beyond the map's edge, and the
+// cursor on exactly the cursor's cell.
+void ExpectViewMatchesMap();
+
+// Both display pages carry the sidebar of the current state, drawn as on a clear page.
+void ExpectSidebarOnBothPages();
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;

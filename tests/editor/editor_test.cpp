@@ -29,44 +29,6 @@ bool ScreenIs(const Pages& pages) {
 
 std::string Repeat(char key, int times) { return std::string(std::size_t(times), key); }
 
-// Every view cell of the shown page against the map: its tile and the label
-// of the EditMode's layer, the outside image beyond the map's edge, and the
-// cursor on exactly the cursor's cell.
-void ExpectViewMatchesMap() {
-    const auto& st = editor::State;
-    const auto& grid = map::Grid;
-    ASSERT_EQ(platform::Graph.VisualPage, st.CurrentPage);
-    ASSERT_EQ(st.DrawnPageX, st.ViewPageX);
-    ASSERT_EQ(st.DrawnPageY, st.ViewPageY);
-    for (int c = 1; c <= editor::ViewColumns; ++c) {
-        for (int r = 1; r <= editor::ViewRows; ++r) {
-            const int mx = (st.ViewPageX - 1) * editor::ViewColumns + c;
-            const int my = (st.ViewPageY - 1) * editor::ViewRows + r;
-            const bool cursor = mx == st.CursorX && my == st.CursorY;
-            const bool outside = mx > grid.MapWidth || my > grid.MapHeight;
-            const map::Layer& labels =
-                st.EditMode == editor::RoomMode ? grid.RoomLayer : grid.TrapLayer;
-            SCOPED_TRACE("view cell " + std::to_string(c) + "," + std::to_string(r));
-            if (outside) {
-                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
-                          ExpectedCell(c, r, tiles::OutsideTile, "", cursor));
-            } else {
-                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
-                          ExpectedCell(c, r, map::GetCell(grid.TileLayer, mx, my),
-                                       std::to_string(map::GetCell(labels, mx, my)), cursor));
-            }
-        }
-    }
-}
-
-// Both display pages carry the sidebar of the current state, drawn as on a clear page.
-void ExpectSidebarOnBothPages() {
-    const auto& g = platform::Graph;
-    const Region expected = ExpectedSidebar();
-    EXPECT_EQ(SidebarRegion(g.Pages[0]), expected);
-    EXPECT_EQ(SidebarRegion(g.Pages[1]), expected);
-}
-
 TEST_F(EditorTest, FirstRefreshDrawsPageOneOnDisplayPageOneWithTheCursorAtCellOne) {
     FillPatternMap(30, 20);
     StartSession();
