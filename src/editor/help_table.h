@@ -19,7 +19,7 @@ constexpr HelpLine HelpLines[] = {
     {"8 2 4 6, arrow keys",      "cursor up, down, left, right by one cell"},
     {"=  -",                     "next, previous tile (after 123 comes -9)"},
     {"Space",                    "place the current tile in the cursor cell"},
-    {".  ,",                     "raise, lower the room number (in trap mode the trap number)"},
+    {".  ,",                     "raise, lower the room number (trap number in trap mode)"},
     {"R",                        "store the room number in the cursor cell (room mode)"},
     {"T",                        "store the trap number in the cursor cell (trap mode)"},
     {"C",                        "switch between room mode and trap mode"},
@@ -50,6 +50,15 @@ constexpr HelpLine HelpLines[] = {
 // page's tagged paragraphs. Each ends with a line end.
 std::string HelpMarkdown();
 std::string HelpManPage();
+
+// The lines around the list in README.md and in docs/mapedit.1; what lies
+// between them is the list, made by `keys-list --update`.
+constexpr std::string_view MarkdownListStart =
+    "<!-- The list below is made from src/editor/help_table.h by keys-list --update. -->\n";
+constexpr std::string_view MarkdownListEnd = "<!-- End of the list. -->\n";
+constexpr std::string_view ManListStart =
+    ".\\\" The list below is made from src/editor/help_table.h by keys-list --update.\n";
+constexpr std::string_view ManListEnd = ".\\\" End of the list.\n";
 
 // The table as the help overlay shows it, one string a line: upper case, the
 // keys in a column of HelpKeyColumn characters, an action that would pass

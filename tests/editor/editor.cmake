@@ -52,3 +52,8 @@ mapedit_add_test(editor_comforts_test
     ${CMAKE_CURRENT_SOURCE_DIR}/comforts_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
+
+# The one table of keys behind the help overlay, the README and mapedit(1).
+mapedit_add_test(editor_help_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/help_table_test.cpp
+  LIBS mapedit_editor)
