@@ -92,11 +92,9 @@ struct HeadlessRun {
     std::vector<std::uint8_t> Screen;
 };
 
-HeadlessRun RunHeadless() {
+HeadlessRun RunHeadlessWith(const std::string& keys) {
     SampleCopy folder;
-    std::string input = Dialogue;
-    for (const Key& key : SessionKeys()) input += key.Bytes;
-    input += "E\n";
+    std::string input = Dialogue + keys + "E\n";
     const fs::path inputFile = folder.Path / "input.bin";
     std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
@@ -112,6 +110,12 @@ HeadlessRun RunHeadless() {
     std::string error;
     EXPECT_TRUE(platform::ReadPng(screen.string(), width, height, run.Screen, error)) << error;
     return run;
+}
+
+HeadlessRun RunHeadless() {
+    std::string keys;
+    for (const Key& key : SessionKeys()) keys += key.Bytes;
+    return RunHeadlessWith(keys);
 }
 
 // The window against the page. The window enlarges the page with a smooth

@@ -6,7 +6,9 @@
 // the pages in memory and never waits for the screen.
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -270,6 +272,18 @@ void ChooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The title is UTF-8, and SDL hands it to the X server through Xlib, which
+// reads it in the program's character set: a title with any character past
+// ASCII (the em dashes of the status) needs a UTF-8 character set. The
+// user's own is taken when it is UTF-8; otherwise C.UTF-8, for characters
+// only (numbers, sorting and messages keep the C rules).
+void UseUtf8Characters() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
+                                            std::strstr(chosen, "utf8") != nullptr);
+    if (!utf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
+}
+
 }  // namespace
 
 bool DisplayOpen(std::string& failureReason) {
@@ -290,6 +304,7 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ChooseVideoDrivers();
+    UseUtf8Characters();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
         SDL_Quit();
