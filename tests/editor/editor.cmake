@@ -51,8 +51,9 @@ if(MAPEDIT_WINDOW)
     mapedit_display_sdl mapedit_map X11::X11 GTest::gtest GTest::gtest_main)
   target_compile_definitions(editor_window_comforts_test PRIVATE
     MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>")
-  add_dependencies(editor_window_comforts_test mapedit)
+    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
+    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+  add_dependencies(editor_window_comforts_test mapedit mapedit-headless)
   gtest_discover_tests(editor_window_comforts_test DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
 endif()

@@ -25,6 +25,7 @@
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/shown_page.h"
 #include "support/x_window.h"
 
 namespace {
@@ -66,6 +67,27 @@ struct ExpectedMap {
         return {bytes.begin(), bytes.end()};
     }
 };
+
+// The screen mapedit-headless shows at its first key wait on the sample.
+std::vector<std::uint8_t> HeadlessScreen() {
+    std::string pattern = (fs::temp_directory_path() / "mapedit-comforts-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    const fs::path folder = pattern;
+    fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
+    std::ofstream(folder / "input.bin", std::ios::binary) << "N\nSAMPLE.MAP\nE\n";
+    const std::string command = "cd '" + folder.string() + "' && MAPEDIT_SCREENSHOT=screen.png '" +
+                                MAPEDIT_HEADLESS + "' < input.bin > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> page;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPng((folder / "screen.png").string(), width, height, page, error))
+        << error;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return page;
+}
 
 class WindowComfortsTest : public ::testing::Test {
 protected:
@@ -270,22 +292,25 @@ TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
     }
     ASSERT_EQ(attributes.width, screenWidth);
     ASSERT_EQ(attributes.height, screenHeight);
-    // The sidebar's tile preview (at 500, 50 of the screen) shows where the
-    // fit to the full size puts it: tile 0 there, not black.
-    const auto fit = platform::sdl::FitScreen(screenWidth, screenHeight);
-    bool shown = false;
-    for (int i = 0; i < 50 && !shown; ++i) {
-        const auto capture = testing_support::CaptureWindow(X, Win);
-        if (capture.Width == screenWidth) {
-            // The bottom right of the 4:3 rectangle holds the screen's last
-            // pixels; beyond it only the black bars.
-            const int x = fit.X + fit.Width * 515 / 640;
-            const int y = fit.Y + fit.Height * 62 / 350;
-            shown = capture.At(x, y) != 0;
-        }
-        if (!shown) std::this_thread::sleep_for(100ms);
+    // The whole screen, fitted to the new size, as mapedit-headless shows it.
+    const std::vector<std::uint8_t> page = HeadlessScreen();
+    std::string differences;
+    for (int i = 0; i < 50; ++i) {
+        differences =
+            testing_support::ShownPageDifferences(testing_support::CaptureWindow(X, Win), page);
+        if (differences.empty()) break;
+        std::this_thread::sleep_for(100ms);
     }
-    EXPECT_TRUE(shown) << "the tile preview is not where the fitted screen puts it";
+    EXPECT_EQ(differences, "");
+    // And back to the window's own size.
+    ASSERT_TRUE(Do("key alt+Return"));
+    for (int i = 0; i < 50; ++i) {
+        XGetWindowAttributes(X, Win, &attributes);
+        if (attributes.width == 960) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(attributes.width, 960);
+    EXPECT_EQ(attributes.height, 720);
     ASSERT_TRUE(Do("key shift+e"));
     ASSERT_EQ(write(Input, "\n", 1), 1);
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0);

@@ -34,6 +34,7 @@ struct SdlState {
     std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;  // the left button went down in the window and has not come up
+    SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
 };
 
 SdlState Sdl;
@@ -106,12 +107,30 @@ void BringWindowUpToDate() {
     SDL_RenderPresent(s.Renderer);
 }
 
+// Alt+Enter. A window manager makes the window cover the screen when asked;
+// without one, SDL covers the screen with a window of its own and leaves the
+// editor's window at its size inside it, while drawing for the screen's size:
+// the picture was cropped. So the window is first made the screen's size
+// itself, and given back its own size and place when it leaves.
 void ToggleFullScreen() {
     auto& s = Sdl;
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(s.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Without a window manager no resize may be reported for the new size:
-    // show the page fitted to the size the window has now, not cropped.
+    if (!full) {
+        SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
+        SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
+            SDL_SetWindowPosition(s.Window, screen.x, screen.y);
+            SDL_SetWindowSize(s.Window, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(s.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(s.Window, 0);
+        if (s.Windowed.w > 0 && s.Windowed.h > 0) {
+            SDL_SetWindowSize(s.Window, s.Windowed.w, s.Windowed.h);
+            SDL_SetWindowPosition(s.Window, s.Windowed.x, s.Windowed.y);
+        }
+    }
     BringWindowUpToDate();
 }
 
