@@ -281,6 +281,10 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
 // and the picture is fitted to that size at once, not left cropped.
 TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
     Start();
+    // The window asks the window manager never to make it smaller than 640 x 480.
+    EXPECT_NE(Output("xprop -id " + std::to_string(Win) + " WM_NORMAL_HINTS")
+                  .find("minimum size: 640 by 480"),
+              std::string::npos);
     ASSERT_TRUE(Do("key alt+Return"));
     XWindowAttributes attributes{};
     const int screenWidth = DisplayWidth(X, DefaultScreen(X));
