@@ -293,15 +293,27 @@ void ChooseVideoDrivers() {
 
 // The title is UTF-8, and SDL hands it to the X server through Xlib, which
 // reads it in the program's character set: a title with any character past
-// ASCII (the em dashes of the status) needs a UTF-8 character set. The
-// user's own is taken when it is UTF-8; otherwise C.UTF-8, for characters
-// only (numbers, sorting and messages keep the C rules).
-void UseUtf8Characters() {
-    const char* chosen = std::setlocale(LC_CTYPE, "");
-    const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
-                                            std::strstr(chosen, "utf8") != nullptr);
-    if (!utf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
-}
+// ASCII (the em dashes of the status) needs a UTF-8 character set while it is
+// set. The user's own is taken when it is UTF-8, otherwise C.UTF-8; the C
+// rules come back at once after, for the rest of the program (SDL's own
+// keyboard handling reads typed text past its end in a UTF-8 character set).
+class Utf8CharactersWhileAlive {
+public:
+    Utf8CharactersWhileAlive() {
+        const char* before = std::setlocale(LC_CTYPE, nullptr);
+        before_ = before != nullptr ? before : "C";
+        const char* chosen = std::setlocale(LC_CTYPE, "");
+        const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
+                                                std::strstr(chosen, "utf8") != nullptr);
+        if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    ~Utf8CharactersWhileAlive() { std::setlocale(LC_CTYPE, before_.c_str()); }
+    Utf8CharactersWhileAlive(const Utf8CharactersWhileAlive&) = delete;
+    Utf8CharactersWhileAlive& operator=(const Utf8CharactersWhileAlive&) = delete;
+
+private:
+    std::string before_;
+};
 
 }  // namespace
 
@@ -323,7 +335,6 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ChooseVideoDrivers();
-    UseUtf8Characters();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
         SDL_Quit();
@@ -401,6 +412,7 @@ InputEvent ReadInput() {
 void SetDisplayTitle(std::string_view title) {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
+    const Utf8CharactersWhileAlive utf8;
     SDL_SetWindowTitle(s.Window, std::string(title).c_str());
 }
 
