@@ -15,6 +15,7 @@
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/display.h"
+#include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
@@ -191,9 +192,9 @@ void SaveNow() {
         std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());
     } else {
         std::fprintf(stderr,
-                     "mapedit: the map could not be saved as %s (run-time error %03d); it is "
+                     "mapedit: the map could not be saved as %s: %s (run-time error %03d); it is "
                      "still in the editor, and editing goes on\n",
-                     st.MapName.c_str(), error);
+                     st.MapName.c_str(), std::string(platform::DosErrorText(error)).c_str(), error);
     }
 }
 

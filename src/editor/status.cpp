@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/undo.h"
 #include "platform/display.h"
+#include "platform/files/file_service.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -19,7 +20,10 @@ std::string StatusText() {
     std::string text = "mapedit";
     if (!st.MapName.empty()) text += Separator + st.MapName;
     if (MapChangedSinceSave()) text += " *";
-    if (st.SaveError != 0) text += Separator + ("not saved: error " + std::to_string(st.SaveError));
+    if (st.SaveError != 0) {
+        text += Separator + ("not saved: error " + std::to_string(st.SaveError) + ", " +
+                             std::string(platform::DosErrorText(st.SaveError)));
+    }
     text +=
         Separator + ("(" + std::to_string(st.CursorX) + ", " + std::to_string(st.CursorY) + ")");
     text += Separator + ("tile " + std::to_string(st.CurrentTile));

@@ -22,12 +22,15 @@ struct ParseResult {
 // Fills `grid` from the file's bytes by the reading rules.
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
-// Reads the named file into the global Grid; a failure ends the program with its report.
+// Reads the named file into the global Grid; a failure ends the program with
+// its report. What was read is remembered for the save of the same name.
 void ReadMapFile(std::string_view name);
 
-// Saves the global Grid under the named file: 0, or the DOS error number of
-// a save that failed (the file on disk is then as it was). The one save of
-// the map: the closing save and the editor's save-now both come here.
+// Saves the global Grid under the named file, keeping the file it replaces
+// as NAME.BAK; a map changed on disk since it was read is saved all the same,
+// and standard error says so. Returns 0, or the DOS error number of a save
+// that failed (the map on disk is then as it was). The one save of the map:
+// the closing save and the editor's save-now both come here.
 int SaveMapFile(std::string_view name);
 
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.

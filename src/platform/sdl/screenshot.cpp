@@ -1,14 +1,10 @@
 // Screenshots of the window's screen.
 #include "platform/sdl/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "platform/files/file_service.h"
 #include "platform/picture/page_fit.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
@@ -30,22 +26,25 @@ std::vector<std::uint32_t> ScreenPicture(const Page& page) {
 }
 
 void SaveScreenshot(const Page& page) {
+    const std::vector<std::uint32_t> pixels = ScreenPicture(page);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodeRgbPng(PictureWidth, PictureHeight, pixels.data(), bytes, error)) {
+        std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        return;
+    }
+    // The write service takes a name that must be new only while it is still
+    // free, in one step, so no file of the user's is ever replaced.
+    WriteRequest request;
+    request.MustBeNew = true;
     for (int number = 1; number <= ScreenshotNumberMax; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name,
-                         std::strerror(errno));
-            return;
-        }
-        close(fd);
-        std::string error;
-        const std::vector<std::uint32_t> pixels = ScreenPicture(page);
-        if (!WriteRgbPng(name, PictureWidth, PictureHeight, pixels.data(), error)) {
-            unlink(name);
-            std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        const int result = WritePath(name, bytes, request);
+        if (result == DosFileExists) continue;
+        if (result != 0) {
+            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s (error %d)\n", name,
+                         std::string(DosErrorText(result)).c_str(), result);
             return;
         }
         std::fprintf(stderr, "mapedit: screen saved as %s\n", name);

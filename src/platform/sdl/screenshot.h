@@ -13,9 +13,8 @@ namespace platform::sdl {
 std::vector<std::uint32_t> ScreenPicture(const Page& page);
 
 // Saves ScreenPicture as a PNG under the first free name of MAPEDIT-001.PNG,
-// MAPEDIT-002.PNG, ...; the name claimed before the picture is written over
-// it, so no file of the user's is ever replaced. Says on standard error
-// under which name, or why not.
+// MAPEDIT-002.PNG, ...; through the write service, which never replaces a
+// file of the user's. Says on standard error under which name, or why not.
 void SaveScreenshot(const Page& page);
 
 }  // namespace platform::sdl
