@@ -438,6 +438,14 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     EXPECT_EQ(ReadFile("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
     EXPECT_EQ(platform::headless::Title().find(" *"), std::string::npos);
+    // The same save as at the end: the version it replaces is kept as NOW.BAK.
+    Press("6 ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile("NOW.BAK"), std::string(bytes.begin(), bytes.end()));
+    const auto second = map::FormatMapFile(map::Grid);
+    EXPECT_EQ(ReadFile("NOW.MAP"), std::string(second.begin(), second.end()));
 
     editor::State.MapName = "NO-SUCH-FOLDER/NOW.MAP";
     Press("6 ");
@@ -447,13 +455,13 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     EXPECT_NE(said.find("NO-SUCH-FOLDER/NOW.MAP"), std::string::npos) << said;
     EXPECT_NE(said.find("003"), std::string::npos) << said;
     editor::ShowStatus();
-    EXPECT_NE(platform::headless::Title().find("LEVEL"), 0u);
-    EXPECT_NE(platform::headless::Title().find("NOW.MAP * \u2014 not saved: error 3"),
-              std::string::npos)
+    EXPECT_NE(
+        platform::headless::Title().find("NOW.MAP * \u2014 not saved: error 3, path not found"),
+        std::string::npos)
         << platform::headless::Title();
     Press("6 ");  // editing goes on
-    EXPECT_EQ(editor::State.CursorX, 3);
-    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 3, 1), 1);
+    EXPECT_EQ(editor::State.CursorX, 4);
+    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 4, 1), 1);
 }
 
 // Random edits by keys and by the mouse, then every step undone gives the map
