@@ -209,9 +209,10 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
         for (int y = 6; y <= 8; ++y) expected.Tile(x, y, 3);
     // Shift+wheel: room 2; Ctrl+drag stores it from (6, 6) to (8, 6).
     ASSERT_TRUE(Do("keydown shift click 4 click 4 keyup shift"));
-    ASSERT_TRUE(Do("keydown ctrl " + AtCell(6, 6) + " mousedown 1"));
-    ASSERT_TRUE(Do(AtCell(8, 6)));
-    ASSERT_TRUE(Do("mouseup 1 keyup ctrl"));
+    // All in one go: the release of Ctrl may be read with the click, which
+    // still takes the keys held when it happened.
+    ASSERT_TRUE(Do("keydown ctrl " + AtCell(6, 6) + " mousedown 1 " + AtCell(8, 6) +
+                   " mouseup 1 keyup ctrl"));
     for (int x = 6; x <= 8; ++x) expected.Room(x, 6, 2);
     // The right button takes the tile of (10, 10), 16; then the palette's
     // tile 20 (slot 29: view cell (2, 3)) is chosen and placed at the cursor, (8, 6).

@@ -35,6 +35,10 @@ struct SdlState {
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;  // the left button went down in the window and has not come up
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
+    // Shift and Ctrl as the key events read so far left them: a mouse event
+    // takes the keys held when it happened, not when it is read (SDL reads
+    // every waiting event at once, a release of Shift after the click too).
+    SDL_Keymod Held = KMOD_NONE;
 };
 
 SdlState Sdl;
@@ -152,7 +156,8 @@ sdl::PagePoint PointerAt(int windowX, int windowY) {
 }
 
 InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
-    const SDL_Keymod mod = SDL_GetModState();
+    auto& s = Sdl;
+    const SDL_Keymod mod = s.Held;
     InputEvent input;
     input.Kind = kind;
     input.Code = code;
@@ -246,6 +251,7 @@ void HandleEvent(const SDL_Event& event) {
         sdl::QueueQuit(s.Pending);
         break;
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.Held = SDL_GetModState();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             BringWindowUpToDate();
@@ -253,12 +259,16 @@ void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: BringWindowUpToDate(); break;
-    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_KEYDOWN:
+        s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
+        HandleKeyDown(event.key);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL: HandleMouse(event); break;
     case SDL_KEYUP:
+        s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
         // The text of a press comes before its release. Text after a release
         // is a press of its own, even one with no key event (SDL reports none
         // for a key it cannot name).
