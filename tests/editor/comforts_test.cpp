@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
+#include "editor/help_table.h"
 #include "editor/map_view.h"
 #include "editor/overlays.h"
 #include "editor/sidebar.h"
@@ -330,7 +332,23 @@ TEST_F(ComfortsTest, HelpOverlayClosesOnAnyKeyOrClickWithoutCarryingItOut) {
     StartSession();
     const Region view = ViewRegion(VisiblePage());
     FunctionKey(1);
-    EXPECT_NE(ViewRegion(VisiblePage()), view);
+    // The view black but for the heading and the table's lines, one each 10
+    // pixels down, as the device draws them.
+    {
+        auto& g = platform::Graph;
+        const auto copy = std::make_unique<platform::GraphState>(g);
+        platform::SetFillStyle(platform::SolidFill, 0);
+        platform::Bar(0, 0, 419, 299);
+        platform::OutTextXY(6, 6, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");
+        int y = 21;
+        for (const std::string& line : editor::HelpScreenLines(81)) {
+            platform::OutTextXY(6, y, line);
+            y += 10;
+        }
+        const Region expected = ViewRegion(g.Pages[g.ActivePage]);
+        g = *copy;
+        EXPECT_EQ(ViewRegion(VisiblePage()), expected);
+    }
     Press("=");
     EXPECT_EQ(editor::State.CurrentTile, 0);
     EXPECT_EQ(ViewRegion(VisiblePage()), view);
@@ -419,6 +437,15 @@ TEST_F(ComfortsTest, TitleShowsNameMarkCursorTileWithItsFileAndModeWithItsCounte
     EXPECT_EQ(
         platform::headless::Title(),
         "mapedit \u2014 LEVEL1.MAP \u2014 (3, 3) \u2014 tile 12 T21.PIC \u2014 trap mode, trap 5");
+}
+
+TEST_F(ComfortsTest, TitleShowsANameOfDosTextAsAsciiSoItStaysUtf8) {
+    FillPatternMap(5, 5);
+    StartSession();
+    editor::State.MapName = "CAF\x82.MAP";  // e acute in code page 437
+    editor::ShowStatus();
+    EXPECT_EQ(platform::headless::Title().rfind("mapedit \u2014 CAF?.MAP \u2014 (1, 1)", 0), 0u)
+        << platform::headless::Title();
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
