@@ -307,23 +307,16 @@ void ChooseVideoDrivers() {
 // set. The user's own is taken when it is UTF-8, otherwise C.UTF-8; the C
 // rules come back at once after, for the rest of the program (SDL's own
 // keyboard handling reads typed text past its end in a UTF-8 character set).
-class Utf8CharactersWhileAlive {
-public:
-    Utf8CharactersWhileAlive() {
-        const char* before = std::setlocale(LC_CTYPE, nullptr);
-        before_ = before != nullptr ? before : "C";
-        const char* chosen = std::setlocale(LC_CTYPE, "");
-        const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
-                                                std::strstr(chosen, "utf8") != nullptr);
-        if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-    ~Utf8CharactersWhileAlive() { std::setlocale(LC_CTYPE, before_.c_str()); }
-    Utf8CharactersWhileAlive(const Utf8CharactersWhileAlive&) = delete;
-    Utf8CharactersWhileAlive& operator=(const Utf8CharactersWhileAlive&) = delete;
-
-private:
-    std::string before_;
-};
+void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current != nullptr ? current : "C";
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
+                                            std::strstr(chosen, "utf8") != nullptr);
+    if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, title.c_str());
+    std::setlocale(LC_CTYPE, before.c_str());
+}
 
 }  // namespace
 
@@ -422,8 +415,7 @@ InputEvent ReadInput() {
 void SetDisplayTitle(std::string_view title) {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
-    const Utf8CharactersWhileAlive utf8;
-    SDL_SetWindowTitle(s.Window, std::string(title).c_str());
+    SetTitleInUtf8(s.Window, std::string(title));
 }
 
 }  // namespace platform
