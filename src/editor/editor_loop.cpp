@@ -89,7 +89,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapName) {
+void StartEditor(std::string_view mapName, platform::NameLength length) {
     auto& st = State;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
     // The tile pictures are drawn and captured on page 0 while page 1 is shown.
@@ -114,6 +114,7 @@ void StartEditor(std::string_view mapName) {
     st.Drag = DragState{};
     st.History = UndoHistory{};
     st.MapName = mapName;
+    st.MapNameLength = length;
     st.SaveError = 0;
     st.ShownTitle.clear();
 
@@ -125,9 +126,9 @@ void StartEditor(std::string_view mapName) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapName) {
+void RunEditor(std::string_view mapName, platform::NameLength length) {
     auto& st = State;
-    StartEditor(mapName);
+    StartEditor(mapName, length);
     do {
         RefreshView();
         ShowStatus();
@@ -185,7 +186,7 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
-    const int error = map::SaveMapFile(st.MapName);
+    const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();

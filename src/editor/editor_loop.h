@@ -6,12 +6,15 @@
 
 namespace editor {
 
-// `mapName` is the file the map is saved to by Ctrl+S, and is shown in the title.
-void RunEditor(std::string_view mapName = "");
+// `mapName` is the file the map is saved to by Ctrl+S (as much of it as
+// `length` says, as for the closing save), and is shown in the title.
+void RunEditor(std::string_view mapName = "",
+               platform::NameLength length = platform::NameLength::Typed);
 
 // Everything RunEditor does before its loop: graphics opened, the tiles loaded
 // on the hidden page, the start state, the sidebar on both display pages.
-void StartEditor(std::string_view mapName = "");
+void StartEditor(std::string_view mapName = "",
+                 platform::NameLength length = platform::NameLength::Typed);
 
 // Reads one key or window action (platform::ReadInput) and carries it out:
 // a key by comparing its character, as the editor always has; an arrow key,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_service.h"
+
 namespace editor {
 
 // DrawnPageX set to this asks the next RefreshView for a whole new view.
@@ -88,6 +90,7 @@ struct EditorState {
     DragState Drag;
     UndoHistory History;
     std::string MapName;  // the file the map is saved to
+    platform::NameLength MapNameLength = platform::NameLength::Typed;  // how much of it counts
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string ShownTitle;  // the title last given to the display
