@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,7 +87,10 @@ protected:
         return files == 2;
     }
 
-    Transcript RunProgram(const std::string& input) {
+    // Runs the program on `input`. With `meanwhile`, the input stays open after
+    // it (no end of input follows) while `meanwhile` is given the process.
+    Transcript RunProgram(const std::string& input,
+                          const std::function<void(pid_t)>& meanwhile = nullptr) {
         int in[2];
         int out[2];
         int err[2];
@@ -113,6 +119,7 @@ protected:
             if (put <= 0) break;
             left.remove_prefix(static_cast<std::size_t>(put));
         }
+        if (meanwhile) meanwhile(pid);
         close(in[1]);
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         std::string* texts[2] = {&run.Output, &run.Errors};
@@ -273,6 +280,51 @@ TEST_F(Dialogue, TheEndOfInputAtTheFinalWaitCountsAsEnter) {
     EXPECT_EQ(run.Output, Prompts);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
     EXPECT_EQ(ReadFile("LAST.MAP"), Empty3x2);
+}
+
+// Waits up to 10 seconds for `done`; whether it came.
+bool Within10Seconds(const std::function<bool()>& done) {
+    using namespace std::chrono_literals;
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// Whether the process has ended, leaving it to be waited for.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// The map is written before the wait for Enter: the break key pressed at the
+// wait ends the run with 255, and the saved map stays.
+TEST_F(Dialogue, ABreakAtTheFinalWaitKeepsTheSavedMap) {
+    bool savedBeforeTheWait = false;
+    const Transcript run = RunProgram("n\nKEPT.MAP\n3\n2\nE", [&](pid_t pid) {
+        // Enter is not typed: the program waits for it, with the map saved.
+        savedBeforeTheWait = Within10Seconds([&] { return ReadFile("KEPT.MAP") == Empty3x2; });
+        kill(pid, SIGINT);
+    });
+    EXPECT_TRUE(savedBeforeTheWait) << "the map was not on disk while the program waited";
+    EXPECT_EQ(run.ExitCode, 255);
+    EXPECT_EQ(run.Output, Prompts + "^C\n");
+    EXPECT_EQ(ReadFile("KEPT.MAP"), Empty3x2);
+}
+
+// A save that fails ends the run with its report at once: the program does
+// not wait for Enter first.
+TEST_F(Dialogue, AFailedSaveEndsWithItsReportBeforeAnyWait) {
+    bool endedWithoutEnter = false;
+    const Transcript run = RunProgram("n\nGONE/NEW.MAP\n3\n2\nE", [&](pid_t pid) {
+        endedWithoutEnter = Within10Seconds([&] { return HasEnded(pid); });
+    });
+    EXPECT_TRUE(endedWithoutEnter) << "the program waited for Enter after a failed save";
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(run.Output, Prompts + "Runtime error 003 at 0001:0003.\r\n");
+    EXPECT_TRUE(NothingSaved());
 }
 
 }  // namespace
