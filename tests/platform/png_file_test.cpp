@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
+#include "support/ega_colours.h"
 
 namespace fs = std::filesystem;
 using platform::ReadPng;
@@ -117,7 +117,7 @@ TEST(PngFile, IsAPaletteFileInTheEgaColours) {
         const auto rgb = (std::uint32_t(std::uint8_t(text[plte + 4 + i * 3])) << 16) |
                          (std::uint32_t(std::uint8_t(text[plte + 5 + i * 3])) << 8) |
                          std::uint8_t(text[plte + 6 + i * 3]);
-        EXPECT_EQ(rgb, platform::EgaPalette[i]) << "palette entry " << i;
+        EXPECT_EQ(rgb, testing_support::EgaColours[i]) << "palette entry " << i;
     }
 }
 

@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/ega_colours.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
 
@@ -170,11 +170,11 @@ protected:
                 if (!inside) continue;
                 const int wx = fit.X + static_cast<int>((x + 0.5) * fit.Width / PageWidth);
                 const int wy = fit.Y + static_cast<int>((y + 0.5) * fit.Height / PageHeight);
-                if (capture.At(wx, wy) != platform::EgaPalette[colour]) {
+                if (capture.At(wx, wy) != testing_support::EgaColours[colour]) {
                     if (wrong++ == 0) {
                         first << "page pixel (" << x << ", " << y << ") at window (" << wx << ", "
                               << wy << ") is #" << std::hex << capture.At(wx, wy) << ", not #"
-                              << platform::EgaPalette[colour] << std::dec;
+                              << testing_support::EgaColours[colour] << std::dec;
                     }
                 }
             }
