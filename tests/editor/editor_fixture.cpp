@@ -11,6 +11,7 @@
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
 #include "platform/headless/headless_keys.h"
+#include "support/screen_layout.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
@@ -36,14 +37,16 @@ Region ImageRegion(const void* image) {
                   std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
 }
 
+namespace layout = testing_support;
+
 Region CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
-    return RegionOf(page, (viewColumn - 1) * tiles::CellWidth, (viewRow - 1) * tiles::CellHeight,
-                    tiles::CellWidth, tiles::CellHeight);
+    return RegionOf(page, (viewColumn - 1) * layout::CellWidth, (viewRow - 1) * layout::CellHeight,
+                    layout::CellWidth, layout::CellHeight);
 }
 
 Region SidebarRegion(const platform::Page& page) {
-    constexpr int ViewRight = editor::ViewColumns * tiles::CellWidth;  // 420
-    return RegionOf(page, ViewRight, 0, platform::ScreenWidth - ViewRight, platform::ScreenHeight);
+    return RegionOf(page, layout::ViewWidth, 0, platform::ScreenWidth - layout::ViewWidth,
+                    platform::ScreenHeight);
 }
 
 const platform::Page& VisiblePage() {
@@ -60,10 +63,10 @@ Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view labe
                     bool withCursor) {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
-    const int sx = (viewColumn - 1) * tiles::CellWidth;
-    const int sy = (viewRow - 1) * tiles::CellHeight;
+    const int sx = (viewColumn - 1) * layout::CellWidth;
+    const int sy = (viewRow - 1) * layout::CellHeight;
     platform::PutImage(sx, sy, tiles::TileImageOf(tile), platform::CopyPut);
-    platform::OutTextXY(sx + editor::LabelOffset, sy + editor::LabelOffset, label);
+    platform::OutTextXY(sx + layout::LabelOffset, sy + layout::LabelOffset, label);
     if (withCursor) platform::PutImage(sx, sy, tiles::CursorImage(), platform::XORPut);
     Region r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
     g = *saved;
@@ -73,8 +76,18 @@ Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view labe
 Region ExpectedSidebar() {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
+    const auto& st = editor::State;
     platform::ClearDevice();
-    editor::DrawSidebar();
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 3);
+    platform::OutTextXY(layout::TileLabel.X, layout::TileLabel.Y, "CURRENT TILE");
+    platform::PutImage(layout::TilePreview.X, layout::TilePreview.Y,
+                       tiles::TileImageOf(st.CurrentTile), platform::CopyPut);
+    platform::OutTextXY(layout::RoomLabel.X, layout::RoomLabel.Y, "CURRENT ROOM");
+    platform::OutTextXY(layout::RoomCounter.X, layout::RoomCounter.Y,
+                        std::to_string(st.CurrentRoom));
+    platform::OutTextXY(layout::TrapLabel.X, layout::TrapLabel.Y, "CURRENT TRAP");
+    platform::OutTextXY(layout::TrapCounter.X, layout::TrapCounter.Y,
+                        std::to_string(st.CurrentTrap));
     Region r = SidebarRegion(g.Pages[g.ActivePage]);
     g = *saved;
     return r;

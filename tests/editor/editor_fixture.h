@@ -31,13 +31,15 @@ Region SidebarRegion(const platform::Page& page);  // x 420 to 639, the whole he
 const platform::Page& VisiblePage();
 const platform::Page& HiddenPage();
 
-// What a view cell should look like: the tile, its label, and the cursor on
-// top when `withCursor`; drawn with the device's own operations on a copy of
-// the screen that is thrown away after.
+// What a view cell should look like: the tile, its label 10 pixels in from
+// the cell's corner, and the cursor on top when `withCursor`; drawn with the
+// device's own operations at the places of support/screen_layout.h, on a copy
+// of the screen that is thrown away after.
 Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label, bool withCursor);
 
-// What the sidebar should look like when drawn whole on a clear page with the
-// current tile and counters of the editor state.
+// What the sidebar should look like on a clear page with the current tile and
+// counters of the editor state: its texts and the preview drawn at the places
+// of support/screen_layout.h, not by the editor's own sidebar code.
 Region ExpectedSidebar();
 
 // Writes a tile list and 133 tile pictures into `folder`: each tile a 30 x 25

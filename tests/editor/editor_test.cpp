@@ -216,9 +216,7 @@ TEST_F(EditorTest, CursorKeysAtTheMapsEdgeDoNothing) {
     EXPECT_EQ(editor::State.CursorY, 15);
 }
 
-Region PreviewRegion(const platform::Page& page) {
-    return RegionOf(page, 500, 50, tiles::CellWidth, tiles::CellHeight);
-}
+Region PreviewRegion(const platform::Page& page) { return RegionOf(page, 500, 50, 30, 25); }
 
 TEST_F(EditorTest, TileNumbersWrapFrom123ToMinus9AndBack) {
     FillPatternMap(5, 5);

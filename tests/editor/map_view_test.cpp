@@ -12,12 +12,13 @@
 #include "editor/map_view.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
+#include "support/screen_layout.h"
 #include "tiles/tile_library.h"
 
 namespace {
 
-constexpr int CellW = tiles::CellWidth;
-constexpr int CellH = tiles::CellHeight;
+constexpr int CellW = testing_support::CellWidth;
+constexpr int CellH = testing_support::CellHeight;
 constexpr std::uint8_t OutsideColor = 1;
 constexpr std::uint8_t LabelColor = 15;  // the drawing colour
 
@@ -99,7 +100,7 @@ protected:
         const platform::GraphState saved = platform::Graph;
         platform::SetActivePage(0);
         platform::ClearDevice();
-        platform::OutTextXY(editor::LabelOffset, editor::LabelOffset, text);
+        platform::OutTextXY(testing_support::LabelOffset, testing_support::LabelOffset, text);
         std::vector<bool> mask(CellW * CellH);
         bool any = false;
         for (int y = 0; y < CellH; ++y) {
