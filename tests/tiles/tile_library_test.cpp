@@ -1,14 +1,18 @@
 // The tile library on small tile sets in a folder of their own.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "support/child_run.h"
 #include "tile_test_support.h"
 #include "tiles/tile_library.h"
 
@@ -314,6 +318,45 @@ TEST_F(TileLibraryDeathTest, AMissingFolderStopsWithError3) {
 TEST_F(TileLibraryDeathTest, AMissingTileListStopsWithError2) {
     EXPECT_EXIT(LoadWithReportOnStderr(), ::testing::ExitedWithCode(2),
                 "Runtime error 002 at 0003:0001\\.");
+}
+
+// Bytes of address space the process holds now.
+long AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+// No memory for a picture: in a child whose address space is held to what it
+// has, and whose heap is then used up in blocks of the picture's size, the
+// library's allocation of a 255 x 255 picture fails.
+TEST_F(TileLibrary, NoMemoryForAPictureStopsWithError203) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer's allocator reserves its memory up front, so an address-space "
+           "limit does not bind it; the plain build runs this test";
+#endif
+    // Two bytes only: every pixel is a missing byte, so reading the file needs
+    // almost no memory, and only the captured picture needs much.
+    Write("BIG.TIL", {255, 255});
+    WriteTileList({"BIG.TIL"});
+    const std::size_t pictureBytes = platform::ImageSize(1, 1, 255, 255);
+    const testing_support::ChildResult child = testing_support::RunInChild([&] {
+        std::vector<void*> used;
+        used.reserve(1 << 20);
+        void* spare = std::malloc(16384);  // room for the report's small allocations
+        const rlim_t held = rlim_t(AddressSpaceInUse()) + (rlim_t(1) << 20);
+        const rlimit limit{held, held};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(testing_support::SetupFailed);
+        while (void* block = std::malloc(pictureBytes)) used.push_back(block);
+        std::free(spare);
+        tiles::LoadTileLibrary();
+        std::_Exit(0);
+    });
+    ASSERT_NE(child.ExitCode, testing_support::SetupFailed) << "cannot limit the address space";
+    EXPECT_EQ(child.ExitCode, 203) << child.Err;
+    EXPECT_EQ(child.Out, "Runtime error 203 at 0003:0003.\r\n");
 }
 
 }  // namespace
