@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/picture/png_file.h"
@@ -295,6 +296,39 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
 
     ASSERT_TRUE(testing_support::Xdotool("key ctrl+Pause"));
     EXPECT_EQ(testing_support::WaitForExit(Pid), 255);
+}
+
+// Alt+Enter makes the window fill the screen, and a second one gives it back
+// its own size; neither reaches the program as a key.
+// Disabled while the window does not follow Alt+Enter without a window
+// manager (no window manager runs under the tests): today it keeps its size.
+TEST_F(WindowTest, DISABLED_AltEnterGoesToFullScreenAndBack) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const auto size = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(X, Win, &attributes);
+        return std::pair{attributes.width, attributes.height};
+    };
+    // Waits up to 10 seconds for the window to take `want`; its size then.
+    const auto sizeBecomes = [&](std::pair<int, int> want) {
+        for (int i = 0; i < 100 && size() != want; ++i) std::this_thread::sleep_for(100ms);
+        return size();
+    };
+    const std::pair own = size();
+    const std::pair screen{DisplayWidth(X, DefaultScreen(X)), DisplayHeight(X, DefaultScreen(X))};
+    ASSERT_NE(own, screen) << "the window must start smaller than the screen";
+
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+    EXPECT_EQ(sizeBecomes(screen), screen) << "after Alt+Enter";
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+    EXPECT_EQ(sizeBecomes(own), own) << "after the second Alt+Enter";
+
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key x"));
+    EXPECT_EQ(KeysRead(1), std::vector<int>{'x'}) << "Alt+Enter gave the program a key";
 }
 
 // A window manager asks a window to close with a WM_DELETE_WINDOW message;
