@@ -4,7 +4,8 @@
 // screen at the last key wait pixel for pixel with a committed picture.
 //
 // MAPEDIT_UPDATE_GOLDEN=1 rewrites the pictures under tests/editor/golden/
-// from the runs instead of comparing them; look at each one before committing.
+// from the runs instead of comparing them, and fails each run so that no
+// rewritten picture passes for a check; look at each one before committing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -112,7 +113,9 @@ TEST_P(SessionTest, SavesTheExpectedMapAndShowsTheExpectedScreen) {
     ASSERT_EQ(height, platform::ScreenHeight);
     if (UpdateGolden()) {
         ASSERT_TRUE(platform::WritePng(golden.string(), width, height, got.data(), error)) << error;
-        GTEST_SKIP() << "rewrote " << golden;
+        FAIL() << "rewrote " << golden
+               << ": a rewritten picture proves nothing; look at it, then run again without "
+                  "MAPEDIT_UPDATE_GOLDEN";
     }
     std::vector<std::uint8_t> want;
     ASSERT_TRUE(platform::ReadPng(golden.string(), width, height, want, error))

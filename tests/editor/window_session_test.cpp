@@ -29,6 +29,7 @@
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/needs.h"
 #include "support/x_window.h"
 
 namespace {
@@ -162,10 +163,9 @@ std::string Differences(const WindowCapture& capture, const std::vector<std::uin
 class WindowSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
-                            "(scripts/test starts Xvfb for it)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: this test needs an X display "
+                     "(scripts/test starts Xvfb for it)");
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }

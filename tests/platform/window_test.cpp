@@ -33,6 +33,7 @@
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "support/ega_colours.h"
+#include "support/needs.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
 
@@ -67,10 +68,9 @@ void KeepCapture(const WindowCapture& capture) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X display "
-                            "(scripts/test starts Xvfb for them)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: the window tests need an X display "
+                     "(scripts/test starts Xvfb for them)");
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
         std::string pattern = (fs::temp_directory_path() / "mapedit-window-XXXXXX").string();
