@@ -26,9 +26,10 @@ constexpr Place RoomCounter{515, 110};
 constexpr Place TrapLabel{490, 140};  // "CURRENT TRAP"
 constexpr Place TrapCounter{515, 150};
 
-// The small font at the size the editor uses: a character stands 7 pixels
-// tall and the next one starts 5 pixels to its right.
+// The small font at the size the editor uses: a character is 4 pixels wide
+// and 7 tall, and the next one starts 5 pixels to its right.
 constexpr int TextHeight = 7;
 constexpr int TextAdvance = 5;
+constexpr int CharacterWidth = 4;
 
 }  // namespace testing_support
