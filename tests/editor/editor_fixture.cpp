@@ -1,8 +1,6 @@
 // The running editor of the tests: fixture tiles, a patterned map, typed keys.
 #include "editor_fixture.h"
 
-#include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "editor/editor_loop.h"
@@ -12,39 +10,21 @@
 #include "map/map_grid.h"
 #include "platform/headless/headless_keys.h"
 #include "support/screen_layout.h"
+#include "support/tile_files.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
 
 namespace fs = std::filesystem;
 
-Region RegionOf(const platform::Page& page, int x, int y, int width, int height) {
-    Region r{width, height, {}};
-    r.Pixels.reserve(std::size_t(width) * std::size_t(height));
-    for (int row = y; row < y + height; ++row) {
-        for (int col = x; col < x + width; ++col) {
-            r.Pixels.push_back(page.Pixels[std::size_t(row) * platform::ScreenWidth + col]);
-        }
-    }
-    return r;
-}
-
-Region ImageRegion(const void* image) {
-    platform::ImageHeader header{};
-    std::memcpy(&header, image, sizeof header);
-    const auto* pixels = static_cast<const std::uint8_t*>(image) + sizeof header;
-    return Region{header.Width, header.Height,
-                  std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
-}
-
 namespace layout = testing_support;
 
-Region CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
+Picture CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
     return RegionOf(page, (viewColumn - 1) * layout::CellWidth, (viewRow - 1) * layout::CellHeight,
                     layout::CellWidth, layout::CellHeight);
 }
 
-Region SidebarRegion(const platform::Page& page) {
+Picture SidebarRegion(const platform::Page& page) {
     return RegionOf(page, layout::ViewWidth, 0, platform::ScreenWidth - layout::ViewWidth,
                     platform::ScreenHeight);
 }
@@ -59,8 +39,8 @@ const platform::Page& HiddenPage() {
     return g.Pages[1 - g.VisualPage];
 }
 
-Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
-                    bool withCursor) {
+Picture ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
+                     bool withCursor) {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
     const int sx = (viewColumn - 1) * layout::CellWidth;
@@ -68,12 +48,12 @@ Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view labe
     platform::PutImage(sx, sy, tiles::TileImageOf(tile), platform::CopyPut);
     platform::OutTextXY(sx + layout::LabelOffset, sy + layout::LabelOffset, label);
     if (withCursor) platform::PutImage(sx, sy, tiles::CursorImage(), platform::XORPut);
-    Region r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
+    Picture r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
     g = *saved;
     return r;
 }
 
-Region ExpectedSidebar() {
+Picture ExpectedSidebar() {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
     const auto& st = editor::State;
@@ -88,15 +68,9 @@ Region ExpectedSidebar() {
     platform::OutTextXY(layout::TrapLabel.X, layout::TrapLabel.Y, "CURRENT TRAP");
     platform::OutTextXY(layout::TrapCounter.X, layout::TrapCounter.Y,
                         std::to_string(st.CurrentTrap));
-    Region r = SidebarRegion(g.Pages[g.ActivePage]);
+    Picture r = SidebarRegion(g.Pages[g.ActivePage]);
     g = *saved;
     return r;
-}
-
-static void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
 }
 
 void WriteFixtureTiles(const fs::path& folder) {
@@ -118,10 +92,11 @@ void WriteFixtureTiles(const fs::path& folder) {
             }
         }
         const std::string name = "T" + std::to_string(index) + ".PIC";
-        WriteBytes(folder / name, bytes);
+        testing_support::WriteBytes(folder / name, bytes);
         list += name + "\r\n";
     }
-    WriteBytes(folder / "GRAPHIC.GAM", std::vector<std::uint8_t>(list.begin(), list.end()));
+    testing_support::WriteBytes(folder / "GRAPHIC.GAM",
+                                std::vector<std::uint8_t>(list.begin(), list.end()));
 }
 
 int PatternTile(int x, int y) { return (x * 7 + y * 3) % 120 - 9; }

@@ -62,7 +62,7 @@ void ExpectViewMatchesMap() {
 // Both display pages carry the sidebar of the current state, drawn as on a clear page.
 void ExpectSidebarOnBothPages() {
     const auto& g = platform::Graph;
-    const Region expected = ExpectedSidebar();
+    const Picture expected = ExpectedSidebar();
     EXPECT_EQ(SidebarRegion(g.Pages[0]), expected);
     EXPECT_EQ(SidebarRegion(g.Pages[1]), expected);
 }
@@ -216,7 +216,7 @@ TEST_F(EditorTest, CursorKeysAtTheMapsEdgeDoNothing) {
     EXPECT_EQ(editor::State.CursorY, 15);
 }
 
-Region PreviewRegion(const platform::Page& page) { return RegionOf(page, 500, 50, 30, 25); }
+Picture PreviewRegion(const platform::Page& page) { return RegionOf(page, 500, 50, 30, 25); }
 
 TEST_F(EditorTest, TileNumbersWrapFrom123ToMinus9AndBack) {
     FillPatternMap(5, 5);
@@ -227,14 +227,14 @@ TEST_F(EditorTest, TileNumbersWrapFrom123ToMinus9AndBack) {
     Press("-");
     EXPECT_EQ(editor::State.CurrentTile, 123);
     for (const auto& page : platform::Graph.Pages) {
-        EXPECT_EQ(PreviewRegion(page), ImageRegion(tiles::TileImageOf(123)));
+        EXPECT_EQ(PreviewRegion(page), PictureOfImage(tiles::TileImageOf(123)));
     }
     ExpectSidebarOnBothPages();
 
     Press("=");
     EXPECT_EQ(editor::State.CurrentTile, -9);
     for (const auto& page : platform::Graph.Pages) {
-        EXPECT_EQ(PreviewRegion(page), ImageRegion(tiles::TileImageOf(-9)));
+        EXPECT_EQ(PreviewRegion(page), PictureOfImage(tiles::TileImageOf(-9)));
     }
     ExpectSidebarOnBothPages();
 }

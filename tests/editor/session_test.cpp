@@ -77,36 +77,29 @@ namespace layout = testing_support;
 
 // A tile picture as its file holds it: width, height, one byte per pixel, a
 // missing byte read as 26; the screen keeps a colour's low four bits.
-struct TilePicture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Colours;
-    std::uint8_t At(int x, int y) const { return Colours[std::size_t(y * Width + x)] & 15; }
-};
-
-TilePicture ReadTilePicture(const fs::path& path) {
+Picture ReadPicture(const fs::path& path) {
     const std::string bytes = ReadFile(path);
     const auto byte = [&](std::size_t i) -> std::uint8_t {
         return i < bytes.size() ? std::uint8_t(bytes[i]) : 26;
     };
-    TilePicture picture{byte(0), byte(1), {}};
+    Picture picture{byte(0), byte(1), {}};
     for (int i = 0; i < picture.Width * picture.Height; ++i) {
-        picture.Colours.push_back(byte(std::size_t(2 + i)));
+        picture.Pixels.push_back(byte(std::size_t(2 + i)) & 15);
     }
     return picture;
 }
 
 // The sample's pictures by tile number: line k of "GRAPHIC.GAM" (CR LF lines,
 // a name of at most 15 characters) gives tile number k - 10.
-std::map<int, TilePicture> ReadSampleTiles(const fs::path& folder) {
-    std::map<int, TilePicture> tiles;
+std::map<int, Picture> ReadSampleTiles(const fs::path& folder) {
+    std::map<int, Picture> tiles;
     const std::string list = ReadFile(folder / "GRAPHIC.GAM");
     int tile = -9;
     for (std::size_t start = 0; start < list.size(); ++tile) {
         std::size_t end = list.find("\r\n", start);
         if (end == std::string::npos) end = list.size();
         const std::string name = list.substr(start, std::min<std::size_t>(end - start, 15));
-        if (!name.empty()) tiles[tile] = ReadTilePicture(folder / name);
+        if (!name.empty()) tiles[tile] = ReadPicture(folder / name);
         start = end + 2;
     }
     return tiles;
@@ -187,7 +180,7 @@ Box TextBox(int x, int y, int length) {
 // The independent check of one session's screen; "" when it holds, else what
 // does not and where first.
 std::string CheckScreen(const std::vector<std::uint8_t>& screen, const SavedMap& map,
-                        const SessionEnd& end, const std::map<int, TilePicture>& tiles) {
+                        const SessionEnd& end, const std::map<int, Picture>& tiles) {
     std::ostringstream first;
     int wrong = 0;
     const auto pixel = [&](int x, int y) { return int(screen[std::size_t(y * 640 + x)]); };
@@ -203,7 +196,7 @@ std::string CheckScreen(const std::vector<std::uint8_t>& screen, const SavedMap&
                    "every sample tile to be 30 x 25";
         }
     }
-    const TilePicture& cursor = tiles.at(35);
+    const Picture& cursor = tiles.at(35);
     const int pageX = (end.CursorX - 1) / layout::ViewColumns;
     const int pageY = (end.CursorY - 1) / layout::ViewRows;
 
@@ -216,7 +209,7 @@ std::string CheckScreen(const std::vector<std::uint8_t>& screen, const SavedMap&
             const int tile = inside ? map.At(0, mx, my) : 0;
             const auto found = tiles.find(tile);
             if (found == tiles.end()) continue;  // the program's own picture for a tile without one
-            const TilePicture& picture = found->second;
+            const Picture& picture = found->second;
             const bool cursorHere = mx == end.CursorX && my == end.CursorY;
             const int sx = c * layout::CellWidth;
             const int sy = r * layout::CellHeight;
