@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/ega_colours.h"
 #include "support/needs.h"
 #include "support/x_window.h"
 
@@ -142,7 +142,7 @@ std::string Differences(const WindowCapture& capture, const std::vector<std::uin
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const std::uint8_t colour = page[std::size_t(y + dy) * W + (x + dx)];
-                        const int c = int((platform::EgaPalette[colour] >> shift) & 0xFF);
+                        const int c = int((testing_support::EgaColours[colour] >> shift) & 0xFF);
                         low = std::min(low, c);
                         high = std::max(high, c);
                     }

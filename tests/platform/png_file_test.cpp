@@ -145,7 +145,7 @@ TEST(PngFile, AClearColourIsTransparentAndTheOthersOpaque) {
                                       std::uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
             ASSERT_EQ(rgba[i * 4 + 3], pixels[i] == clear ? 0 : 0xFF) << "pixel " << i;
             if (pixels[i] != clear) {
-                ASSERT_EQ(rgb, platform::EgaPalette[pixels[i]]) << "pixel " << i;
+                ASSERT_EQ(rgb, testing_support::EgaColours[pixels[i]]) << "pixel " << i;
             }
         }
     }
