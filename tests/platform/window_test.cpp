@@ -298,11 +298,52 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     EXPECT_EQ(testing_support::WaitForExit(Pid), 255);
 }
 
-// Alt+Enter makes the window fill the screen, and a second one gives it back
-// its own size; neither reaches the program as a key.
-// Disabled while the window does not follow Alt+Enter without a window
-// manager (no window manager runs under the tests): today it keeps its size.
-TEST_F(WindowTest, DISABLED_AltEnterGoesToFullScreenAndBack) {
+// A window asks the window manager for full screen with a _NET_WM_STATE
+// message to the root window, and the window manager gives it the screen's
+// size, or its own size back when it asks to leave. No window manager runs
+// here, so the test does that part for the window under test: what this
+// answers, for the messages that came within `wait`.
+void AnswerFullScreenRequests(Display* x, Window win, std::chrono::milliseconds wait,
+                              int& requests) {
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    static XWindowAttributes before{};
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(x) > 0) {
+            XEvent event{};
+            XNextEvent(x, &event);
+            if (event.type != ClientMessage || event.xclient.window != win ||
+                event.xclient.message_type != state || Atom(event.xclient.data.l[1]) != fullScreen)
+                continue;
+            XWindowAttributes now{};
+            XGetWindowAttributes(x, win, &now);
+            const bool isFull = now.width == DisplayWidth(x, DefaultScreen(x)) &&
+                                now.height == DisplayHeight(x, DefaultScreen(x));
+            const long action = event.xclient.data.l[0];  // 0 leave, 1 enter, 2 toggle
+            const bool enter = action == 1 || (action == 2 && !isFull);
+            ++requests;
+            if (enter) {
+                before = now;
+                XMoveResizeWindow(x, win, 0, 0, unsigned(DisplayWidth(x, DefaultScreen(x))),
+                                  unsigned(DisplayHeight(x, DefaultScreen(x))));
+                XChangeProperty(x, win, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+            } else if (before.width > 0) {
+                XMoveResizeWindow(x, win, before.x, before.y, unsigned(before.width),
+                                  unsigned(before.height));
+                XDeleteProperty(x, win, state);
+            }
+            XFlush(x);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// Alt+Enter takes the window to full screen: it takes the screen's size and
+// shows the page there; a second Alt+Enter gives it its own size again.
+// Neither reaches the program as a key.
+TEST_F(WindowTest, AltEnterGoesToFullScreenAndBack) {
     StartProbe();
     ASSERT_EQ(WaitForPicture(), "");
     const auto size = [&] {
@@ -310,21 +351,28 @@ TEST_F(WindowTest, DISABLED_AltEnterGoesToFullScreenAndBack) {
         XGetWindowAttributes(X, Win, &attributes);
         return std::pair{attributes.width, attributes.height};
     };
-    // Waits up to 10 seconds for the window to take `want`; its size then.
-    const auto sizeBecomes = [&](std::pair<int, int> want) {
-        for (int i = 0; i < 100 && size() != want; ++i) std::this_thread::sleep_for(100ms);
-        return size();
-    };
     const std::pair own = size();
     const std::pair screen{DisplayWidth(X, DefaultScreen(X)), DisplayHeight(X, DefaultScreen(X))};
     ASSERT_NE(own, screen) << "the window must start smaller than the screen";
+    XSelectInput(X, DefaultRootWindow(X), SubstructureNotifyMask);
+    XSync(X, False);
 
+    // Answers the window's requests, then waits up to 10 seconds for `want`.
+    int requests = 0;
+    const auto sizeBecomes = [&](std::pair<int, int> want) {
+        for (int i = 0; i < 50 && size() != want; ++i)
+            AnswerFullScreenRequests(X, Win, 200ms, requests);
+        return size();
+    };
     ASSERT_TRUE(testing_support::FocusWindow(Win));
     ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
     EXPECT_EQ(sizeBecomes(screen), screen) << "after Alt+Enter";
+    EXPECT_EQ(WaitForPicture(), "") << "at full screen";
     ASSERT_TRUE(testing_support::FocusWindow(Win));
     ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
     EXPECT_EQ(sizeBecomes(own), own) << "after the second Alt+Enter";
+    EXPECT_EQ(WaitForPicture(), "") << "back at its own size";
+    RecordProperty("FullScreenRequests", requests);
 
     ASSERT_TRUE(testing_support::FocusWindow(Win));
     ASSERT_TRUE(testing_support::Xdotool("key x"));
