@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/tile_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,12 +59,10 @@ protected:
         Folder = pattern;
         // The editor's tile list: 45 lines fill slots -9 to 35, the outside
         // image and the cursor included; every line names one 30 x 25 tile.
-        std::string tile = {30, 25};
-        tile.append(30 * 25, '\x01');
-        WriteFile("TILE.PIC", tile);
-        std::string list;
-        for (int line = 0; line < 45; ++line) list += "TILE.PIC\r\n";
-        WriteFile("GRAPHIC.GAM", list);
+        testing_support::WriteBytes(Folder / "TILE.PIC", testing_support::SolidTile(30, 25, 1));
+        testing_support::WriteBytes(
+            Folder / "GRAPHIC.GAM",
+            testing_support::DosLines(std::vector<std::string>(45, "TILE.PIC")));
     }
 
     void TearDown() override { fs::remove_all(Folder); }
