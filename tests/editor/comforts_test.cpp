@@ -105,7 +105,7 @@ std::set<std::pair<int, int>> ChangedTiles(const map::MapGrid& before, const map
     return cells;
 }
 
-Region ViewRegion(const platform::Page& page) {
+Picture ViewRegion(const platform::Page& page) {
     return RegionOf(page, 0, 0, editor::ViewColumns * tiles::CellWidth,
                     editor::ViewRows * tiles::CellHeight);
 }
@@ -251,7 +251,7 @@ TEST_F(ComfortsTest, PaletteShowsEverySlotAndAClickChoosesATileAndPutsTheViewBac
     FillPatternMap(30, 20);
     StartSession();
     Press("66");
-    const Region view = ViewRegion(VisiblePage());
+    const Picture view = ViewRegion(VisiblePage());
     FunctionKey(2);
     // Each slot in its own cell with its number; the current tile framed.
     for (const int tile : {-9, 0, 12, 35, 123}) {
@@ -259,8 +259,8 @@ TEST_F(ComfortsTest, PaletteShowsEverySlotAndAClickChoosesATileAndPutsTheViewBac
         const int slot = tile - tiles::FirstTile;
         const int column = slot % editor::PaletteColumns + 1;
         const int row = slot / editor::PaletteColumns + 1;
-        const Region shown = CellRegion(VisiblePage(), column, row);
-        const Region plain = ExpectedCell(column, row, tile, std::to_string(tile), false);
+        const Picture shown = CellRegion(VisiblePage(), column, row);
+        const Picture plain = ExpectedCell(column, row, tile, std::to_string(tile), false);
         if (tile == 0) {
             EXPECT_NE(shown, plain) << "the current tile is framed";
             EXPECT_EQ(shown.Pixels[0], 15);
@@ -303,8 +303,8 @@ TEST_F(ComfortsTest, OverviewClickMovesTheCursorAndTheViewToThatCellsPage) {
     EXPECT_EQ(scale.CellWidth, 7);
     EXPECT_EQ(scale.CellHeight, 7);
     // A cell reduced to 7 x 7 pixels of its tile; the page shown is framed in white.
-    const Region cell = RegionOf(VisiblePage(), 20 * 7, 30 * 7, 7, 7);
-    const Region tile = ImageRegion(tiles::TileImageOf(PatternTile(21, 31)));
+    const Picture cell = RegionOf(VisiblePage(), 20 * 7, 30 * 7, 7, 7);
+    const Picture tile = PictureOfImage(tiles::TileImageOf(PatternTile(21, 31)));
     EXPECT_EQ(cell.Pixels[6 * 7 + 6], tile.Pixels[std::size_t(6 * 25 / 7) * 30 + 6 * 30 / 7]);
     EXPECT_EQ(VisiblePage().Pixels[std::size_t(12 * 7) * platform::ScreenWidth + 14 * 7], 15);
 
@@ -330,7 +330,7 @@ TEST_F(ComfortsTest, OverviewClickMovesTheCursorAndTheViewToThatCellsPage) {
 TEST_F(ComfortsTest, HelpOverlayClosesOnAnyKeyOrClickWithoutCarryingItOut) {
     FillPatternMap(30, 20);
     StartSession();
-    const Region view = ViewRegion(VisiblePage());
+    const Picture view = ViewRegion(VisiblePage());
     FunctionKey(1);
     // The view black but for the heading and the table's lines, one each 10
     // pixels down, as the device draws them.
@@ -345,7 +345,7 @@ TEST_F(ComfortsTest, HelpOverlayClosesOnAnyKeyOrClickWithoutCarryingItOut) {
             platform::OutTextXY(6, y, line);
             y += 10;
         }
-        const Region expected = ViewRegion(g.Pages[g.ActivePage]);
+        const Picture expected = ViewRegion(g.Pages[g.ActivePage]);
         g = *copy;
         EXPECT_EQ(ViewRegion(VisiblePage()), expected);
     }

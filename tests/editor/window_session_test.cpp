@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/needs.h"
 #include "support/shown_page.h"
 #include "support/x_window.h"
 
@@ -122,10 +122,9 @@ HeadlessRun RunHeadless() {
 class WindowSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
-                            "(scripts/test starts Xvfb for it)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: this test needs an X display "
+                     "(scripts/test starts Xvfb for it)");
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }

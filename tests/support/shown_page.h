@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/graph/graph.h"
 #include "platform/sdl/window_rect.h"
+#include "support/ega_colours.h"
 #include "support/x_window.h"
 
 namespace testing_support {
@@ -42,7 +42,7 @@ inline std::string ShownPageDifferences(const WindowCapture& capture,
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const std::uint8_t colour = page[std::size_t(y + dy) * W + (x + dx)];
-                        const int c = int((platform::EgaPalette[colour] >> shift) & 0xFF);
+                        const int c = int((EgaColours[colour] >> shift) & 0xFF);
                         low = std::min(low, c);
                         high = std::max(high, c);
                     }
