@@ -195,15 +195,20 @@ bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
     return ReadMap(name, length, true);
 }
 
-void WriteMapFile(std::string_view name, platform::NameLength length) {
+int SaveMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
     const int number = platform::SaveWholeFile(name, bytes, stamp, length);
+    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp};
+    return number;
+}
+
+void WriteMapFile(std::string_view name, platform::NameLength length) {
+    const int number = SaveMapFile(name, length);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
-    loaded = LoadedMapFile{std::string(name), stamp};
 }
 
 }  // namespace map

@@ -115,6 +115,7 @@ void LoadTileLibrary() {
         map::SkipLine(reader);
         if (!name.empty()) {
             LoadTileImage(name, slot);
+            Table.Names[slot - FirstTile] = name;
         }
         ++slot;
     } while (!map::AtEnd(reader) && slot <= LastTile);
@@ -159,6 +160,13 @@ void ReleaseTileLibrary() {
         delete[] image;
         image = nullptr;
     }
+    for (std::string& name : table.Names) name.clear();
+}
+
+std::string_view TileNameOf(int tileNumber) {
+    const auto& table = Table;
+    if (tileNumber < FirstTile || tileNumber > LastTile) return {};
+    return table.Names[tileNumber - FirstTile];
 }
 
 const void* TileImageOf(int tileNumber) { return TileImageIn(Table, tileNumber); }

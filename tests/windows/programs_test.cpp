@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,6 +26,8 @@
 #include "../platform/console_child.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/window_rect.h"
 #include "support/temp_folder.h"
 #include "support/x_window.h"
 
@@ -385,8 +389,23 @@ protected:
         ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
+    // Wine's process has windows of its own beside the editor's, never shown:
+    // the editor's is the one that is mapped.
+    Window FindEditorWindow() {
+        std::string found;
+        if (!testing_support::Xdotool(
+                "search --sync --onlyvisible --all --pid " + std::to_string(Pid), &found))
+            return 0;
+        try {
+            return std::stoul(found);
+        } catch (const std::exception&) {
+            ADD_FAILURE() << "xdotool found no window id: " << found;
+            return 0;
+        }
+    }
+
     void FocusEditor() {
-        Win = testing_support::FindWindow(Pid);
+        Win = FindEditorWindow();
         ASSERT_NE(Win, 0u) << Output();
         ASSERT_TRUE(testing_support::FocusWindow(Win));
     }
@@ -428,12 +447,23 @@ TEST_F(WindowsWindow, TypedSessionSavesTheExpectedMapAndShowsTheLinuxScreen) {
     for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(fs::exists(shot)) << Output();
     std::this_thread::sleep_for(200ms);  // written beside and renamed: whole once it is there
-    int width = 0, height = 0, linuxWidth = 0, linuxHeight = 0;
-    const auto shown = Picture(shot.string(), width, height);
-    const auto want = Picture(linux / "SCREEN.PNG", linuxWidth, linuxHeight);
-    EXPECT_EQ(width, platform::ScreenWidth);
-    EXPECT_EQ(height, platform::ScreenHeight);
-    EXPECT_TRUE(shown == want) << "the window shows another page than the Linux run";
+    // The screenshot is the page as the window fits it into 4:3: the Linux
+    // run's page fitted by the same procedure, pixel for pixel.
+    int width = 0, height = 0, pageWidth = 0, pageHeight = 0;
+    std::vector<std::uint32_t> shown;
+    std::string error;
+    ASSERT_TRUE(platform::ReadRgbPng(shot.string(), width, height, shown, error)) << error;
+    const auto linuxPage = Picture(linux / "SCREEN.PNG", pageWidth, pageHeight);
+    ASSERT_EQ(linuxPage.size(), std::size_t(platform::ScreenWidth * platform::ScreenHeight));
+    platform::Page page;
+    std::copy(linuxPage.begin(), linuxPage.end(), page.Pixels.begin());
+    const std::vector<std::uint32_t> want = platform::sdl::ScreenPicture(page);
+    ASSERT_EQ(width, platform::sdl::PictureWidth);
+    ASSERT_EQ(height, platform::sdl::PictureHeight);
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size() && i < want.size(); ++i)
+        wrong += (shown[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0) << "pixels of the window's screen that differ from the Linux run's";
 
     // The window's own picture is the page, enlarged: not a blank window.
     const auto capture = testing_support::CaptureWindow(X, Win);

@@ -1,7 +1,8 @@
 // The display that is never shown: the program runs as with a window, but its
 // keys come from standard input (one byte per key, from the same stream the
 // console reads) and its screen can be written as a picture at every key wait.
-// Tests drive whole runs through it.
+// Tests drive whole runs through it. Standard input gives keys only; window
+// actions reach it only from a test, through headless_keys.h.
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -18,7 +19,8 @@ namespace platform {
 namespace {
 
 struct HeadlessState {
-    std::deque<unsigned char> QueuedKeys;  // read before standard input
+    std::deque<InputEvent> Queued;  // read before standard input
+    std::string Title;
 };
 
 HeadlessState Headless;
@@ -38,7 +40,21 @@ void WriteScreenshotIfAsked() {
 
 void headless::QueueKeys(std::string_view keys) {
     auto& h = Headless;
-    h.QueuedKeys.insert(h.QueuedKeys.end(), keys.begin(), keys.end());
+    for (const char c : keys) {
+        InputEvent key;
+        key.Code = static_cast<unsigned char>(c);
+        h.Queued.push_back(key);
+    }
+}
+
+void headless::QueueInput(const InputEvent& input) {
+    auto& h = Headless;
+    h.Queued.push_back(input);
+}
+
+const std::string& headless::Title() {
+    auto& h = Headless;
+    return h.Title;
 }
 
 bool DisplayOpen(std::string& failureReason) {
@@ -51,14 +67,33 @@ void DisplayClose() {}
 int ReadKey() {
     auto& h = Headless;
     WriteScreenshotIfAsked();
-    if (!h.QueuedKeys.empty()) {
-        const int key = h.QueuedKeys.front();
-        h.QueuedKeys.pop_front();
-        return key;
+    while (!h.Queued.empty()) {
+        const InputEvent input = h.Queued.front();
+        h.Queued.pop_front();
+        if (input.Kind == InputKind::Key) return input.Code;
+        if (input.Kind == InputKind::Quit) return 'E';
     }
     const int key = ReadInputByte();
     if (key < 0) Break();
     return key;
+}
+
+InputEvent ReadInput() {
+    auto& h = Headless;
+    if (!h.Queued.empty()) {
+        WriteScreenshotIfAsked();
+        const InputEvent input = h.Queued.front();
+        h.Queued.pop_front();
+        return input;
+    }
+    InputEvent key;
+    key.Code = ReadKey();
+    return key;
+}
+
+void SetDisplayTitle(std::string_view title) {
+    auto& h = Headless;
+    h.Title = title;
 }
 
 }  // namespace platform
