@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -109,6 +110,42 @@ Page& ActivePage() {
     return g.Pages[static_cast<std::size_t>(g.ActivePage)];
 }
 
+long long Area(const PageRect& r) { return static_cast<long long>(r.Width) * r.Height; }
+
+PageRect Union(const PageRect& a, const PageRect& b) {
+    const int left = std::min(a.X, b.X);
+    const int top = std::min(a.Y, b.Y);
+    const int right = std::max(a.X + a.Width, b.X + b.Width);
+    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+// True when the two overlap or share an edge, so that their union is little
+// more than the two.
+bool Touch(const PageRect& a, const PageRect& b) {
+    return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height &&
+           b.Y <= a.Y + a.Height;
+}
+
+// Marks a rectangle of the active page drawn on: it matters to the display
+// only on the visual page.
+void NoteDrawn(long long x, long long y, long long width, long long height) {
+    auto& g = Graph;
+    if (g.ActivePage != g.VisualPage || g.Unshown.Whole) return;
+    const long long left = std::clamp<long long>(x, 0, ScreenWidth);
+    const long long top = std::clamp<long long>(y, 0, ScreenHeight);
+    const long long right = std::clamp<long long>(x + width, left, ScreenWidth);
+    const long long bottom = std::clamp<long long>(y + height, top, ScreenHeight);
+    NoteShownChange(g.Unshown,
+                    PageRect{static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)});
+}
+
+void NoteText(int x, int y, std::string_view text) {
+    const PageRect bounds = SmallTextBounds(x, y, text, Graph.CharSize);
+    NoteDrawn(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+}
+
 // Both pages clear and every setting as a fresh InitGraph leaves it.
 void ResetDevice() {
     auto& g = Graph;
@@ -123,9 +160,55 @@ void ResetDevice() {
     g.CharSize = 1;
     g.CurrentX = 0;
     g.CurrentY = 0;
+    g.Unshown = ShownChanges{};
 }
 
 }  // namespace
+
+// --- What the display has not shown -----------------------------------------
+
+void NoteShownChange(ShownChanges& changes, PageRect rect) {
+    const int left = std::clamp(rect.X, 0, ScreenWidth);
+    const int top = std::clamp(rect.Y, 0, ScreenHeight);
+    const int right = std::clamp(rect.X + std::max(rect.Width, 0), left, ScreenWidth);
+    const int bottom = std::clamp(rect.Y + std::max(rect.Height, 0), top, ScreenHeight);
+    rect = {left, top, right - left, bottom - top};
+    if (changes.Whole || rect.Width == 0 || rect.Height == 0) return;
+    // A rectangle that touches another takes it in, and the grown one may now
+    // touch others in turn.
+    for (int i = 0; i < changes.Count;) {
+        if (Touch(changes.Rects[static_cast<std::size_t>(i)], rect)) {
+            rect = Union(changes.Rects[static_cast<std::size_t>(i)], rect);
+            changes.Rects[static_cast<std::size_t>(i)] =
+                changes.Rects[static_cast<std::size_t>(--changes.Count)];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (changes.Count < ShownChanges::RectsMost) {
+        changes.Rects[static_cast<std::size_t>(changes.Count++)] = rect;
+        return;
+    }
+    std::size_t best = 0;
+    long long bestGrowth = -1;
+    for (std::size_t i = 0; i < changes.Rects.size(); ++i) {
+        const long long growth = Area(Union(changes.Rects[i], rect)) - Area(changes.Rects[i]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    changes.Rects[best] = Union(changes.Rects[best], rect);
+}
+
+ShownChanges TakeShownChanges() {
+    auto& g = Graph;
+    ShownChanges taken = g.Unshown;
+    g.Unshown.Whole = false;
+    g.Unshown.Count = 0;
+    return taken;
+}
 
 // --- Page-level primitives --------------------------------------------------
 
@@ -234,13 +317,17 @@ void SetActivePage(int page) {
 void SetVisualPage(int page) {
     auto& g = Graph;
     RequireGraphics();
-    if (page >= 0 && page < PageCount) g.VisualPage = page;
+    if (page >= 0 && page < PageCount && page != g.VisualPage) {
+        g.VisualPage = page;
+        g.Unshown.Whole = true;
+    }
 }
 
 void ClearDevice() {
     auto& g = Graph;
     RequireGraphics();
     ActivePage().Pixels.fill(0);
+    NoteDrawn(0, 0, ScreenWidth, ScreenHeight);
     g.CurrentX = 0;
     g.CurrentY = 0;
 }
@@ -248,6 +335,7 @@ void ClearDevice() {
 void PutPixel(int x, int y, int color) {
     RequireGraphics();
     PutPixelOn(ActivePage(), x, y, color);
+    NoteDrawn(x, y, 1, 1);
 }
 
 std::size_t ImageSize(int x1, int y1, int x2, int y2) {
@@ -263,6 +351,9 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
 void PutImage(int x, int y, const void* bitmap, int op) {
     RequireGraphics();
     PutImageOn(ActivePage(), x, y, bitmap, op);
+    ImageHeader header;
+    std::memcpy(&header, bitmap, sizeof header);
+    NoteDrawn(x, y, header.Width, header.Height);
 }
 
 void SetFillStyle(int pattern, int color) {
@@ -278,6 +369,8 @@ void Bar(int x1, int y1, int x2, int y2) {
     // An empty fill paints the background colour; every other pattern is solid.
     const int color = g.FillPattern == EmptyFill ? 0 : g.FillColor;
     BarOn(ActivePage(), x1, y1, x2, y2, color);
+    NoteDrawn(std::min(x1, x2), std::min(y1, y2), std::abs(static_cast<long long>(x2) - x1) + 1,
+              std::abs(static_cast<long long>(y2) - y1) + 1);
 }
 
 void SetTextStyle(int font, int direction, int charSize) {
@@ -299,6 +392,7 @@ void OutText(std::string_view text) {
     auto& g = Graph;
     RequireGraphics();
     DrawSmallText(ActivePage(), g.CurrentX, g.CurrentY, text, g.CharSize, g.DrawColor);
+    NoteText(g.CurrentX, g.CurrentY, text);
     g.CurrentX = ClampToInt(static_cast<long long>(g.CurrentX) + SmallTextWidth(text, g.CharSize));
 }
 
@@ -306,6 +400,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     auto& g = Graph;
     RequireGraphics();
     DrawSmallText(ActivePage(), x, y, text, g.CharSize, g.DrawColor);
+    NoteText(x, y, text);
 }
 
 }  // namespace platform

@@ -305,6 +305,24 @@ int SmallTextWidth(std::string_view text, int charSize) {
                                                 std::numeric_limits<int>::max()));
 }
 
+PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize) {
+    if (text.empty()) return {};
+    const int size = ClampTextSize(charSize);
+    // The rightmost point a character's strokes reach is x 3 of its grid
+    // (GlyphWidth - 1), the lowest y 6; lines never leave their points' box.
+    const long long lastUnits =
+        static_cast<long long>(text.size() - 1) * SmallFontAdvance + (GlyphWidth - 1);
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right =
+        std::min<long long>(x + UnitsToPixels(lastUnits, size) + 1, ScreenWidth);
+    const long long bottom =
+        std::min<long long>(y + UnitsToPixels(SmallFontHeight - 1, size) + 1, ScreenHeight);
+    if (left >= right || top >= bottom) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
 void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
     const int size = ClampTextSize(charSize);
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
