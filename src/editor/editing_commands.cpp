@@ -90,7 +90,7 @@ void PlaceTile() {
     auto& grid = map::Grid;
     map::SetCell(grid.TileLayer, st.CursorX, st.CursorY, st.CurrentTile);
     const map::Layer& labels = st.EditMode == RoomMode ? grid.RoomLayer : grid.TrapLayer;
-    RepaintCursorCell(st.CurrentTile, NumberText(map::GetCell(labels, st.CursorX, st.CursorY)));
+    RepaintCursorCell(st.CurrentTile, CellLabel(map::GetCell(labels, st.CursorX, st.CursorY)));
 }
 
 // Shows the counter of the current EditMode on both display pages.

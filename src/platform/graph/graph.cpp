@@ -42,6 +42,9 @@ const std::uint8_t* ImagePixels(const void* bitmap) {
 // in the same blocks.
 constexpr std::size_t CopyBlock = 16;
 
+// The width of the map view's cells (tiles::CellWidth), the rows put most.
+constexpr std::size_t CellRowLength = 30;
+
 void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
     std::uint8_t block[CopyBlock];
     std::memcpy(block, src, CopyBlock);
@@ -49,7 +52,7 @@ void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
     std::memcpy(dst, block, CopyBlock);
 }
 
-void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
+inline void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
     if (count < CopyBlock) {
         for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
         return;
@@ -127,11 +130,17 @@ bool Touch(const PageRect& a, const PageRect& b) {
            b.Y <= a.Y + a.Height;
 }
 
-// Marks a rectangle of the active page drawn on: it matters to the display
-// only on the visual page.
+// True while drawing changes what the display must show again: on the
+// visual page, unless the whole page is to be shown anyway.
+bool NotingChanges() {
+    const auto& g = Graph;
+    return g.ActivePage == g.VisualPage && !g.Unshown.Whole;
+}
+
+// Marks a rectangle of the active page drawn on.
 void NoteDrawn(long long x, long long y, long long width, long long height) {
     auto& g = Graph;
-    if (g.ActivePage != g.VisualPage || g.Unshown.Whole) return;
+    if (!NotingChanges()) return;
     const long long left = std::clamp<long long>(x, 0, ScreenWidth);
     const long long top = std::clamp<long long>(y, 0, ScreenHeight);
     const long long right = std::clamp<long long>(x + width, left, ScreenWidth);
@@ -142,6 +151,7 @@ void NoteDrawn(long long x, long long y, long long width, long long height) {
 }
 
 void NoteText(int x, int y, std::string_view text) {
+    if (!NotingChanges()) return;
     const PageRect bounds = SmallTextBounds(x, y, text, Graph.CharSize);
     NoteDrawn(bounds.X, bounds.Y, bounds.Width, bounds.Height);
 }
@@ -271,6 +281,16 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
         std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
     const auto count = static_cast<std::size_t>(last - first);
     if (count == 0) return;
+    if (count == CellRowLength && op != XORPut) {
+        // The map view's cells, 168 to a page: rows of a length known here,
+        // copied without the loop over blocks.
+        const std::uint8_t* src = ImagePixels(bitmap) + firstRow * width + first;
+        std::uint8_t* dst =
+            &page.Pixels[static_cast<std::size_t>((y + firstRow) * ScreenWidth + x + first)];
+        for (long long row = firstRow; row < lastRow; ++row, src += width, dst += ScreenWidth)
+            CopyRow(dst, src, CellRowLength);
+        return;
+    }
     for (long long row = firstRow; row < lastRow; ++row) {
         const std::uint8_t* src = ImagePixels(bitmap) + row * width + first;
         std::uint8_t* dst =

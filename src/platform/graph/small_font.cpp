@@ -326,17 +326,20 @@ PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize) {
 void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
     const int size = ClampTextSize(charSize);
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
+    if (size == SmallFontUnitSize) {
+        // One font unit is one pixel: the characters stand SmallFontAdvance apart.
+        long long left = x;
+        for (const char c : text) {
+            if (left >= ScreenWidth) return;  // past the right edge nothing more can show
+            DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
+            left += SmallFontAdvance;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
-        const long long left = x + UnitsToPixels(originUnits, size);
-        // Past the right edge nothing more can show.
-        if (left >= ScreenWidth) return;
-        const char c = text[i];
-        if (size == SmallFontUnitSize) {
-            DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
-        } else {
-            DrawScaled(page, x, y, originUnits, GlyphFor(c), size, ink);
-        }
+        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
+        DrawScaled(page, x, y, originUnits, GlyphFor(text[i]), size, ink);
     }
 }
 
