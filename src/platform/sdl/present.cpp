@@ -72,16 +72,15 @@ void ClearBars(SDL_Surface& surface) {
 
 }  // namespace
 
-bool PresentPage(SDL_Window* window, bool whole) {
+bool DrawChanges(SDL_Surface& surface, bool whole, SurfaceUpdate& update) {
     auto& p = Now;
     auto& g = Graph;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) return false;
+    update = SurfaceUpdate{};
     const ShownChanges changes = TakeShownChanges();
-    if (surface->w != p.SurfaceWidth || surface->h != p.SurfaceHeight) {
-        p.SurfaceWidth = surface->w;
-        p.SurfaceHeight = surface->h;
-        p.Shown = FitScreen(surface->w, surface->h);
+    if (surface.w != p.SurfaceWidth || surface.h != p.SurfaceHeight) {
+        p.SurfaceWidth = surface.w;
+        p.SurfaceHeight = surface.h;
+        p.Shown = FitScreen(surface.w, surface.h);
         p.Fit = MakePageFit(p.Shown.Width, p.Shown.Height, p.Shown.ScaleX, p.Shown.ScaleY);
         whole = true;
     }
@@ -89,24 +88,32 @@ bool PresentPage(SDL_Window* window, bool whole) {
     if (!whole && changes.Count == 0) return true;
 
     const Page& page = g.Pages[static_cast<std::size_t>(g.VisualPage)];
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    SDL_Rect sent[ShownChanges::RectsMost];
-    int sentCount = 0;
+    if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return false;
     if (whole) {
-        ClearBars(*surface);
-        if (p.Shown.Width > 0)
-            FitIntoSurface(*surface, page, {0, 0, p.Shown.Width, p.Shown.Height});
+        update.Whole = true;
+        ClearBars(surface);
+        if (p.Shown.Width > 0) FitIntoSurface(surface, page, {0, 0, p.Shown.Width, p.Shown.Height});
     } else {
         for (int i = 0; i < changes.Count; ++i) {
             const ShownRect part = ShownPartOf(p.Fit, changes.Rects[static_cast<std::size_t>(i)]);
             if (part.Width == 0) continue;
-            FitIntoSurface(*surface, page, part);
-            sent[sentCount++] = {p.Shown.X + part.X, p.Shown.Y + part.Y, part.Width, part.Height};
+            FitIntoSurface(surface, page, part);
+            update.Rects[update.Count++] = {p.Shown.X + part.X, p.Shown.Y + part.Y, part.Width,
+                                            part.Height};
         }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole) return SDL_UpdateWindowSurface(window) == 0;
-    return sentCount == 0 || SDL_UpdateWindowSurfaceRects(window, sent, sentCount) == 0;
+    if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+    return true;
+}
+
+bool PresentPage(SDL_Window* window, bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return false;
+    SurfaceUpdate update;
+    if (!DrawChanges(*surface, whole, update)) return false;
+    if (update.Whole) return SDL_UpdateWindowSurface(window) == 0;
+    return update.Count == 0 ||
+           SDL_UpdateWindowSurfaceRects(window, update.Rects, update.Count) == 0;
 }
 
 void ForgetPresentation() { Now = Presentation{}; }
