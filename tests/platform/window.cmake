@@ -1,6 +1,6 @@
 # Tests of the display backends: pictures, the headless display, the window.
 mapedit_add_test(platform_picture_test
-  SOURCES png_file_test.cpp page_pixels_test.cpp page_fit_test.cpp
+  SOURCES png_file_test.cpp page_pixels_test.cpp page_fit_test.cpp row_kernels_test.cpp
   LIBS mapedit_picture)
 
 mapedit_add_test(platform_headless_test

@@ -10,6 +10,7 @@
 
 #include "platform/console/console.h"
 #include "platform/display.h"
+#include "platform/graph/pixel_rows.h"
 #include "platform/graph/small_font.h"
 #include "platform/run_error.h"
 
@@ -33,59 +34,8 @@ const std::uint8_t* ImagePixels(const void* bitmap) {
     return static_cast<const std::uint8_t*>(bitmap) + sizeof(ImageHeader);
 }
 
-// Rows of an image onto a page. Pixels are masked to their low 4 bits on the
-// way, so that a page holds colour indices 0 to 15 whatever buffer it is
-// given. The copy works in blocks of 16 pixels of fixed length, which the
-// compiler turns into single vector instructions; a row's last block is laid
-// to end at the row's end (it may overlap the block before, which it writes
-// again with the same pixels). The exclusive or, used for the cursor, works
-// in the same blocks.
-constexpr std::size_t CopyBlock = 16;
-
 // The width of the map view's cells (tiles::CellWidth), the rows put most.
 constexpr std::size_t CellRowLength = 30;
-
-void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
-    std::uint8_t block[CopyBlock];
-    std::memcpy(block, src, CopyBlock);
-    for (std::uint8_t& p : block) p &= 0x0F;
-    std::memcpy(dst, block, CopyBlock);
-}
-
-inline void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-    if (count < CopyBlock) {
-        for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
-        return;
-    }
-    for (std::size_t i = 0; i + CopyBlock <= count; i += CopyBlock)
-        CopyBlockMasked(dst + i, src + i);
-    if (count % CopyBlock != 0) CopyBlockMasked(dst + count - CopyBlock, src + count - CopyBlock);
-}
-
-// One block of `under` combined with the image's pixels into `out`.
-void XorBlockMasked(std::uint8_t* out, const std::uint8_t* under, const std::uint8_t* src) {
-    std::uint8_t block[CopyBlock];
-    std::uint8_t below[CopyBlock];
-    std::memcpy(block, src, CopyBlock);
-    std::memcpy(below, under, CopyBlock);
-    for (std::size_t i = 0; i < CopyBlock; ++i) block[i] = below[i] ^ (block[i] & 0x0F);
-    std::memcpy(out, block, CopyBlock);
-}
-
-// An exclusive or must not meet a pixel twice, so the overlapping last block
-// is combined from the row as it was before any block is written, and is
-// written last.
-void XorRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-    if (count < CopyBlock) {
-        for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
-        return;
-    }
-    const std::size_t lastAt = count - CopyBlock;
-    std::uint8_t last[CopyBlock];
-    XorBlockMasked(last, dst + lastAt, src + lastAt);
-    for (std::size_t i = 0; i < lastAt; i += CopyBlock) XorBlockMasked(dst + i, dst + i, src + i);
-    std::memcpy(dst + lastAt, last, CopyBlock);
-}
 
 int ClampToInt(long long v) {
     return static_cast<int>(
@@ -288,7 +238,7 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
         std::uint8_t* dst =
             &page.Pixels[static_cast<std::size_t>((y + firstRow) * ScreenWidth + x + first)];
         for (long long row = firstRow; row < lastRow; ++row, src += width, dst += ScreenWidth)
-            CopyRow(dst, src, CellRowLength);
+            CopyRowMasked(dst, src, CellRowLength);
         return;
     }
     for (long long row = firstRow; row < lastRow; ++row) {
@@ -296,9 +246,9 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
         std::uint8_t* dst =
             &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
         if (op == XORPut) {
-            XorRow(dst, src, count);
+            XorRowMasked(dst, src, count);
         } else {
-            CopyRow(dst, src, count);
+            CopyRowMasked(dst, src, count);
         }
     }
 }

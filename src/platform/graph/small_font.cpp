@@ -9,6 +9,8 @@
 // the two has a round top, the Z a flat one.
 #include "platform/graph/small_font.h"
 
+#include "platform/graph/pixel_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -199,6 +201,7 @@ constexpr void TraceGlyph(std::span<const StrokePoint> glyph, Place place, Plot 
 // that size all over the editor's screen, so it is drawn from these.
 using GlyphRows = std::array<std::uint8_t, SmallFontHeight>;
 constexpr int GlyphWidth = 4;  // the grid's columns: x 0 to 3
+static_assert(GlyphWidth == InkRowWidth, "a character's row is inked at once");
 
 struct GridPoint {
     long long X;
@@ -242,18 +245,6 @@ void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
     page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
 }
 
-// For each row of a character (4 bits), the bytes of its 4 pixels that take
-// the ink: 0xFF where the stroke passes, 0 where the page shows through.
-constexpr std::array<std::array<std::uint8_t, GlyphWidth>, 16> InkMasks = [] {
-    std::array<std::array<std::uint8_t, GlyphWidth>, 16> masks{};
-    for (unsigned bits = 0; bits < 16; ++bits) {
-        for (int x = 0; x < GlyphWidth; ++x) {
-            masks[bits][static_cast<std::size_t>(x)] = ((bits >> x) & 1u) != 0 ? 0xFF : 0x00;
-        }
-    }
-    return masks;
-}();
-
 void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
                   std::uint8_t color) {
     const bool onPage = left >= 0 && left + GlyphWidth <= ScreenWidth && top >= 0 &&
@@ -267,19 +258,9 @@ void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& ro
         }
         return;
     }
-    // A row's 4 pixels are combined at once, without a branch on each bit:
-    // labels are drawn on every cell of the view, and such a branch
-    // mispredicts often.
-    const std::uint32_t ink = 0x01010101u * color;
     std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + left)];
-    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth) {
-        std::uint32_t mask;
-        std::memcpy(&mask, InkMasks[rows[static_cast<std::size_t>(row)]].data(), sizeof mask);
-        std::uint32_t pixels;
-        std::memcpy(&pixels, line, sizeof pixels);
-        pixels = (pixels & ~mask) | (ink & mask);
-        std::memcpy(line, &pixels, sizeof pixels);
-    }
+    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth)
+        InkRow(line, rows[static_cast<std::size_t>(row)], color);
 }
 
 // `originUnits` is where the character starts, counted from the text's

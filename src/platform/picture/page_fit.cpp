@@ -15,7 +15,14 @@ namespace {
 // `from` to `to` (not included) of `out`.
 void FitRowAcross(const Page& page, PageFit& fit, int row, int from, int to,
                   std::vector<std::uint32_t>& out) {
-    RowToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth], fit.PageRow.data());
+    if (from >= to) return;
+    // Only the page pixels these shown columns take go through the palette.
+    const FitStep& last = fit.Columns[static_cast<std::size_t>(to - 1)];
+    const auto first = static_cast<std::size_t>(fit.Columns[static_cast<std::size_t>(from)].From);
+    const auto end =
+        static_cast<std::size_t>(std::min(last.From + (last.NextWeight != 0 ? 2 : 1), ScreenWidth));
+    IndicesToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth + first],
+                    fit.PageRow.data() + first, end - first);
     const std::uint32_t* in = fit.PageRow.data();
     for (int x = from; x < to; ++x) {
         const FitStep step = fit.Columns[static_cast<std::size_t>(x)];
