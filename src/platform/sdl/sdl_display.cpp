@@ -183,8 +183,8 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The page is drawn into the window's own surface, which SDL would
     // otherwise make from an OpenGL texture: without a GPU that loads a
-    // software rasteriser (about 100 ms and 90 MiB at start). Plain X11
-    // shared memory needs none and sends only the rectangles asked for.
+    // software rasteriser, slow to start and large. Plain X11 shared memory
+    // needs none and sends only the rectangles asked for.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
