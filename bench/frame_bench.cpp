@@ -116,13 +116,13 @@ void RegisterFrames(const Size& size) {
     benchmark::RegisterBenchmark((std::string("KeyFrame") + size.Name).c_str(),
                                  [w, h, at](benchmark::State& s) {
                                      KeyFrame(s, w, h);
-                                     s.SetLabel("cursor key to the window's pixels, " + at);
+                                     s.SetLabel("cursor key to the window's pixels at " + at);
                                  })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("FlipFrame") + size.Name).c_str(),
                                  [w, h, at](benchmark::State& s) {
                                      FlipFrame(s, w, h);
-                                     s.SetLabel("page flip to the window's pixels, " + at);
+                                     s.SetLabel("page flip to the window's pixels at " + at);
                                  })
         ->Unit(benchmark::kMicrosecond);
     for (const char* figure : {"KeyFrame", "FlipFrame"}) {

@@ -43,7 +43,7 @@ void ViewRedrawLongLabels(benchmark::State& state) {
         }
     }
     Redraw(state);
-    state.SetLabel("the same, 100 x 100 map, labels of 3 and 4 characters");
+    state.SetLabel("the same on a 100 x 100 map with labels of 3 or 4 characters");
 }
 
 void ViewRedraw_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
