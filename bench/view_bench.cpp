@@ -43,7 +43,7 @@ void ViewRedrawLongLabels(benchmark::State& state) {
         }
     }
     Redraw(state);
-    state.SetLabel("the same on a 100 x 100 map with labels of 3 or 4 characters");
+    state.SetLabel("view redraw with 3- and 4-character labels (100 x 100)");
 }
 
 void ViewRedraw_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
