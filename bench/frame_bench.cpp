@@ -57,17 +57,28 @@ void KeyFrame(benchmark::State& state, int width, int height) {
     SDL_FreeSurface(surface);
 }
 
-// A whole new view, as a page key or the C key asks for: drawn on the hidden
-// page, shown, and the whole page fitted.
+// A page key: the cursor at the view's last column goes one right onto the
+// next page of the map and back, each a new view drawn on the hidden page and
+// shown, and the part of the page that differs (the view) fitted again.
 void FlipFrame(benchmark::State& state, int width, int height) {
     bench::StartEditorSession();
     SDL_Surface* surface = WindowLikeSurface(width, height);
+    for (int column = 1; column < editor::ViewColumns; ++column) {
+        platform::headless::QueueKeys("6");
+        editor::HandleKey();
+        editor::RefreshView();
+    }
     Draw(*surface, true);
+    bool right = true;
     for (auto _ : state) {
-        editor::State.DrawnPageX = 1000;
+        platform::headless::QueueKeys(right ? "6" : "4");
+        editor::HandleKey();
         editor::RefreshView();
         Draw(*surface, false);
+        right = !right;
     }
+    // The keys went between pages 1 and 2: "6" next means page 1 now.
+    if (editor::State.ViewPageX != (right ? 1 : 2)) std::exit(1);
     SDL_FreeSurface(surface);
 }
 

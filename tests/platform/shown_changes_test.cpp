@@ -1,6 +1,6 @@
 // What the device notes for the display: every pixel that a drawing changes
 // on the visual page lies inside a rectangle noted; the hidden page notes
-// nothing; a switch of the visual page asks for the whole page; touching
+// nothing; a switch of the visual page notes where the pages differ; touching
 // rectangles merge, and no more than a few are ever kept.
 #include <gtest/gtest.h>
 
@@ -101,25 +101,71 @@ TEST_F(ShownChangesTest, EveryPixelDrawnOnTheVisualPageLiesInsideWhatIsNoted) {
     }
 }
 
-TEST_F(ShownChangesTest, TheHiddenPageNotesNothingAndASwitchAsksForTheWholePage) {
+TEST_F(ShownChangesTest, AResetDeviceIsShownWholeAndTheHiddenPageNotesNothing) {
     EXPECT_TRUE(TakeShownChanges().Whole) << "a device just opened is shown whole";
     SetVisualPage(0);
     SetActivePage(1);
     Bar(0, 0, 100, 100);
-    ShownChanges changes = TakeShownChanges();
+    const ShownChanges changes = TakeShownChanges();
     EXPECT_FALSE(changes.Whole);
     EXPECT_EQ(changes.Count, 0) << "drawing on the hidden page";
+}
 
-    SetVisualPage(0);
-    EXPECT_FALSE(TakeShownChanges().Whole) << "the page that was shown set again";
-    SetVisualPage(1);
-    SetActivePage(1);
-    PutPixel(1, 1, 3);
-    changes = TakeShownChanges();
-    EXPECT_TRUE(changes.Whole) << "a switch of the visual page";
-    changes = TakeShownChanges();
-    EXPECT_FALSE(changes.Whole) << "taken once";
-    EXPECT_EQ(changes.Count, 0);
+// A flip shows the rectangle where the two pages differ (the view, not the
+// sidebar that both carry), and what changed on the page shown before while
+// it was no longer the visual one: a counter drawn on both pages, as the
+// sidebar's are, is on screen on neither until it is shown.
+TEST_F(ShownChangesTest, ASwitchOfTheVisualPageNotesWhereThePagesDiffer) {
+    auto shownBefore = std::make_unique<Page>();
+    struct Case {
+        const char* name;
+        bool counter;                       // a counter drawn on the new page with its view
+        std::function<void()> afterSwitch;  // drawing after the switch, before the display looks
+    };
+    const Case cases[] = {
+        {"a new view alone", false, [] {}},
+        {"a counter with it, drawn on the page shown before too", true,
+         [] {
+             SetActivePage(0);
+             Bar(450, 50, 600, 80);
+         }},
+        {"and that page made the visual one again", true,
+         [] {
+             SetActivePage(0);
+             Bar(450, 50, 600, 80);
+             SetVisualPage(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillBusy(Graph.Pages[0]);
+        Graph.Pages[1] = Graph.Pages[0];
+        SetVisualPage(0);
+        TakeShownChanges();
+        *shownBefore = Graph.Pages[0];
+        // A new view on the hidden page, then shown, as RefreshView does it.
+        SetActivePage(1);
+        SetFillStyle(SolidFill, 15);
+        Bar(30, 25, 419, 299);
+        if (c.counter) Bar(450, 50, 600, 80);
+        SetVisualPage(1);
+        c.afterSwitch();
+        const ShownChanges changes = TakeShownChanges();
+        EXPECT_FALSE(changes.Whole);
+        const Page& visual = Graph.Pages[static_cast<std::size_t>(Graph.VisualPage)];
+        EXPECT_EQ(ChangedOutside(*shownBefore, visual, changes), 0);
+        int area = 0;
+        for (int i = 0; i < changes.Count; ++i)
+            area += changes.Rects[static_cast<std::size_t>(i)].Width *
+                    changes.Rects[static_cast<std::size_t>(i)].Height;
+        // The counter's rows are rows of the view too: one rectangle may take
+        // both, and the columns between.
+        EXPECT_LE(area, 571 * 275) << "no more than the rows and columns that differ";
+        if (!c.counter) {
+            EXPECT_EQ(area, 390 * 275) << "the view alone";
+        }
+        EXPECT_EQ(TakeShownChanges().Count, 0) << "taken once";
+    }
 }
 
 TEST(ShownChanges, TouchingRectanglesMergeAndAFewAreKept) {

@@ -81,10 +81,52 @@ bool Touch(const PageRect& a, const PageRect& b) {
 }
 
 // True while drawing changes what the display must show again: on the
-// visual page, unless the whole page is to be shown anyway.
+// visual page or the one shown, unless the whole page is to be shown anyway.
 bool NotingChanges() {
     const auto& g = Graph;
-    return g.ActivePage == g.VisualPage && !g.Unshown.Whole;
+    return (g.ActivePage == g.VisualPage || g.ActivePage == g.ShownPage) && !g.Unshown.Whole;
+}
+
+// The columns where two page rows differ, `first` to `last`; false when they
+// are the same. Compared eight bytes at a time from each end.
+bool RowDifference(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    constexpr int Word = 8;
+    static_assert(ScreenWidth % Word == 0);
+    const auto differ = [a, b](int at) { return std::memcmp(a + at, b + at, Word) != 0; };
+    int from = 0;
+    while (from < ScreenWidth && !differ(from)) from += Word;
+    if (from == ScreenWidth) return false;
+    int to = ScreenWidth - Word;
+    while (!differ(to)) to -= Word;
+    first = from;
+    while (a[first] == b[first]) ++first;
+    last = to + Word - 1;
+    while (a[last] == b[last]) --last;
+    return true;
+}
+
+// Where two pages differ, noted into `changes`: runs of rows that differ,
+// each as the rectangle of its columns; a row whose columns do not meet the
+// run's starts a new one.
+void NotePageDifference(const Page& a, const Page& b, ShownChanges& changes) {
+    PageRect run;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const auto at = static_cast<std::size_t>(y) * ScreenWidth;
+        int first = 0;
+        int last = 0;
+        const bool differs = RowDifference(&a.Pixels[at], &b.Pixels[at], first, last);
+        const bool joins = differs && run.Height > 0 && first <= run.X + run.Width && last >= run.X;
+        if (joins) {
+            const int right = std::max(run.X + run.Width, last + 1);
+            run.X = std::min(run.X, first);
+            run.Width = right - run.X;
+            ++run.Height;
+            continue;
+        }
+        NoteShownChange(changes, run);
+        run = differs ? PageRect{first, y, last - first + 1, 1} : PageRect{};
+    }
+    NoteShownChange(changes, run);
 }
 
 // Marks a rectangle of the active page drawn on.
@@ -121,6 +163,7 @@ void ResetDevice() {
     g.CurrentX = 0;
     g.CurrentY = 0;
     g.Unshown = ShownChanges{};
+    g.ShownPage = 0;
 }
 
 }  // namespace
@@ -164,9 +207,14 @@ void NoteShownChange(ShownChanges& changes, PageRect rect) {
 
 ShownChanges TakeShownChanges() {
     auto& g = Graph;
+    if (g.VisualPage != g.ShownPage && !g.Unshown.Whole) {
+        NotePageDifference(g.Pages[static_cast<std::size_t>(g.VisualPage)],
+                           g.Pages[static_cast<std::size_t>(g.ShownPage)], g.Unshown);
+    }
     ShownChanges taken = g.Unshown;
     g.Unshown.Whole = false;
     g.Unshown.Count = 0;
+    g.ShownPage = g.VisualPage;
     return taken;
 }
 
@@ -287,10 +335,7 @@ void SetActivePage(int page) {
 void SetVisualPage(int page) {
     auto& g = Graph;
     RequireGraphics();
-    if (page >= 0 && page < PageCount && page != g.VisualPage) {
-        g.VisualPage = page;
-        g.Unshown.Whole = true;
-    }
+    if (page >= 0 && page < PageCount) g.VisualPage = page;
 }
 
 void ClearDevice() {

@@ -50,10 +50,12 @@ struct PageRect {
     int Height = 0;
 };
 
-// What the display has not shown yet: the rectangles of the visual page drawn
-// on since it last brought the screen up to date, or the whole page (after
-// the visual page was switched or the device reset). Drawing on the hidden
-// page notes nothing: it can only be shown by a switch, which shows it whole.
+// What the display has not shown yet: the rectangles of the page drawn on
+// since the display last took them, or the whole page (after the device was
+// reset). The display shows ShownPage; drawing on it or on the visual page is
+// noted, drawing on a page that is neither (the hidden page a new view is
+// drawn on) is not: when that page is made the visual one, the rectangle
+// where it differs from the shown page is added as the changes are taken.
 // Rectangles that touch or overlap are merged; beyond RectsMost the new one
 // joins the rectangle that grows least.
 struct ShownChanges {
@@ -78,7 +80,8 @@ struct GraphState {
     int CharSize = 1;
     int CurrentX = 0;
     int CurrentY = 0;
-    ShownChanges Unshown;  // of the visual page; the display takes it when it shows the page
+    ShownChanges Unshown;  // what the display has not shown yet
+    int ShownPage = 0;     // the visual page when the display last took Unshown
 };
 
 extern GraphState Graph;
@@ -117,8 +120,9 @@ void MoveTo(int x, int y);
 void OutText(std::string_view text);  // at the current position, which moves past the text
 void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current position stays
 
-// What changed on the visual page since the last call (the display's own
-// bookkeeping: it calls this when it brings the screen up to date).
+// What the display must show again to show the visual page, when it last
+// showed ShownPage as it was at the last call (the display's own bookkeeping:
+// it calls this when it brings the screen up to date).
 ShownChanges TakeShownChanges();
 
 // `rect` of the visual page as changed, clipped to the page (an empty one is
