@@ -150,10 +150,26 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     return result;
 }
 
+namespace {
+
+// The map file as it was read, so that its save can tell whether another
+// program or session changed it in between.
+struct LoadedMapFile {
+    std::string Name;
+    platform::FileStamp Stamp;
+};
+
+LoadedMapFile LoadedMap;
+
+}  // namespace
+
 void ReadMapFile(std::string_view name) {
     auto& grid = Grid;
+    auto& loaded = LoadedMap;
     std::vector<std::uint8_t> bytes;
-    const int number = platform::ReadWholeFile(name, bytes);
+    platform::FileStamp stamp;
+    const int number = platform::ReadWholeFile(name, bytes, stamp);
+    loaded = LoadedMapFile{std::string(name), stamp};
     if (number != 0) platform::RunError(number, ReadMapFileSite);
 
     const ParseResult result = ParseMapFile(bytes, grid);
@@ -169,9 +185,13 @@ void ReadMapFile(std::string_view name) {
 
 void WriteMapFile(std::string_view name) {
     const auto& grid = Grid;
+    auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    const int number = platform::WriteWholeFile(name, bytes);
+    // A map not read from this name is new here: nothing to tell apart.
+    platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
+    const int number = platform::SaveWholeFile(name, bytes, stamp);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
+    loaded = LoadedMapFile{std::string(name), stamp};
 }
 
 }  // namespace map

@@ -125,6 +125,6 @@ TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenEndsTheRun) {
     const auto shot = dir.Path / "missing" / "screen.png";
     ASSERT_EQ(setenv("MAPEDIT_SCREENSHOT", shot.c_str(), 1), 0);
     EXPECT_EXIT(ReadOneQueuedKey(), ::testing::ExitedWithCode(1),
-                "mapedit: cannot create .*missing");
+                "mapedit: cannot write .*missing/screen.png: path not found");
     unsetenv("MAPEDIT_SCREENSHOT");
 }
