@@ -30,6 +30,7 @@ namespace {
 struct SdlState {
     SDL_Window* Window = nullptr;
     bool ShowWhole = false;             // the window was exposed or resized: show it all
+    bool DrawFailed = false;            // the last frame could not be drawn (and was reported)
     std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
 };
@@ -171,6 +172,23 @@ void ChooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The page into the window. A window that cannot be drawn (SDL could not
+// make its surface, say after a resize) does not end the editing and lose
+// the map: it is said once on standard error, and the whole page is tried
+// again at the next key wait.
+void ShowPage() {
+    auto& s = Sdl;
+    if (sdl::PresentPage(s.Window, s.ShowWhole)) {
+        s.ShowWhole = false;
+        s.DrawFailed = false;
+        return;
+    }
+    if (!s.DrawFailed)
+        std::fprintf(stderr, "mapedit: cannot draw the window: %s\n", SDL_GetError());
+    s.DrawFailed = true;
+    s.ShowWhole = true;
+}
+
 }  // namespace
 
 bool DisplayOpen(std::string& failureReason) {
@@ -235,8 +253,7 @@ int ReadKey() {
             HandleEvent(event);
             continue;
         }
-        if (!sdl::PresentPage(s.Window, s.ShowWhole)) WindowFailed("cannot draw the window");
-        s.ShowWhole = false;
+        ShowPage();
         if (SDL_WaitEvent(&event) == 0) WindowFailed("cannot read the keyboard");
         HandleEvent(event);
     }
