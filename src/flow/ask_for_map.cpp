@@ -16,6 +16,7 @@
 namespace flow {
 
 std::string MapName;
+platform::NameLength MapNameLength = platform::NameLength::Typed;
 
 namespace {
 
@@ -73,11 +74,18 @@ std::string AskMapName(bool lineEndAfterPrompt) {
     }
 }
 
+// The new map's two sizes, asked in turn, and the map cleared to them.
+void AskSizesAndClear() {
+    auto& grid = map::Grid;
+    grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
+    grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
+    map::ClearMap(grid);
+}
+
 }  // namespace
 
 void AskForMap() {
     auto& name = flow::MapName;
-    auto& grid = map::Grid;
     platform::ClearScreen();
     platform::Write("MAKE NEW MAP Y/N");
     const int key = platform::ReadKeyNoEcho();
@@ -90,9 +98,15 @@ void AskForMap() {
         return;
     }
     name = AskMapName(false);
-    grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
-    grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
-    map::ClearMap(grid);
+    AskSizesAndClear();
+}
+
+void OpenNamedMap(std::string_view name) {
+    flow::MapName = name;
+    flow::MapNameLength = platform::NameLength::Whole;
+    if (map::ReadMapFileIfPresent(flow::MapName, flow::MapNameLength)) return;
+    platform::WriteLine("NEW MAP " + flow::MapName);
+    AskSizesAndClear();
 }
 
 }  // namespace flow

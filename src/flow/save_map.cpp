@@ -9,7 +9,7 @@ namespace flow {
 
 void SaveMap() {
     const auto& name = flow::MapName;
-    map::WriteMapFile(name);
+    map::WriteMapFile(name, flow::MapNameLength);
     platform::WaitForEnter();
 }
 

@@ -161,15 +161,16 @@ struct LoadedMapFile {
 
 LoadedMapFile LoadedMap;
 
-}  // namespace
-
-void ReadMapFile(std::string_view name) {
+// Reads the named file into the global Grid. A missing file ends the program
+// with error 2 unless `missingIsNoMap`, when it returns false instead.
+bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
     auto& grid = Grid;
     auto& loaded = LoadedMap;
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
-    const int number = platform::ReadWholeFile(name, bytes, stamp);
+    const int number = platform::ReadWholeFile(name, bytes, stamp, length);
     loaded = LoadedMapFile{std::string(name), stamp};
+    if (number == platform::DosFileNotFound && missingIsNoMap) return false;
     if (number != 0) platform::RunError(number, ReadMapFileSite);
 
     const ParseResult result = ParseMapFile(bytes, grid);
@@ -181,15 +182,26 @@ void ReadMapFile(std::string_view name) {
                             std::to_string(MaxMapSize) + ".",
                         1);
     }
+    return true;
 }
 
-void WriteMapFile(std::string_view name) {
+}  // namespace
+
+void ReadMapFile(std::string_view name, platform::NameLength length) {
+    ReadMap(name, length, false);
+}
+
+bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
+    return ReadMap(name, length, true);
+}
+
+void WriteMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
-    const int number = platform::SaveWholeFile(name, bytes, stamp);
+    const int number = platform::SaveWholeFile(name, bytes, stamp, length);
     if (number != 0) platform::RunError(number, WriteMapFileSite);
     loaded = LoadedMapFile{std::string(name), stamp};
 }

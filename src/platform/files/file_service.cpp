@@ -81,8 +81,8 @@ std::string MatchInFolder(const std::string& folder, const std::string& componen
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name) {
-    std::string path(name.substr(0, FileNameMax));
+std::string ResolveFileName(std::string_view name, NameLength length) {
+    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -119,8 +119,9 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     return ReadWholeFile(name, bytes, stamp);
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp) {
-    const std::string path = ResolveFileName(name);
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
+                  NameLength length) {
+    const std::string path = ResolveFileName(name, length);
     bytes.clear();
     stamp = FileStamp{};
     if (const int refused = CheckLinks(path); refused != 0) return refused;
