@@ -3,6 +3,7 @@
 #include "editor/map_view.h"
 
 #include <array>
+#include <string_view>
 
 #include "editor/editor_state.h"
 #include "map/map_grid.h"
@@ -44,25 +45,33 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
                  const tiles::TileImageTable& table, int targetPage) {
     const map::Layer* numbers = LabelsOf(grid, labels);
     platform::SetActivePage(targetPage);
+    // The cells column by column, each from the top, as the view has always
+    // been drawn; PutCellGrid gives the page that order gives.
+    std::array<const void*, ViewColumns * ViewRows> images{};
+    std::array<std::string_view, ViewColumns * ViewRows> texts{};
     for (int c = 1; c <= ViewColumns; ++c) {
         for (int r = 1; r <= ViewRows; ++r) {
+            const auto cell = static_cast<std::size_t>((c - 1) * ViewRows + (r - 1));
             const int mx = (pageX - 1) * ViewColumns + c;
             const int my = (pageY - 1) * ViewRows + r;
-            const int sx = (c - 1) * tiles::CellWidth;
-            const int sy = (r - 1) * tiles::CellHeight;
             if (mx > grid.MapWidth || my > grid.MapHeight) {
-                platform::PutImage(sx, sy, tiles::OutsideImageIn(table), platform::CopyPut);
+                images[cell] = tiles::OutsideImageIn(table);  // and no number
                 continue;
             }
-            platform::PutImage(sx, sy,
-                               tiles::TileImageIn(table, map::GetCell(grid.TileLayer, mx, my)),
-                               platform::CopyPut);
-            if (numbers != nullptr) {
-                platform::OutTextXY(sx + LabelOffset, sy + LabelOffset,
-                                    CellLabel(map::GetCell(*numbers, mx, my)));
-            }
+            images[cell] = tiles::TileImageIn(table, map::GetCell(grid.TileLayer, mx, my));
+            if (numbers != nullptr) texts[cell] = CellLabel(map::GetCell(*numbers, mx, my));
         }
     }
+    platform::CellGrid cells;
+    cells.CellWidth = tiles::CellWidth;
+    cells.CellHeight = tiles::CellHeight;
+    cells.Columns = ViewColumns;
+    cells.Rows = ViewRows;
+    cells.Images = images;
+    if (numbers != nullptr) cells.Labels = texts;
+    cells.LabelX = LabelOffset;
+    cells.LabelY = LabelOffset;
+    platform::PutCellGrid(cells);
 }
 
 void RefreshView() {

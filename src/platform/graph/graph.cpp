@@ -3,6 +3,7 @@
 #include "platform/graph/graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,77 @@ void ResetDevice() {
     g.CurrentY = 0;
     g.Unshown = ShownChanges{};
     g.ShownPage = 0;
+}
+
+// True when the grid's cells can be drawn in any order and give the page
+// that drawing them one by one gives: every image exactly the cell's size
+// (so no image reaches into another cell, nor leaves any of it as it was),
+// the whole grid on the page, and every label inside its own cell at size 3.
+bool CellsStayApart(const CellGrid& grid) {
+    const long long right = grid.X + static_cast<long long>(grid.Columns) * grid.CellWidth;
+    const long long bottom = grid.Y + static_cast<long long>(grid.Rows) * grid.CellHeight;
+    if (grid.CellWidth < static_cast<int>(RowBlock) ||
+        grid.CellWidth > static_cast<int>(CellRowMost) || grid.CellHeight <= 0 || grid.X < 0 ||
+        grid.Y < 0 || right > ScreenWidth || bottom > ScreenHeight)
+        return false;
+    for (const void* image : grid.Images) {
+        ImageHeader header;
+        std::memcpy(&header, image, sizeof header);
+        if (header.Width != grid.CellWidth || header.Height != grid.CellHeight) return false;
+    }
+    if (grid.Labels.empty()) return true;
+    if (Graph.CharSize != SmallFontUnitSize || grid.LabelX < 0 || grid.LabelY < 0 ||
+        grid.LabelY + SmallFontHeight > grid.CellHeight)
+        return false;
+    for (const std::string_view label : grid.Labels) {
+        // The last character's strokes end InkRowWidth (4) pixels after its start.
+        const long long reach = grid.LabelX +
+                                static_cast<long long>(label.size()) * SmallFontAdvance -
+                                (SmallFontAdvance - InkRowWidth);
+        if (reach > grid.CellWidth) return false;
+    }
+    return true;
+}
+
+// The grid of cells that stay apart, drawn a row of cells at a time and in
+// it one page row after the other across all its cells, so that the stores
+// run along the page (column by column, each column's rows push out of the
+// first-level cache the lines the next column shares); then that row of
+// cells' labels, while its lines are still in the cache.
+void PutCellRows(Page& page, const CellGrid& grid, std::uint8_t ink) {
+    constexpr int ColumnsMost = ScreenWidth / static_cast<int>(RowBlock);
+    // The grid's figures held in locals: a store of pixels may alias anything
+    // reached through a reference, and would make them be read again.
+    const auto width = static_cast<std::size_t>(grid.CellWidth);
+    const int columns = grid.Columns;
+    const int height = grid.CellHeight;
+    const bool wide = HasWideBlocks();
+    for (int r = 0; r < grid.Rows; ++r) {
+        std::array<const std::uint8_t*, ColumnsMost> src;
+        for (int c = 0; c < columns; ++c) {
+            const auto cell = static_cast<std::size_t>(c * grid.Rows + r);
+            src[static_cast<std::size_t>(c)] = ImagePixels(grid.Images[cell]);
+        }
+        const int top = grid.Y + r * height;
+        std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + grid.X)];
+        for (int y = 0; y < height; ++y, line += ScreenWidth) {
+            std::uint8_t* dst = line;
+            const auto from = static_cast<std::size_t>(y) * width;
+            // A row that is not the images' last can be read past its end
+            // (the next row holds CellWidth, at least RowBlock, more pixels).
+            if (wide && y + 1 < height) {
+                CopyCellsAcrossWide(dst, src.data(), from, columns, width);
+            } else {
+                CopyCellsAcross(dst, src.data(), from, columns, width);
+            }
+        }
+        if (grid.Labels.empty()) continue;
+        for (int c = 0; c < columns; ++c) {
+            const auto cell = static_cast<std::size_t>(c * grid.Rows + r);
+            DrawSmallText(page, grid.X + c * grid.CellWidth + grid.LabelX, top + grid.LabelY,
+                          grid.Labels[cell], SmallFontUnitSize, ink);
+        }
+    }
 }
 
 }  // namespace
@@ -369,6 +441,39 @@ void PutImage(int x, int y, const void* bitmap, int op) {
     ImageHeader header;
     std::memcpy(&header, bitmap, sizeof header);
     NoteDrawn(x, y, header.Width, header.Height);
+}
+
+void PutCellGrid(const CellGrid& grid) {
+    auto& g = Graph;
+    RequireGraphics();
+    if (grid.Columns <= 0 || grid.Rows <= 0) return;
+    const auto cells = static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
+    if (grid.Images.size() != cells || (!grid.Labels.empty() && grid.Labels.size() != cells))
+        return;
+    const auto cornerOf = [&grid](std::size_t cell, int& x, int& y) {
+        x = grid.X + static_cast<int>(cell / static_cast<std::size_t>(grid.Rows)) * grid.CellWidth;
+        y = grid.Y + static_cast<int>(cell % static_cast<std::size_t>(grid.Rows)) * grid.CellHeight;
+    };
+    if (!CellsStayApart(grid)) {
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            int x = 0;
+            int y = 0;
+            cornerOf(cell, x, y);
+            PutImage(x, y, grid.Images[cell], CopyPut);
+            if (!grid.Labels.empty())
+                OutTextXY(x + grid.LabelX, y + grid.LabelY, grid.Labels[cell]);
+        }
+        return;
+    }
+    PutCellRows(ActivePage(), grid, g.DrawColor);
+    if (!NotingChanges()) return;  // the hidden page a new view is drawn on
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        int x = 0;
+        int y = 0;
+        cornerOf(cell, x, y);
+        NoteDrawn(x, y, grid.CellWidth, grid.CellHeight);
+        if (!grid.Labels.empty()) NoteText(x + grid.LabelX, y + grid.LabelY, grid.Labels[cell]);
+    }
 }
 
 void SetFillStyle(int pattern, int color) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,33 @@ void SetTextStyle(int font, int direction, int charSize);
 void MoveTo(int x, int y);
 void OutText(std::string_view text);  // at the current position, which moves past the text
 void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current position stays
+
+// A grid of cells on the active page, as the map view draws its page: cell
+// (c, r) of Columns x Rows (from 0) has its top-left pixel at
+// (X + c * CellWidth, Y + r * CellHeight), its image Images[c * Rows + r] and,
+// when Labels is not empty, its label Labels[c * Rows + r] at (LabelX, LabelY)
+// from that corner.
+struct CellGrid {
+    int X = 0;
+    int Y = 0;
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int Columns = 0;
+    int Rows = 0;
+    std::span<const void* const> Images;       // Columns * Rows images
+    std::span<const std::string_view> Labels;  // empty, or Columns * Rows labels
+    int LabelX = 0;
+    int LabelY = 0;
+};
+
+// Draws the grid: the page (and what the display is told changed) is what
+// putting each cell's image with CopyPut and then OutTextXY of its label
+// gives, column by column from the left, each from the top. When every image
+// has the cell's size, the grid lies on the page and every label stays inside
+// its cell at size 3, no two cells meet, and the grid is drawn row by row
+// across (the stores stream) with the labels blended in; otherwise in that
+// order, one PutImage and OutTextXY at a time.
+void PutCellGrid(const CellGrid& grid);
 
 // What the display must show again to show the visual page, when it last
 // showed ShownPage as it was at the last call (the display's own bookkeeping:

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 // --- Image rows onto a page -----------------------------------------------------
@@ -68,6 +72,61 @@ inline void XorRowMasked(std::uint8_t* dst, const std::uint8_t* src, std::size_t
 inline void XorRowMaskedPlain(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
 }
+
+// --- A page row across a row of cells of 16 to 32 pixels ------------------------
+// The map view's cells are drawn a row of cells at a time, each page row
+// across all fourteen cells, so that the stores run along the page. Tuned: a
+// cell's row is two blocks, one at its start and one laid to end at its end;
+// with AVX2, one block of 32 for every cell but the last, which reaches past
+// the cell's row into the next cell (written after it, from the left) and
+// reads past the image's row into its next row, so it is used only on rows
+// that are not an image's last.
+
+constexpr std::size_t CellRowMost = 2 * RowBlock;
+
+// dst[i] = src[i] & 0x0F for i below count (16 to 32).
+inline void CopyCellRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
+    CopyBlockMasked(dst, src);
+    CopyBlockMasked(dst + count - RowBlock, src + count - RowBlock);
+}
+
+// For each cell c below columns: the `width` pixels from src[c] + from,
+// masked, at dst + c * width.
+inline void CopyCellsAcrossPlain(std::uint8_t* dst, const std::uint8_t* const* src,
+                                 std::size_t from, int columns, std::size_t width) {
+    for (int c = 0; c < columns; ++c, dst += width) CopyRowMaskedPlain(dst, src[c] + from, width);
+}
+
+inline void CopyCellsAcross(std::uint8_t* dst, const std::uint8_t* const* src, std::size_t from,
+                            int columns, std::size_t width) {
+    for (int c = 0; c < columns; ++c, dst += width) CopyCellRow(dst, src[c] + from, width);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same when CellRowMost bytes can be read from every src[c] + from.
+__attribute__((target("avx2"))) inline void CopyCellsAcrossWide(std::uint8_t* dst,
+                                                                const std::uint8_t* const* src,
+                                                                std::size_t from, int columns,
+                                                                std::size_t width) {
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    for (int c = 0; c + 1 < columns; ++c, dst += width) {
+        const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[c] + from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_and_si256(row, low));
+    }
+    if (columns > 0) CopyCellRow(dst, src[columns - 1] + from, width);
+}
+
+inline bool HasWideBlocks() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+inline void CopyCellsAcrossWide(std::uint8_t* dst, const std::uint8_t* const* src, std::size_t from,
+                                int columns, std::size_t width) {
+    CopyCellsAcross(dst, src, from, columns, width);
+}
+inline bool HasWideBlocks() { return false; }
+#endif
 
 // --- A row of a character of the small font at size 3 ------------------------------
 // Four pixels, bit x of `bits` set where the stroke passes: those take the
