@@ -56,6 +56,38 @@ TEST(RowKernels, BlockExclusiveOrIsThePlainOne) {
     ExpectSameRows(platform::XorRowMasked, platform::XorRowMaskedPlain);
 }
 
+// A page row across cells of every width the grid takes (16 to 32), from one
+// to fourteen cells, each image exactly its two rows long, so that a read past
+// the last row shows under the address sanitizer: the two-block rows on both
+// rows, the 32-byte rows on the first (the only rows they are given).
+TEST(RowKernels, RowsAcrossCellsAreThePlainCopies) {
+    constexpr int Columns = 14;
+    for (std::size_t width = platform::RowBlock; width <= platform::CellRowMost; ++width) {
+        std::vector<std::vector<std::uint8_t>> images;
+        std::vector<const std::uint8_t*> src;
+        for (int c = 0; c < Columns; ++c) {
+            images.emplace_back(2 * width);
+            for (std::size_t i = 0; i < 2 * width; ++i)
+                images.back()[i] = Filler(width * Columns + static_cast<std::size_t>(c), i);
+        }
+        for (const auto& image : images) src.push_back(image.data());
+        for (int columns = 1; columns <= Columns; ++columns) {
+            for (std::size_t row = 0; row < 2; ++row) {
+                std::vector<std::uint8_t> slow(Columns * platform::CellRowMost + 64, 0xC3);
+                platform::CopyCellsAcrossPlain(slow.data() + 7, src.data(), row * width, columns,
+                                               width);
+                std::vector<std::uint8_t> fast(slow.size(), 0xC3);
+                platform::CopyCellsAcross(fast.data() + 7, src.data(), row * width, columns, width);
+                ASSERT_EQ(fast, slow) << "width " << width << ", " << columns << " cells";
+                if (row != 0) continue;
+                std::vector<std::uint8_t> wide(slow.size(), 0xC3);
+                platform::CopyCellsAcrossWide(wide.data() + 7, src.data(), 0, columns, width);
+                ASSERT_EQ(wide, slow) << "32-byte rows, width " << width << ", " << columns;
+            }
+        }
+    }
+}
+
 TEST(RowKernels, InkMasksAreThePlainStrokes) {
     for (unsigned bits = 0; bits < 16; ++bits) {
         for (int colour = 0; colour < 16; ++colour) {
