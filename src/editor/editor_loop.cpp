@@ -6,6 +6,7 @@
 #include "editor/map_view.h"
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
+#include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
@@ -44,10 +45,12 @@ void StartEditor() {
 void RunEditor() {
     auto& st = State;
     StartEditor();
+    // A request to end from outside (a signal, the display lost) ends the loop
+    // too; the save that follows keeps the edits in a rescue copy.
     do {
         RefreshView();
         HandleKey();
-    } while (st.LastKey != 'E');
+    } while (st.LastKey != 'E' && !platform::EndRequested());
     platform::CloseGraph();
 }
 
@@ -57,7 +60,9 @@ void RunEditor() {
 void HandleKey() {
     auto& st = State;
     auto& grid = map::Grid;
-    st.LastKey = static_cast<char>(platform::ReadKey());
+    const int key = platform::ReadKey();
+    if (key < 0) return;  // the run is asked to end: no key
+    st.LastKey = static_cast<char>(key);
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;
     switch (st.LastKey) {

@@ -1,15 +1,42 @@
 // The end of a run: the map written under its name, then the wait for Enter.
+// A run that cannot save (the save fails, the program is asked to end, the
+// display is lost) keeps its edits in a rescue copy first.
 #include "flow/save_map.h"
 
+#include <string>
+
+#include "editor/editor_state.h"
 #include "flow/ask_for_map.h"
+#include "flow/rescue.h"
 #include "map/map_file.h"
 #include "platform/console/console.h"
+#include "platform/console/end_request.h"
+#include "platform/files/current_folder.h"
+#include "platform/files/file_service.h"
+#include "platform/run_error.h"
 
 namespace flow {
 
 void SaveMap() {
     const auto& name = flow::MapName;
-    map::WriteMapFile(name);
+    const auto& st = editor::State;
+    // Editing ended by a signal or a lost display rather than by "E".
+    if (st.LastKey != 'E' && platform::EndRequested()) {
+        platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
+        platform::EndAsRequested();
+    }
+    if (const int number = map::TryWriteMapFile(name); number != 0) {
+        const std::string kept = RescueUnsavedMap();
+        platform::Tell(kept);
+        map::WriteMapFileFailed(number, name);
+    }
+    // Saved: a request to end that came meanwhile ends the run now.
+    if (platform::EndRequested()) platform::EndAsRequested();
+    if (platform::InputIsTerminal()) {
+        platform::Tell("the map is saved as " +
+                       platform::ShownPath(platform::ResolveFileName(name)) +
+                       "; press Enter to end");
+    }
     platform::WaitForEnter();
 }
 

@@ -13,7 +13,9 @@ void DisplayClose();
 
 // The keyboard of the graphics screen: one character, without echo, blocking.
 // An extended key arrives as 0 and then its BIOS scan code, as two reads.
-// Brings the shown page up to date before it waits.
+// Brings the shown page up to date before it waits. Returns -1 instead when
+// the run is asked to end while it waits (end_request.h: a signal, the display
+// lost); the caller then ends its loop.
 int ReadKey();
 
 }  // namespace platform

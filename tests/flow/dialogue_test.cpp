@@ -203,14 +203,22 @@ TEST_F(Dialogue, TypedSizesFollowTheReadIntegerRule) {
 }
 
 TEST_F(Dialogue, ASizeAbove100IsAskedAgain) {
-    const Transcript run = RunProgram("n\nBIG.MAP\n101\n3\n32767\n$7FFF0002\nE\n");
-    EXPECT_EQ(run.Output,
-              "MAKE NEW MAP Y/N\nENTER MAP NAME:"
-              "ENTER SIZE OF MAP X:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP X:"
-              "ENTER SIZE OF MAP Y:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP Y:");
+    // Checked as typed: 65636 and $7FFF0002 are no 100 and no 2 by their low 16 bits.
+    const Transcript run = RunProgram("n\nBIG.MAP\n101\n65636\n3\n32767\n$7FFF0002\n2\nE\n");
+    const std::string again = "THE SIZE MUST BE 100 OR LESS\n";
+    EXPECT_EQ(run.Output, "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:" + again +
+                              "ENTER SIZE OF MAP X:" + again +
+                              "ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:" + again +
+                              "ENTER SIZE OF MAP Y:" + again + "ENTER SIZE OF MAP Y:");
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
-    // A size keeps its low 16 bits, as every integer the program reads.
     EXPECT_EQ(ReadFile("BIG.MAP"), Empty3x2);
+}
+
+TEST_F(Dialogue, SizesFrom0To100AreTakenAsTyped) {
+    const Transcript run = RunProgram("n\nEDGE.MAP\n100\n0\nE\n");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("EDGE.MAP"), "100 0\r\n\r\n\r\n");
 }
 
 TEST_F(Dialogue, AnEmptyNameIsAskedAgain) {

@@ -13,6 +13,12 @@
 // the start of the console's next read, which has to wait for input anyway:
 // an LF after a CR that ended a line, and a line end (LF, CR or CR LF) after
 // a key.
+//
+// Job control: in raw mode the terminal sends no SIGTSTP for Ctrl+Z, so the
+// byte 26 typed at a prompt stops the job as the terminal would have; SIGTSTP
+// from outside does the same. The terminal's own mode is put back before the
+// stop, and on SIGCONT the key mode is taken again and the prompt and the line
+// typed so far are drawn anew. Piped input has no job control: byte 26 is a key.
 #include "platform/console/console.h"
 
 #include <poll.h>
@@ -23,6 +29,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
 #include "platform/console/line_editor.h"
 #include "platform/files/file_service.h"
@@ -35,6 +42,8 @@ namespace {
 constexpr int InputFd = 0;
 constexpr int OutputFd = 1;
 constexpr int KeyBreak = 3;  // Ctrl-C
+constexpr int KeySuspend =
+    26;  // Ctrl-Z: on a terminal the job is stopped, as the shell's own mode does
 constexpr int KeyEsc = 27;
 constexpr int KeyExtended = 0;  // what a key read gives for an extended key
 
@@ -59,7 +68,9 @@ struct ConsoleState {
     volatile sig_atomic_t RawMode = 0;  // raw mode is on now
     int HeldByte = NoByte;              // read ahead by a key read, for the next read
     PendingLineEnd Pending = PendingLineEnd::None;
-    LineEditor Editor;  // keeps the previous line for Ctrl-D and Ctrl-F
+    LineEditor Editor;        // keeps the previous line for Ctrl-D and Ctrl-F
+    std::string Prompt;       // written since the last read ended: redrawn after a stop
+    bool JobControl = false;  // SIGTSTP and SIGCONT are watched during this raw read
 };
 
 ConsoleState Console;
@@ -98,13 +109,6 @@ void OnInterrupt(int, siginfo_t* info, void*) {
     _exit(255);
 }
 
-// Signals that end the program by their default action: the terminal's mode
-// is put back first, then the signal goes on.
-void OnEndingSignal(int signal) {
-    RestoreTerminal();
-    raise(signal);  // the handler was reset on entry; this ends the process once it returns
-}
-
 void InstallHandler(int signal, struct sigaction& action) {
     struct sigaction old {};
     // A signal that whoever started us ignores stays ignored (nohup, background jobs).
@@ -127,13 +131,8 @@ void Start() {
     sigemptyset(&interrupt.sa_mask);
     InstallHandler(SIGINT, interrupt);
 
-    struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    ending.sa_flags = SA_RESETHAND;
-    sigemptyset(&ending.sa_mask);
-    InstallHandler(SIGTERM, ending);
-    InstallHandler(SIGHUP, ending);
-    InstallHandler(SIGQUIT, ending);
+    // SIGTERM, SIGHUP and SIGQUIT are only noted; a read acts on them.
+    WatchEndingSignals();
 }
 
 // Raw mode for one read: bytes as typed, no echo, no signals from the keys,
@@ -150,6 +149,73 @@ void EnterRawMode() {
     c.RawMode = 1;
     // TCSANOW: keys typed ahead stay in the queue.
     tcsetattr(InputFd, TCSANOW, &raw);
+    c.JobControl = WatchJobControl(true);
+}
+
+// The end of a raw read: the terminal's own mode, and job control as it was.
+void LeaveRawMode() {
+    auto& c = Console;
+    RestoreTerminal();
+    WatchJobControl(false);
+    c.JobControl = false;
+    c.Prompt.clear();
+}
+
+// The prompt a read redraws: the last line of what was written before it
+// (the whole last line when the prompt ended with a line end).
+std::string PromptToRedraw() {
+    const auto& c = Console;
+    std::string_view text = c.Prompt;
+    const bool endsLine = !text.empty() && text.back() == '\n';
+    if (endsLine) text.remove_suffix(1);
+    const std::size_t lineEnd = text.rfind('\n');
+    if (lineEnd != std::string_view::npos) text.remove_prefix(lineEnd + 1);
+    std::string prompt(text);
+    if (endsLine) prompt += '\n';
+    return prompt;
+}
+
+// Back from a stop: the key mode again, and the prompt and the line typed so
+// far drawn anew on a line of their own.
+void Resume(bool lineRead) {
+    auto& c = Console;
+    TakeContinued();
+    EnterRawMode();
+    std::string redraw = c.OutputIsTerminal ? "\r\x1b[K" : "\n";
+    redraw += PromptToRedraw();
+    if (lineRead) redraw += c.Editor.Line;
+    WriteBytes(redraw);
+}
+
+// Ctrl+Z typed, or SIGTSTP: the terminal as the shell left it, the job
+// stopped until the shell continues it, then the prompt again.
+void Suspend(bool typed, bool lineRead) {
+    auto& c = Console;
+    const std::string prompt = c.Prompt;
+    RestoreTerminal();
+    WatchJobControl(false);
+    StopForJobControl(typed);
+    c.Prompt = prompt;
+    Resume(lineRead);
+}
+
+// A signal noted during a read on a terminal: an ending signal ends the run
+// (no edits are open while the console reads); a stop or a continue is job
+// control.
+void ActOnSignal(bool lineRead) {
+    TakeWake();
+    if (EndRequested()) EndAsRequested();
+    if (TakeStopRequest()) {
+        Suspend(false, lineRead);
+    } else if (TakeContinued()) {
+        Resume(lineRead);
+    }
+}
+
+// The same for piped input: only an ending signal matters.
+void ActOnSignalPlain() {
+    TakeWake();
+    if (EndRequested()) EndAsRequested();
 }
 
 int NextByte() {
@@ -162,12 +228,21 @@ int NextByte() {
     return ReadInputByte();
 }
 
+// The next byte of piped input; ending signals are acted on while it waits.
+int NextPlainByte() {
+    for (;;) {
+        const int byte = NextByte();
+        if (byte != InputSignalled) return byte;
+        ActOnSignalPlain();
+    }
+}
+
 void DropPendingLineEnd() {
     auto& c = Console;
     while (c.Pending != PendingLineEnd::None) {
         const PendingLineEnd pending = c.Pending;
         c.Pending = PendingLineEnd::None;
-        const int byte = NextByte();
+        const int byte = NextPlainByte();
         if (byte == '\n') return;
         if (byte == '\r' && pending == PendingLineEnd::Any) {
             c.Pending = PendingLineEnd::Lf;
@@ -190,15 +265,23 @@ bool ReadTerminalLine(std::string& line) {
     BeginLine(c.Editor);
     while (!c.Editor.Done) {
         const int byte = NextByte();
+        if (byte == InputSignalled) {
+            ActOnSignal(true);
+            continue;
+        }
         if (byte < 0) {
-            RestoreTerminal();
+            LeaveRawMode();
             return false;
         }
         if (byte == KeyBreak) Break();
+        if (byte == KeySuspend) {
+            if (c.JobControl) Suspend(true, true);
+            continue;
+        }
         const bool nextWaiting = byte == KeyEsc && InputByteWithin(EscapeWaitMs);
         WriteBytes(EditLine(c.Editor, byte, nextWaiting));
     }
-    RestoreTerminal();
+    LeaveRawMode();
     line = c.Editor.Line;
     return true;
 }
@@ -212,7 +295,7 @@ bool ReadPlainLine(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
-        const int byte = NextByte();
+        const int byte = NextPlainByte();
         if (byte < 0) return any;
         any = true;
         if (byte == '\n') return true;
@@ -226,7 +309,10 @@ bool ReadPlainLine(std::string& line) {
 
 bool ReadAnyLine(std::string& line) {
     Start();
-    return Console.InputIsTerminal ? ReadTerminalLine(line) : ReadPlainLine(line);
+    if (Console.InputIsTerminal) return ReadTerminalLine(line);
+    const bool got = ReadPlainLine(line);
+    Console.Prompt.clear();
+    return got;
 }
 
 // An extended key on a terminal: the rest of its sequence, from `stage` on,
@@ -235,6 +321,11 @@ void DropEscapeSequence(EscapeStage stage) {
     auto& c = Console;
     while (stage != EscapeStage::None) {
         const int byte = NextByte();
+        if (byte == InputSignalled) {
+            // Not part of the sequence: act on the signal and end the sequence.
+            ActOnSignal(false);
+            return;
+        }
         if (!StepEscape(stage, byte)) c.HeldByte = byte;
     }
 }
@@ -248,6 +339,7 @@ void ClearScreen() {
 
 void Write(std::string_view text) {
     Start();
+    Console.Prompt += text;
     WriteBytes(text);
 }
 
@@ -255,6 +347,7 @@ void WriteLine(std::string_view text) {
     Start();
     std::string line(text);
     line += '\n';
+    Console.Prompt += line;
     WriteBytes(line);
 }
 
@@ -263,7 +356,8 @@ int ReadKeyNoEcho() {
     Start();
     if (!c.InputIsTerminal) {
         DropPendingLineEnd();
-        const int key = NextByte();
+        c.Prompt.clear();
+        const int key = NextPlainByte();
         if (key < 0) EndOfInput();
         if (key == '\r') {
             c.Pending = PendingLineEnd::Lf;
@@ -275,6 +369,15 @@ int ReadKeyNoEcho() {
 
     EnterRawMode();
     int key = NextByte();
+    // A signal or Ctrl+Z is no answer: after it the key is waited for again.
+    while (key == InputSignalled || (key == KeySuspend && c.JobControl)) {
+        if (key == KeySuspend) {
+            Suspend(true, false);
+        } else {
+            ActOnSignal(false);
+        }
+        key = NextByte();
+    }
     if (key < 0) EndOfInput();
     if (key == KeyBreak) Break();
     if (key == KeyEsc && InputByteWithin(EscapeWaitMs)) {
@@ -287,7 +390,7 @@ int ReadKeyNoEcho() {
             c.HeldByte = next;
         }
     }
-    RestoreTerminal();
+    LeaveRawMode();
     return key;
 }
 
@@ -300,6 +403,11 @@ std::string ReadLine() {
 void WaitForEnter() {
     std::string line;
     ReadAnyLine(line);
+}
+
+bool InputIsTerminal() {
+    Start();
+    return Console.InputIsTerminal;
 }
 
 void RestoreTerminal() {

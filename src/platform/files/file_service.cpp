@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -242,30 +243,158 @@ std::string ResolveFileName(std::string_view name) {
     return resolved;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    const std::string path = ResolveFileName(name);
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return NumberFor(errno, path);
+namespace {
 
+// What stands at `path` when it is not a regular file, in words.
+std::string KindInWords(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe (FIFO), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+// The failure of an open or read as a DOS number and its words.
+void Failed(FileRead& result, int err) {
+    result.Error = NumberFor(err, result.Path);
+    result.Why = FileErrorText(result.Error, result.Path);
+}
+
+}  // namespace
+
+std::string FileErrorText(int number, const std::string& path) {
+    switch (number) {
+    case DosFileNotFound: return "it does not exist";
+    case DosPathNotFound: {
+        const std::string folder = FolderOf(path);
+        struct stat st;
+        if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return folder + " is a file, not a folder";
+        return "the folder " + folder + " does not exist";
+    }
+    case DosTooManyOpenFiles: return "too many files are open";
+    case DosAccessDenied: {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindInWords(st.st_mode);
+        return "access is denied (no permission for the file or its folder)";
+    }
+    case DosDiskFull: return "the disk is full (or a size limit was reached)";
+    case DosWriteProtected: return "the file system is read-only";
+    case DosDriveNotReady: return "no device or medium is behind it";
+    case HeapOverflow: return "there is not enough memory";
+    default: break;
+    }
+    return "the system reported an input/output failure";
+}
+
+FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& bytes) {
+    FileRead result;
+    result.Path = ResolveFileName(name);
+    bytes.clear();
+    // O_NONBLOCK: a named pipe is opened without waiting for a writer, and
+    // refused with the rest below.
+    const int fd = ::open(result.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        Failed(result, errno);
+        return result;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        Failed(result, errno);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.Error = DosAccessDenied;
+        result.Why = KindInWords(st.st_mode);
+        ::close(fd);
+        return result;
+    }
+
+    // Memory that cannot be had ends the run with the report of error 203
+    // (the run's ends set the allocator's handler for that).
     int err = 0;
+    bytes.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size)));
     std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    // One byte past the limit tells whether the file goes on.
+    std::size_t wanted = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    while (wanted > 0) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, wanted));
         if (n < 0) {
             if (errno == EINTR) continue;
-            err = errno;  // EISDIR for a folder: access denied
+            err = errno;
             break;
         }
         if (n == 0) break;
+        wanted -= static_cast<std::size_t>(n);
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
+    if (bytes.size() > maxBytes) {
+        bytes.resize(maxBytes);
+        result.More = true;
+    }
     const int closeErr = CloseChecked(fd);
-    return DosErrorFromErrno(err != 0 ? err : closeErr);
+    if (err == 0) err = closeErr;
+    if (err != 0) Failed(result, err);
+    return result;
+}
+
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    return ReadFileStart(name, SIZE_MAX, bytes).Error;
+}
+
+int ClaimNewFile(const std::string& path, bool& taken) {
+    taken = false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        return NumberFor(errno, path);
+    }
+    return DosErrorFromErrno(CloseChecked(fd));
+}
+
+void RemoveOwnFile(const std::string& path) { ::unlink(path.c_str()); }
+
+int CheckCanSave(std::string_view name, std::string& why) {
+    const std::string path = ResolveFileName(name);
+    SaveTarget target;
+    if (const int err = FindTarget(path, target); err != 0) {
+        const int number = NumberFor(err, path);
+        why = FileErrorText(number, path);
+        return number;
+    }
+    const std::string folder = FolderOf(target.Path);
+    struct stat st;
+    if (NameOf(target.Path).empty() || (target.Exists && S_ISDIR(target.Status.st_mode))) {
+        why = (target.Exists ? target.Path : path) + " is a folder";
+        return DosAccessDenied;
+    }
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = FileErrorText(DosPathNotFound, target.Path);
+        return DosPathNotFound;
+    }
+    // Replacing needs the file's own write right; a new file the folder's.
+    const std::string& checked = target.Exists ? target.Path : folder;
+    if (::faccessat(AT_FDCWD, checked.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int number = DosErrorFromErrno(errno);
+        if (number == DosWriteProtected) {
+            why = "the file system of " + folder + " is read-only";
+        } else if (target.Exists) {
+            why = "no permission to write " + target.Path;
+        } else {
+            why = "no permission to create files in the folder " + folder;
+        }
+        return number;
+    }
+    return 0;
 }
 
 int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-    const std::string path = ResolveFileName(name);
+    return WriteFileAtPath(ResolveFileName(name), bytes);
+}
+
+int WriteFileAtPath(const std::string& path, std::span<const std::uint8_t> bytes) {
     SaveTarget target;
     const int err = FindTarget(path, target);
     if (err != 0) return NumberFor(err, path);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
@@ -19,19 +20,27 @@ namespace {
 
 struct HeadlessState {
     std::deque<unsigned char> QueuedKeys;  // read before standard input
+    std::string ScreenshotError;           // the last failure told, so that it is told once
 };
 
 HeadlessState Headless;
 
-// MAPEDIT_SCREENSHOT names the file that shows the screen at the last key wait.
+// MAPEDIT_SCREENSHOT names the file that shows the screen at the last key
+// wait. A picture that cannot be written (a full disk, a missing folder) is
+// told once on standard error, and the run goes on: the edits matter more.
 void WriteScreenshotIfAsked() {
+    auto& h = Headless;
     auto& g = Graph;
     const char* path = std::getenv("MAPEDIT_SCREENSHOT");
     if (path == nullptr || *path == '\0') return;
     std::string error;
-    if (!WritePng(path, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
-        Fatal("mapedit: " + error, 1);
+    if (WritePng(path, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
+        h.ScreenshotError.clear();
+        return;
     }
+    if (error == h.ScreenshotError) return;
+    h.ScreenshotError = error;
+    Tell("the screen picture was not written (" + error + "); editing goes on");
 }
 
 }  // namespace
@@ -42,6 +51,7 @@ void headless::QueueKeys(std::string_view keys) {
 }
 
 bool DisplayOpen(std::string& failureReason) {
+    WatchEndingSignals();
     failureReason.clear();
     return true;
 }
@@ -56,9 +66,20 @@ int ReadKey() {
         h.QueuedKeys.pop_front();
         return key;
     }
-    const int key = ReadInputByte();
-    if (key < 0) Break();
-    return key;
+    for (;;) {
+        const int key = ReadInputByte();
+        if (key == InputSignalled) {
+            TakeWake();
+            if (EndRequested()) return -1;
+            continue;
+        }
+        if (key < 0) {
+            // A terminal that hangs up ends the input just before SIGHUP comes.
+            if (EndRequested()) return -1;
+            Break();
+        }
+        return key;
+    }
 }
 
 }  // namespace platform

@@ -5,8 +5,11 @@
 // (and when the window is exposed or resized while it waits): drawing goes to
 // the pages in memory and never waits for the screen.
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +19,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/page_fit.h"
@@ -39,6 +43,32 @@ struct SdlState {
 };
 
 SdlState Sdl;
+
+// A lost X connection (the server gone, xkill, a dropped ssh -X) reaches
+// Xlib's I/O error handler, after which Xlib ends the process with the edits
+// unsaved. While the window is in use, the handler notes the loss and jumps
+// back to where the window was entered (only SDL's and Xlib's C frames lie in
+// between), which then reports that the run is to end; nothing touches the
+// window again.
+struct LostDisplayJump {
+    sigjmp_buf Back;
+    volatile sig_atomic_t Armed = 0;
+};
+
+LostDisplayJump Lost;
+
+// How often a wait for a window event looks at the requests to end: SDL's
+// event wait goes on through a signal.
+constexpr int EndCheckMs = 100;
+
+int OnDisplayConnectionLost(Display*) {
+    NoteDisplayLost();
+    if (Lost.Armed != 0) {
+        Lost.Armed = 0;
+        siglongjmp(Lost.Back, 1);
+    }
+    return 0;  // Xlib ends the process, as it does by default
+}
 
 // Files the window saves the shown page under: MAPEDIT-001.PNG and onwards.
 constexpr int ScreenshotNumberMax = 99999;
@@ -254,10 +284,23 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ChooseVideoDrivers();
+    WatchEndingSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) {
+            failureReason +=
+                " (neither DISPLAY nor WAYLAND_DISPLAY is set: there is no graphical "
+                "session to open the window in; start mapedit from one, or over "
+                "ssh -X)";
+        }
         SDL_Quit();
         return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(OnDisplayConnectionLost);
     }
 
     SDL_Rect usable{0, 0, 0, 0};
@@ -292,19 +335,44 @@ bool DisplayOpen(std::string& failureReason) {
 void DisplayClose() {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
+    // A lost display is left alone: any call would meet the dead connection.
+    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) {
+        s = SdlState{};
+        return;
+    }
+    Lost.Armed = 1;
     SDL_StopTextInput();
     DestroyWindow();
+    Lost.Armed = 0;
 }
+
+namespace {
+
+// The window brought up to date, then its events handled until a key is
+// pending (true) or the run is asked to end (false). Kept out of line, apart
+// from the jump's target, so that no variable of it lives across the jump.
+[[gnu::noinline]] bool WaitForKey() {
+    auto& s = Sdl;
+    BringWindowUpToDate();
+    while (s.Pending.empty()) {
+        if (EndRequested()) return false;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) continue;
+        HandleEvent(event);
+    }
+    return true;
+}
+
+}  // namespace
 
 int ReadKey() {
     auto& s = Sdl;
     if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
-    BringWindowUpToDate();
-    while (s.Pending.empty()) {
-        SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) WindowFailed("cannot read the keyboard");
-        HandleEvent(event);
-    }
+    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) return -1;
+    Lost.Armed = 1;
+    const bool got = WaitForKey();
+    Lost.Armed = 0;
+    if (!got) return -1;
     const int key = s.Pending.front();
     s.Pending.pop_front();
     return key;
