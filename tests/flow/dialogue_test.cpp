@@ -214,6 +214,14 @@ TEST_F(Dialogue, ASizeAbove100IsAskedAgain) {
     EXPECT_EQ(ReadFile("BIG.MAP"), Empty3x2);
 }
 
+TEST_F(Dialogue, PipedInputKeepsByte26AsAKey) {
+    // No terminal, no job control: Ctrl+Z's byte answers "Y/N" as any key but "N".
+    const Transcript run = RunProgram("\x1a\nZ.MAP\n3\n2\nE\n");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("Z.MAP"), Empty3x2);
+}
+
 TEST_F(Dialogue, SizesFrom0To100AreTakenAsTyped) {
     const Transcript run = RunProgram("n\nEDGE.MAP\n100\n0\nE\n");
     EXPECT_EQ(run.Output, Prompts);
