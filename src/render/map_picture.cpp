@@ -35,19 +35,20 @@ void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture&
     }
 }
 
-int DrawViewPage(int pageX, int pageY, Labels labels) {
+int DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
+                 const tiles::TileImageTable& table) {
     // Every page starts from a clear display page, as the editor's first view
     // does: a tile smaller than a cell then shows the background around it,
     // not what the page drawn before left there.
     const int hidden = 1 - platform::Graph.VisualPage;
     platform::SetActivePage(hidden);
     platform::ClearDevice();
-    editor::DrawMapPage(map::Grid, pageX, pageY, labels, tiles::Table, hidden);
+    editor::DrawMapPage(grid, pageX, pageY, labels, table, hidden);
     return hidden;
 }
 
-MapPicture DrawMapPicture(Labels labels) {
-    auto& grid = map::Grid;
+MapPicture DrawMapPicture(const map::MapGrid& grid, Labels labels,
+                          const tiles::TileImageTable& table) {
     auto& g = platform::Graph;
     assert(grid.MapWidth > 0 && grid.MapHeight > 0 && "an empty map has no picture");
 
@@ -60,7 +61,7 @@ MapPicture DrawMapPicture(Labels labels) {
     const int pagesDown = PagesFor(grid.MapHeight, editor::ViewRows);
     for (int py = 1; py <= pagesDown; ++py) {
         for (int px = 1; px <= pagesAcross; ++px) {
-            const int shown = DrawViewPage(px, py, labels);
+            const int shown = DrawViewPage(grid, px, py, labels, table);
             CopyPageCells(g.Pages[shown], px, py, picture);
         }
     }

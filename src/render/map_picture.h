@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "editor/map_view.h"
+#include "map/map_grid.h"
 #include "platform/graph/graph.h"
+#include "tiles/tile_library.h"
 
 namespace render {
 
@@ -29,13 +31,16 @@ int PagesFor(int cells, int cellsPerPage);
 // (beyond the map) are left out.
 void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture& picture);
 
-// Draws one map page on the cleared hidden display page, exactly as the
-// editor shows it but without the cursor, and returns that display page (0 or
-// 1). The screen has been started as the editor starts it (editor::StartEditor).
-int DrawViewPage(int pageX, int pageY, Labels labels);
+// Draws one page of `grid` on the cleared hidden display page, exactly as the
+// editor shows it with the images of `table` but without the cursor, and
+// returns that display page (0 or 1). The screen has been started as the
+// editor starts it (editor::StartEditor).
+int DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
+                 const tiles::TileImageTable& table);
 
-// The picture of the global map, page by page through DrawViewPage, after
+// The picture of a map, page by page through DrawViewPage, after
 // editor::StartEditor; the map is not empty.
-MapPicture DrawMapPicture(Labels labels);
+MapPicture DrawMapPicture(const map::MapGrid& grid, Labels labels,
+                          const tiles::TileImageTable& table);
 
 }  // namespace render

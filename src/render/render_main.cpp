@@ -15,6 +15,7 @@
 #include "platform/run_error.h"
 #include "render/command_line.h"
 #include "render/map_picture.h"
+#include "tiles/tile_library.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     // page 0 while page 1 is shown, the sidebar drawn, which also sets the
     // small font that the cell labels are printed in.
     editor::StartEditor();
-    const render::MapPicture picture = render::DrawMapPicture(options.CellLabels);
+    const render::MapPicture picture =
+        render::DrawMapPicture(grid, options.CellLabels, tiles::Table);
     platform::CloseGraph();
 
     if (!platform::WritePng(output, picture.Width, picture.Height, picture.Pixels.data(), error)) {

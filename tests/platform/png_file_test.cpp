@@ -121,6 +121,36 @@ TEST(PngFile, IsAPaletteFileInTheEgaColours) {
     }
 }
 
+// A clear colour is fully transparent in the file, every other colour opaque,
+// as libpng itself reads it; the plain picture has no transparency at all.
+TEST(PngFile, AClearColourIsTransparentAndTheOthersOpaque) {
+    TempFolder dir;
+    const auto pixels = Busy(40, 7);
+    for (const int clear : {platform::NoClearColor, 0, 9}) {
+        SCOPED_TRACE(clear);
+        const auto path = (dir.Path / "clear.png").string();
+        std::string error;
+        ASSERT_TRUE(WritePng(path, 40, 7, pixels.data(), error, clear)) << error;
+        const auto bytes = Bytes(path);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("tRNS") != std::string::npos,
+                  clear != platform::NoClearColor);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t rgb = std::uint32_t{rgba[i * 4]} << 16 |
+                                      std::uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
+            ASSERT_EQ(rgba[i * 4 + 3], pixels[i] == clear ? 0 : 0xFF) << "pixel " << i;
+            if (pixels[i] != clear) {
+                ASSERT_EQ(rgb, platform::EgaPalette[pixels[i]]) << "pixel " << i;
+            }
+        }
+    }
+}
+
 TEST(PngFile, ReplacesAnExistingFile) {
     TempFolder dir;
     const auto path = (dir.Path / "p.png").string();

@@ -87,7 +87,8 @@ TEST_F(RenderPicture, SmallMapIsTheEditorsFirstScreenWithoutCursor) {
     EXPECT_GT(CountColor(screen, 15), 0);
     EXPECT_EQ(screen.Pixels[29], TileColor(PatternTile(1, 1)));
 
-    const render::MapPicture drawn = render::DrawMapPicture(render::Labels::Room);
+    const render::MapPicture drawn =
+        render::DrawMapPicture(map::Grid, render::Labels::Room, tiles::Table);
     EXPECT_TRUE(SamePicture({drawn.Width, drawn.Height, drawn.Pixels}, screen));
 
     EXPECT_TRUE(SamePicture(Render({}), screen));

@@ -22,13 +22,15 @@ std::string ErrnoText(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
-// The 16 colours as the R, G, B bytes of a PNG palette.
-std::array<png_byte, 16 * 3> PaletteBytes() {
-    std::array<png_byte, 16 * 3> bytes{};
+// The 16 colours as the R, G, B, A bytes of a PNG palette; `clearColor`
+// (when one of them) with alpha 0.
+std::array<png_byte, 16 * 4> PaletteBytes(int clearColor) {
+    std::array<png_byte, 16 * 4> bytes{};
     for (std::size_t i = 0; i < EgaPalette.size(); ++i) {
-        bytes[i * 3 + 0] = static_cast<png_byte>(EgaPalette[i] >> 16);
-        bytes[i * 3 + 1] = static_cast<png_byte>(EgaPalette[i] >> 8);
-        bytes[i * 3 + 2] = static_cast<png_byte>(EgaPalette[i]);
+        bytes[i * 4 + 0] = static_cast<png_byte>(EgaPalette[i] >> 16);
+        bytes[i * 4 + 1] = static_cast<png_byte>(EgaPalette[i] >> 8);
+        bytes[i * 4 + 2] = static_cast<png_byte>(EgaPalette[i]);
+        bytes[i * 4 + 3] = static_cast<int>(i) == clearColor ? 0 : 0xFF;
     }
     return bytes;
 }
@@ -49,7 +51,7 @@ int OpenTempBeside(const std::string& path, std::string& tempPath) {
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
-              std::string& error) {
+              std::string& error, int clearColor) {
     if (width <= 0 || height <= 0) {
         error = "cannot write " + path + ": empty picture";
         return false;
@@ -80,10 +82,11 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    // A colour-mapped image of 16 entries is written as a 4-bit palette PNG.
-    image.format = PNG_FORMAT_RGB_COLORMAP;
+    // A colour-mapped image of 16 entries is written as a 4-bit palette PNG,
+    // with a transparency chunk when a colour is see-through.
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
     image.colormap_entries = 16;
-    const auto palette = PaletteBytes();
+    const auto palette = PaletteBytes(clearColor);
     bool ok = png_image_write_to_stdio(&image, file, 0, indices, width, palette.data()) != 0;
     if (!ok) error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
