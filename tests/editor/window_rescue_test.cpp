@@ -1,7 +1,7 @@
 // The real mapedit in a window on a private X server that the test starts:
 // edited with keys typed through xdotool, then ended by SIGTERM, by SIGHUP, or
 // by the X server going away. Each run leaves a rescue copy that is byte for
-// byte the map the same keys save in mapedit-headless.
+// byte the map the same keys save in mapedit-headless; Ctrl+Break leaves none.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -81,7 +81,7 @@ std::string RescueFileNamed(const std::string& err) {
     return err.substr(start, err.find('\n', start) - start);
 }
 
-enum class Ending { Terminate, HangUp, ServerGone };
+enum class Ending { Terminate, HangUp, ServerGone, BreakKey };
 
 class WindowRescue : public ::testing::TestWithParam<Ending> {};
 
@@ -122,8 +122,16 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     case Ending::Terminate: kill(run.Pid, SIGTERM); break;
     case Ending::HangUp: kill(run.Pid, SIGHUP); break;
     case Ending::ServerGone: x.Stop(); break;
+    case Ending::BreakKey: ASSERT_TRUE(Xdotool("key ctrl+Pause")); break;
     }
     const ProgramEnd end = FinishProgram(run, 20, false);
+    if (ending == Ending::BreakKey) {
+        // Ctrl+Break leaves without saving, as it always did: no rescue copy.
+        EXPECT_EQ(end.ExitCode, 255) << end.Err;
+        EXPECT_TRUE(fs::is_empty(data)) << end.Err;
+        EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));
+        return;
+    }
     if (ending == Ending::ServerGone) {
         EXPECT_EQ(end.ExitCode, 1) << end.Err;
         EXPECT_NE(end.Err.find("the connection to the display was lost"), std::string::npos)
@@ -138,12 +146,14 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowRescue,
-                         ::testing::Values(Ending::Terminate, Ending::HangUp, Ending::ServerGone),
+                         ::testing::Values(Ending::Terminate, Ending::HangUp, Ending::ServerGone,
+                                           Ending::BreakKey),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              switch (info.param) {
                              case Ending::Terminate: return std::string("SIGTERM");
                              case Ending::HangUp: return std::string("SIGHUP");
                              case Ending::ServerGone: return std::string("XServerKilled");
+                             case Ending::BreakKey: return std::string("CtrlBreak");
                              }
                              return std::string("unknown");
                          });
