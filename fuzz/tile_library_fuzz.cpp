@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The names the loader will read, one per slot, as the loader reads them;
     // each file made the first time its name comes up.
     const std::span<const std::uint8_t> list(data, parts[0].size());
-    map::TextReader reader{list};
+    map::TextReader reader = map::ReaderFor(list);
     std::map<int, std::string> slotFile;  // slot -> path of its file
     std::map<std::string, std::string_view> contents;
     std::size_t nextPart = 1;

@@ -184,6 +184,34 @@ TEST_F(NoLoss, TheBreakKeyAndAnUnchangedMapLeaveNoRescueCopy) {
 
 // The final save fails with 3, 5 and 101: the report and exit code as
 // always, and the edits in a rescue copy.
+// At a prompt no edits are open: the signal ends the run at once, by itself,
+// with nothing written; at the final wait the map is already saved.
+TEST_F(NoLoss, EndingSignalsAtThePromptsEndTheRunAsThemselves) {
+    struct Case {
+        const char* Name;
+        std::string Input;
+        bool Saved;
+    };
+    const Case cases[] = {
+        {"at the name prompt", "y\nNE", false},
+        {"at the size prompt", "y\nNEW.MAP\n2", false},
+        {"at the final wait", NewMapDialogue + EditKeys + "E", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(Work / "NEW.MAP");
+        RunningProgram run = StartProgram(Headless, {}, Work, Env());
+        Type(run, c.Input);
+        ASSERT_TRUE(WaitUntilIdle(run));
+        kill(run.Pid, SIGTERM);
+        const ProgramEnd end = FinishProgram(run, 20, false);
+        EXPECT_EQ(end.Signal, SIGTERM) << end.Err;
+        EXPECT_EQ(fs::exists(Work / "NEW.MAP"), c.Saved);
+        EXPECT_TRUE(FilesIn(Data).empty());
+        EXPECT_EQ(end.Err, "");
+    }
+}
+
 TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
     const std::string expected = SavedNormally("y\nsub/NEW.MAP\n20\n15\n", EditKeys, "sub/NEW.MAP");
     ASSERT_FALSE(expected.empty());

@@ -51,7 +51,6 @@ void headless::QueueKeys(std::string_view keys) {
 }
 
 bool DisplayOpen(std::string& failureReason) {
-    WatchEndingSignals();
     failureReason.clear();
     return true;
 }
@@ -60,6 +59,9 @@ void DisplayClose() {}
 
 int ReadKey() {
     auto& h = Headless;
+    // From the first key wait on, an ending signal is noted and ends the wait;
+    // a program that never waits for a key (mapedit-render) keeps the default.
+    WatchEndingSignals();
     WriteScreenshotIfAsked();
     if (!h.QueuedKeys.empty()) {
         const int key = h.QueuedKeys.front();

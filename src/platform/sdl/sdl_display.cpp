@@ -284,7 +284,6 @@ bool DisplayOpen(std::string& failureReason) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ChooseVideoDrivers();
-    WatchEndingSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
         const char* x = std::getenv("DISPLAY");
@@ -368,6 +367,7 @@ namespace {
 int ReadKey() {
     auto& s = Sdl;
     if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    WatchEndingSignals();
     if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) return -1;
     Lost.Armed = 1;
     const bool got = WaitForKey();
