@@ -1,7 +1,8 @@
 // The real mapedit in a window on a private X server that the test starts:
 // edited with keys typed through xdotool, then ended by SIGTERM, by SIGHUP, or
-// by the X server going away. Each run leaves a rescue copy that is byte for
-// byte the map the same keys save in mapedit-headless; Ctrl+Break leaves none.
+// by the X server going away, or by its window destroyed by another client. Each run leaves a
+// rescue copy that is byte for byte the map the same keys save in mapedit-headless; Ctrl+Break
+// leaves none.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -81,7 +82,7 @@ std::string RescueFileNamed(const std::string& err) {
     return err.substr(start, err.find('\n', start) - start);
 }
 
-enum class Ending { Terminate, HangUp, ServerGone, BreakKey };
+enum class Ending { Terminate, HangUp, ServerGone, WindowDestroyed, BreakKey };
 
 class WindowRescue : public ::testing::TestWithParam<Ending> {};
 
@@ -122,6 +123,15 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     case Ending::Terminate: kill(run.Pid, SIGTERM); break;
     case Ending::HangUp: kill(run.Pid, SIGHUP); break;
     case Ending::ServerGone: x.Stop(); break;
+    case Ending::WindowDestroyed: {
+        // Another client destroys the window, as a misbehaving tool might.
+        Display* other = XOpenDisplay(x.Display.c_str());
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, window);
+        XSync(other, False);
+        XCloseDisplay(other);
+        break;
+    }
     case Ending::BreakKey: ASSERT_TRUE(Xdotool("key ctrl+Pause")); break;
     }
     const ProgramEnd end = FinishProgram(run, 20, false);
@@ -132,9 +142,12 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
         EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));
         return;
     }
-    if (ending == Ending::ServerGone) {
+    if (ending == Ending::ServerGone || ending == Ending::WindowDestroyed) {
         EXPECT_EQ(end.ExitCode, 1) << end.Err;
-        EXPECT_NE(end.Err.find("the connection to the display was lost"), std::string::npos)
+        EXPECT_NE(end.Err.find(ending == Ending::ServerGone
+                                   ? "the connection to the display was lost"
+                                   : "the window was destroyed by another program"),
+                  std::string::npos)
             << end.Err;
     } else {
         EXPECT_EQ(end.Signal, ending == Ending::Terminate ? SIGTERM : SIGHUP) << end.Err;
@@ -147,12 +160,13 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowRescue,
                          ::testing::Values(Ending::Terminate, Ending::HangUp, Ending::ServerGone,
-                                           Ending::BreakKey),
+                                           Ending::WindowDestroyed, Ending::BreakKey),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              switch (info.param) {
                              case Ending::Terminate: return std::string("SIGTERM");
                              case Ending::HangUp: return std::string("SIGHUP");
                              case Ending::ServerGone: return std::string("XServerKilled");
+                             case Ending::WindowDestroyed: return std::string("WindowDestroyed");
                              case Ending::BreakKey: return std::string("CtrlBreak");
                              }
                              return std::string("unknown");

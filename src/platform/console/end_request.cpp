@@ -22,6 +22,7 @@ struct EndRequestState {
     bool Watching = false;
     volatile sig_atomic_t Signal = 0;  // the ending signal noted, or 0
     volatile sig_atomic_t Lost = 0;    // the display is gone
+    const char* LostWhat = "";         // how, in words
     volatile sig_atomic_t Stop = 0;    // SIGTSTP noted
     volatile sig_atomic_t Continued = 0;
     int WakeRead = -1;
@@ -99,7 +100,8 @@ bool EndRequested() { return Ends.Signal != 0 || Ends.Lost != 0; }
 
 int EndSignal() { return Ends.Signal; }
 
-void NoteDisplayLost() {
+void NoteDisplayLost(const char* what) {
+    Ends.LostWhat = what;
     Ends.Lost = 1;
     Wake();
 }
@@ -113,8 +115,7 @@ const char* EndRequestText() {
     case SIGQUIT: return "the program was asked to quit (SIGQUIT)";
     default: break;
     }
-    return Ends.Lost != 0 ? "the connection to the display was lost"
-                          : "nothing asked the run to end";
+    return Ends.Lost != 0 ? Ends.LostWhat : "nothing asked the run to end";
 }
 
 void EndAsRequested() {

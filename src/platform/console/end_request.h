@@ -20,12 +20,13 @@ bool EndRequested();
 int EndSignal();
 
 // The display backend: the display is gone (an X server killed, a connection
-// dropped); the run is to end as for an ending signal.
-void NoteDisplayLost();
+// dropped, the window destroyed by another program); the run is to end as for
+// an ending signal. `what` says what happened, in words, for the message.
+void NoteDisplayLost(const char* what);
 bool DisplayLost();
 
 // The request in words, for the line on standard error: "the program was
-// asked to end (SIGTERM)", "the display was lost".
+// asked to end (SIGTERM)", or what NoteDisplayLost was told.
 const char* EndRequestText();
 
 // Ends the run as asked: the terminal put back, what was written flushed;

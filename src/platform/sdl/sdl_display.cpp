@@ -62,12 +62,30 @@ LostDisplayJump Lost;
 constexpr int EndCheckMs = 100;
 
 int OnDisplayConnectionLost(Display*) {
-    NoteDisplayLost();
+    NoteDisplayLost("the connection to the display was lost");
     if (Lost.Armed != 0) {
         Lost.Armed = 0;
         siglongjmp(Lost.Back, 1);
     }
     return 0;  // Xlib ends the process, as it does by default
+}
+
+// An X request that failed. Xlib's default handler would end the process. A
+// window or drawable that no longer exists means another program destroyed
+// the window: the run ends as for a lost display, its edits kept. Any other
+// error is no reason to lose them: it is told and the editing goes on.
+int OnXError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        NoteDisplayLost("the window was destroyed by another program");
+        if (Lost.Armed != 0) {
+            Lost.Armed = 0;
+            siglongjmp(Lost.Back, 1);
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "mapedit: the X server refused a request (error %d, request %d.%d)\n",
+                 error->error_code, error->request_code, error->minor_code);
+    return 0;
 }
 
 // Files the window saves the shown page under: MAPEDIT-001.PNG and onwards.
@@ -297,10 +315,6 @@ bool DisplayOpen(std::string& failureReason) {
         SDL_Quit();
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(OnDisplayConnectionLost);
-    }
 
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
@@ -321,6 +335,12 @@ bool DisplayOpen(std::string& failureReason) {
         DestroyWindow();
         SDL_Quit();
         return false;
+    }
+    // Set once the window is made, so that SDL's own handlers come before.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(OnDisplayConnectionLost);
+        XSetErrorHandler(OnXError);
     }
     SDL_StartTextInput();
     failureReason.clear();
