@@ -308,6 +308,25 @@ TEST_F(NoLoss, ANewMapNameThatCannotBeSavedIsAskedAgain) {
     EXPECT_EQ(ReadFile(Work / "maps/NEW.MAP").substr(0, 5), "3 2\r\n");
 }
 
+TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
+    fs::permissions(Temp.Path, fs::perms::all);
+    fs::permissions(Work, fs::perms::all);
+    fs::permissions(Data, fs::perms::all);
+    fs::create_directory(Work / "ro");
+    fs::permissions(Work / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const ProgramEnd end = RunProgram(Headless, Work, "y\nro/NEW.MAP\nNEW.MAP\n3\n2\nE\n", Env(),
+                                      {}, [] { return DropRoot(); });
+    NEED(end.ExitCode != 125, "run as another user");
+    EXPECT_EQ(end.ExitCode, 0) << end.Err;
+    EXPECT_NE(end.Out.find("ENTER MAP NAME:CANNOT SAVE THE MAP THERE: no permission to create "
+                           "files in the folder ro\nENTER MAP NAME:ENTER SIZE OF MAP X:"),
+              std::string::npos)
+        << end.Out;
+    EXPECT_TRUE(fs::exists(Work / "NEW.MAP"));
+    EXPECT_FALSE(fs::exists(Work / "ro/NEW.MAP"));
+}
+
 TEST_F(NoLoss, LfOnlyFilesReadAsTheirCrLfOriginals) {
     const std::string crLf = ReadFile(Work / "SAMPLE.MAP");
     std::string lf = crLf;
