@@ -63,15 +63,12 @@ std::string WriteRescueCopy(std::string& why) {
     for (int copy = 1; copy <= RescueCopiesMax; ++copy) {
         const std::string path =
             base + (copy == 1 ? std::string() : "-" + std::to_string(copy)) + extension;
-        // The name is claimed first, so that no other file is ever replaced.
-        bool taken = false;
-        if (const int number = platform::ClaimNewFile(path, taken); number != 0) {
-            if (taken) continue;
-            why = "cannot create " + path + ": " + platform::FileErrorText(number, path);
-            return {};
-        }
-        if (const int number = platform::WriteFileAtPath(path, bytes); number != 0) {
-            platform::RemoveOwnFile(path);
+        // Only a name not yet taken, so that no other file is ever replaced.
+        platform::WriteRequest request;
+        request.MustBeNew = true;
+        const int number = platform::WritePath(path, bytes, request);
+        if (number == platform::DosFileExists) continue;
+        if (number != 0) {
             why = "cannot write " + path + ": " + platform::FileErrorText(number, path);
             return {};
         }

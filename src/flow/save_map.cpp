@@ -3,7 +3,9 @@
 // display is lost) keeps its edits in a rescue copy first.
 #include "flow/save_map.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "flow/ask_for_map.h"
@@ -25,6 +27,9 @@ void SaveMap() {
         platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
         platform::EndAsRequested();
     }
+    // Whether the save replaces a file, which it then keeps as the backup.
+    std::vector<std::uint8_t> none;
+    const bool replacing = platform::ReadFileStart(name, 0, none).Error == 0;
     if (const int number = map::TryWriteMapFile(name); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
@@ -32,10 +37,15 @@ void SaveMap() {
     }
     // Saved: a request to end that came meanwhile ends the run now.
     if (platform::EndRequested()) platform::EndAsRequested();
+    // On a terminal the wait is told, on standard error: standard output
+    // stays as it always was.
     if (platform::InputIsTerminal()) {
-        platform::Tell("the map is saved as " +
-                       platform::ShownPath(platform::ResolveFileName(name)) +
-                       "; press Enter to end");
+        const std::string path = platform::ResolveFileName(name);
+        std::string said = "the map is saved as " + platform::ShownPath(path);
+        const std::string backup = platform::BackupName(path);
+        if (replacing && platform::ReadFileStart(backup, 0, none).Error == 0)
+            said += "; its previous version is kept as " + platform::ShownPath(backup);
+        platform::Tell(said + "; press Enter to end");
     }
     platform::WaitForEnter();
 }

@@ -151,11 +151,27 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     return result;
 }
 
+namespace {
+
+// The map file as it was read, so that its save can tell whether another
+// program or session changed it in between.
+struct LoadedMapFile {
+    std::string Name;
+    platform::FileStamp Stamp;
+};
+
+LoadedMapFile LoadedMap;
+
+}  // namespace
+
 void ReadMapFile(std::string_view name) {
     auto& grid = Grid;
+    auto& loaded = LoadedMap;
     const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes);
+    platform::FileStamp stamp;
+    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
+    loaded = LoadedMapFile{std::string(name), stamp};
     if (read.Error != 0) {
         platform::RunError(read.Error, ReadMapFileSite,
                            "cannot read the map file " + quoted + " (" +
@@ -192,8 +208,13 @@ void ReadMapFile(std::string_view name) {
 
 int TryWriteMapFile(std::string_view name) {
     const auto& grid = Grid;
+    auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    return platform::WriteWholeFile(name, bytes);
+    // A map not read from this name is new here: nothing to tell apart.
+    platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
+    const int number = platform::SaveWholeFile(name, bytes, stamp);
+    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp};
+    return number;
 }
 
 void WriteMapFileFailed(int number, std::string_view name) {

@@ -33,10 +33,13 @@ struct ParseResult {
 // Fills `grid` from the file's bytes by the reading rules.
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
-// Reads the named file into the global Grid; a failure ends the program with its report.
+// Reads the named file into the global Grid; a failure ends the program with
+// its report. What was read is remembered for the save of the same name.
 void ReadMapFile(std::string_view name);
 
-// Writes the global Grid to the named file; a failure ends the program with its report.
+// Writes the global Grid to the named file, keeping the file it replaces as
+// NAME.BAK; a map changed on disk since it was read is saved all the same, and
+// standard error says so. A failure ends the program with its report.
 void WriteMapFile(std::string_view name);
 
 // The same without the ending: returns 0 or the DOS error number.

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const Program = MAPEDIT_BINARY_DIR "/src/mapedit-headless";
+const char* const SetPriv = "/usr/bin/setpriv";
 
 // An empty 3 x 2 map as the program writes it.
 const std::string Empty3x2 =
@@ -100,6 +101,16 @@ protected:
             dup2(err[1], 2);
             for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
             unsetenv("MAPEDIT_SCREENSHOT");
+            // Backups that cannot stand beside their map stay in the run's folder.
+            setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
+            if (!RunAs.empty()) {
+                // As another user, by numeric ids: no account is made.
+                const std::string uid = "--reuid=" + RunAs;
+                const std::string gid = "--regid=" + RunAs;
+                execl(SetPriv, SetPriv, uid.c_str(), gid.c_str(), "--clear-groups", Program,
+                      static_cast<char*>(nullptr));
+                _exit(122);
+            }
             execl(Program, Program, static_cast<char*>(nullptr));
             _exit(121);
         }
@@ -142,6 +153,7 @@ protected:
     }
 
     fs::path Folder;
+    std::string RunAs;  // a numeric user and group id to run the program as, or ""
 };
 
 TEST_F(Dialogue, ANewMapIsMadeEditedAndSaved) {
@@ -289,6 +301,56 @@ TEST_F(Dialogue, TheEndOfInputAtTheFinalWaitCountsAsEnter) {
     EXPECT_EQ(run.Output, Prompts);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
     EXPECT_EQ(ReadFile("LAST.MAP"), Empty3x2);
+}
+
+// In a sticky folder that everyone may write, a link that another user
+// planted there is followed neither by a load nor by a save: the run ends
+// with error 5 and says which link, and the file it points at is untouched.
+// The user's own link there is followed.
+TEST_F(Dialogue, PlantedLinkInASharedFolderIsRefusedForLoadAndSave) {
+    const fs::path shared = Folder / "shared";
+    fs::create_directory(shared);
+    WriteFile("precious.txt", "precious");
+    fs::create_directory(Folder / "home");
+    WriteFile("home/own.map", Example3x2);
+    fs::create_symlink("../precious.txt", shared / "NEW.MAP");
+    fs::create_symlink("../home/own.map", shared / "OWN.MAP");
+    const bool given = chmod(Folder.c_str(), 0755) == 0 && chmod(shared.c_str(), 01777) == 0 &&
+                       lchown((shared / "NEW.MAP").c_str(), 1234, 1234) == 0 &&
+                       lchown((shared / "OWN.MAP").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "precious.txt").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "home").c_str(), 1235, 1235) == 0 &&
+                       chown((Folder / "home/own.map").c_str(), 1235, 1235) == 0;
+    if (!given) {
+        if (std::getenv("CI") != nullptr) FAIL() << "CI: cannot give files to other users";
+        GTEST_SKIP() << "cannot give files to other users here (needs root)";
+    }
+    RunAs = "1235";
+
+    // A new map's name is checked at the dialogue: the planted link is refused
+    // there and the name asked again, before any editing.
+    const Transcript save = RunProgram("n\nshared/NEW.MAP\nshared/OTHER.MAP\n3\n2\nE\n");
+    ASSERT_NE(save.ExitCode, 122) << "setpriv failed: " << save.Errors;
+    EXPECT_EQ(save.ExitCode, 0) << save.Errors;
+    EXPECT_EQ(save.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:CANNOT SAVE THE MAP THERE: shared/NEW.MAP is a "
+              "symbolic link planted in a shared folder\nENTER MAP NAME:ENTER SIZE OF MAP X:"
+              "ENTER SIZE OF MAP Y:");
+    EXPECT_NE(save.Errors.find("shared/NEW.MAP"), std::string::npos) << save.Errors;
+    EXPECT_EQ(ReadFile("shared/OTHER.MAP"), Empty3x2);
+
+    const Transcript load = RunProgram("N\nshared/NEW.MAP\n");
+    EXPECT_EQ(load.ExitCode, 5);
+    EXPECT_EQ(load.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:\nRuntime error 005 at 0001:0001.\r\n");
+    EXPECT_NE(load.Errors.find("shared/NEW.MAP"), std::string::npos) << load.Errors;
+    EXPECT_EQ(ReadFile("precious.txt"), "precious");
+
+    const Transcript own = RunProgram("N\nshared/OWN.MAP\nE\n");
+    EXPECT_EQ(own.ExitCode, 0) << own.Errors;
+    EXPECT_EQ(ReadFile("home/own.map"), Example3x2);
+    EXPECT_TRUE(fs::is_symlink(shared / "OWN.MAP"));
+    EXPECT_EQ(ReadFile("home/own.BAK"), Example3x2);
 }
 
 }  // namespace

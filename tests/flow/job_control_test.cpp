@@ -207,6 +207,12 @@ TEST_F(JobControl, StoppedAtTheKeyPromptAndTheLoadNameItGoesOnWhereItWas) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run.Type("E\r");
     ASSERT_TRUE(run.WaitFor("press Enter to end"));
+    const std::string work = fs::canonical(Temp.Path / "work").string();
+    EXPECT_NE(run.Output.find("the map is saved as " + work +
+                              "/SAMPLE.MAP; its previous version is kept as " + work +
+                              "/SAMPLE.BAK; press Enter to end"),
+              std::string::npos)
+        << run.Output;
     run.Type("\r");
     EXPECT_EQ(run.Finish(), 0) << run.Output;
     EXPECT_EQ(ReadFile(Temp.Path / "work/SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));

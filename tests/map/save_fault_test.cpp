@@ -1,16 +1,19 @@
 // A user's machine failing under a save or a load: each failure ends with its
 // report and exit code, and the map file on disk is never lost or mixed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "map/map_file.h"
 #include "platform/files/file_service.h"
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -79,8 +83,9 @@ protected:
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
-    if (!EnterPrivateMounts() || ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    MAPEDIT_NEED(
+        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
+        "cannot mount a small file system here (needs root)");
     const std::string path = PutOldMap(disk);
     const ChildResult child = SaveInChild(path, newMap);
     const std::vector<std::uint8_t> after = FileBytes(path);
@@ -95,8 +100,8 @@ TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
 
 TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     const std::string path = PutOldMap(folder / "maps");
+    // No SIGXFSZ handling here: the save itself turns the limit into a report.
     const ChildResult child = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16384, 16384};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
         map::Grid = newMap;
@@ -110,12 +115,167 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     EXPECT_EQ(Entries(folder / "maps"), std::vector<std::string>{"old.map"});
 }
 
+// A map with a second name is written in place; when the write fails half
+// way (a full disk, a file size limit), the old contents are put back, so
+// both names hold the old map whole, and so does its backup.
+TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
+    const std::string disk = folder / "disk";
+    fs::create_directory(disk);
+    MAPEDIT_NEED(
+        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
+        "cannot mount a small file system here (needs root)");
+    // Unmounted however the test ends.
+    struct Unmount {
+        std::string Path;
+        ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    struct Case {
+        const char* name;
+        std::string dir;
+        rlim_t limit;  // a file size limit, or RLIM_INFINITY
+        bool putBack;  // the old contents written back after a failed write
+    };
+    const std::vector<Case> cases = {
+        {"full disk", disk, RLIM_INFINITY, false},
+        {"file size limit", folder / "limited", 16384, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PutOldMap(c.dir);
+        const std::string other = c.dir + "/other.map";
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        const ChildResult child = RunInChild([&] {
+            const rlimit limit{c.limit, c.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
+            map::Grid = newMap;
+            map::WriteMapFile(path);
+            std::_Exit(0);
+        });
+        EXPECT_EQ(child.ExitCode, 101);
+        EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
+        // A full disk is found before a byte changes (the room is asked for
+        // first); a size limit only by the write, which is then undone.
+        const bool told = child.Err.find("writing " + path +
+                                         " in place failed (File too large); its old contents "
+                                         "are put back") != std::string::npos;
+        EXPECT_EQ(told, c.putBack) << child.Err;
+        EXPECT_EQ(FileBytes(path), oldBytes);
+        EXPECT_EQ(FileBytes(other), oldBytes);
+        EXPECT_EQ(FileBytes(c.dir + "/old.BAK"), oldBytes);
+        EXPECT_EQ(fs::hard_link_count(path), 2u);
+        EXPECT_EQ(Entries(c.dir), (std::vector<std::string>{"old.BAK", "old.map", "other.map"}));
+    }
+}
+
+// Every save keeps the version it replaces as NAME.BAK beside the map, by
+// whichever way the map is written; a new map has nothing to keep.
+TEST_F(SaveFault, EverySaveKeepsThePreviousVersion) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string backup;
+        bool hardLinked;
+    };
+    const std::vector<Case> cases = {
+        {"replaced by a new file", folder / "LEVEL1.MAP", folder / "LEVEL1.BAK", false},
+        {"a name without an extension", folder / "LEVEL2", folder / "LEVEL2.BAK", false},
+        {"written in place", folder / "LINKED.MAP", folder / "LINKED.BAK", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::uint8_t>> versions;
+        for (unsigned seed = 10; seed < 14; ++seed) {
+            const map::MapGrid grid = RandomMap(5 + seed, 4, seed);
+            ASSERT_EQ(SaveInChild(c.path, grid).ExitCode, 0);
+            versions.push_back(map::FormatMapFile(grid));
+            if (c.hardLinked && versions.size() == 1) {
+                ASSERT_EQ(::link(c.path.c_str(), (c.path + ".2").c_str()), 0);
+            }
+            EXPECT_EQ(FileBytes(c.path), versions.back());
+            if (versions.size() == 1) {
+                EXPECT_FALSE(fs::exists(c.backup)) << "a new map has no backup";
+            } else {
+                EXPECT_EQ(FileBytes(c.backup), versions[versions.size() - 2]);
+            }
+        }
+        if (c.hardLinked) {
+            EXPECT_EQ(FileBytes(c.path + ".2"), versions.back());
+        }
+    }
+    EXPECT_EQ(Entries(folder.Path),
+              (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP", "LEVEL2", "LEVEL2.BAK",
+                                        "LINKED.BAK", "LINKED.MAP", "LINKED.MAP.2"}));
+}
+
+// Another program changes the map between its load and its save: the save
+// still writes what the user made, says on standard error that the file had
+// changed, and keeps the other version in NAME.BAK. A map that did not
+// change says nothing.
+TEST_F(SaveFault, MapChangedOnDiskSinceItWasLoaded) {
+    const std::vector<std::uint8_t> otherBytes = map::FormatMapFile(RandomMap(20, 10, 3));
+    ASSERT_EQ(otherBytes.size(), oldBytes.size());
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"not changed", [](const std::string&) {}, false},
+        {"another size", [](const std::string& path) { PutFile(path, "1 1\r\n\r\n    7"); }, true},
+        {"same size, new time",
+         [&](const std::string& path) {
+             PutFile(path, std::string(otherBytes.begin(), otherBytes.end()));
+             const timespec times[2] = {{1000, 0}, {1000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         true},
+        {"replaced by another file of the same size and time",
+         [&](const std::string& path) {
+             struct stat old {};
+             ::stat(path.c_str(), &old);
+             const std::string other = path + ".new";
+             PutFile(other, std::string(otherBytes.begin(), otherBytes.end()));
+             const timespec times[2] = {old.st_atim, old.st_mtim};
+             ::utimensat(AT_FDCWD, other.c_str(), times, 0);
+             ::rename(other.c_str(), path.c_str());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PutOldMap(folder / "maps");
+        const ChildResult child = RunInChild([&] {
+            map::ReadMapFile(path);
+            const std::vector<std::uint8_t> onDisk = FileBytes(path);
+            c.change(path);
+            const std::vector<std::uint8_t> changed = FileBytes(path);
+            std::printf("%d\n", onDisk != changed ? 1 : 0);
+            map::Grid = newMap;
+            map::WriteMapFile(path);
+        });
+        EXPECT_EQ(child.ExitCode, 0) << child.Err;
+        EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
+        const std::string backup = folder / "maps/old.BAK";
+        const bool told =
+            child.Err.find(path + " had changed on disk since it was loaded") != std::string::npos;
+        EXPECT_EQ(told, c.told) << child.Err;
+        if (c.told) {
+            EXPECT_NE(child.Err.find("kept in " + backup), std::string::npos) << child.Err;
+            EXPECT_NE(FileBytes(backup), oldBytes);
+        } else {
+            EXPECT_EQ(child.Err, "");
+            EXPECT_EQ(FileBytes(backup), oldBytes);
+        }
+        fs::remove_all(folder / "maps");
+    }
+}
+
 TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     const std::string medium = folder / "medium";
     const std::string path = PutOldMap(medium);
-    if (!EnterPrivateMounts() ||
-        ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot make a read-only mount here (needs root)";
+    MAPEDIT_NEED(EnterPrivateMounts() &&
+                     ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) == 0,
+                 "cannot make a read-only mount here (needs root)");
     const bool readOnly =
         ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     const ChildResult child = readOnly ? SaveInChild(path, newMap) : ChildResult{};
@@ -128,25 +288,38 @@ TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     EXPECT_EQ(Entries(medium), std::vector<std::string>{"old.map"});
 }
 
-TEST_F(SaveFault, ReadOnlyFolderIsAccessDenied) {
+// A map the user may write in a folder they may not: written in place, and
+// its backup, which cannot stand beside it, is in the rescue folder.
+TEST_F(SaveFault, ReadOnlyFolderIsWrittenInPlaceWithTheBackupInTheRescueFolder) {
     const std::string dir = folder / "locked";
     const std::string path = PutOldMap(dir);
+    const std::string data = folder / "data";
+    fs::create_directory(data);
     fs::permissions(folder.Path, fs::perms::all);
+    fs::permissions(data, fs::perms::all);
     fs::permissions(path, fs::perms::all);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const ChildResult child = RunInChild([&] {
-        if (!testing_support::DropRoot()) std::_Exit(SetupFailed);
+        if (!testing_support::BecomeUser(1234, 1234)) std::_Exit(SetupFailed);
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         map::Grid = newMap;
         map::WriteMapFile(path);
         std::_Exit(0);
     });
-    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
-    EXPECT_EQ(child.ExitCode, 5);
-    EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0003.\r\n");
-    EXPECT_EQ(FileBytes(path), oldBytes);
+    MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here (needs root)");
+    EXPECT_EQ(child.ExitCode, 0) << child.Out << child.Err;
+    EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"old.map"});
+    const std::string backup = data + "/mapedit/rescue/old.BAK";
+    EXPECT_EQ(FileBytes(backup), oldBytes);
+    EXPECT_NE(child.Err.find(backup), std::string::npos) << child.Err;
 }
 
 TEST_F(SaveFault, FolderThatVanishedIsPathNotFound) {
@@ -198,7 +371,8 @@ TEST_F(SaveFault, SaveThroughASymbolicLinkWritesItsTarget) {
     EXPECT_EQ(child.ExitCode, 0);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
-    EXPECT_EQ(Entries(folder / "real"), std::vector<std::string>{"old.map"});
+    EXPECT_EQ(Entries(folder / "real"), (std::vector<std::string>{"old.BAK", "old.map"}));
+    EXPECT_EQ(FileBytes(folder / "real/old.BAK"), oldBytes);
 }
 
 TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace) {
@@ -212,8 +386,8 @@ TEST_F(SaveFault, TargetWithTwoHardLinksIsWrittenInPlace) {
 }
 
 // The process killed at many moments of a save: the file is always the old
-// map whole or the new map whole. A kill before the rename may leave the new
-// file's hidden temporary beside it; those are counted and removed.
+// map whole or the new map whole, and so is its backup. A kill before the
+// rename may leave a temporary file beside it; the next save removes it.
 TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
     const std::string dir = folder / "maps";
     const std::string path = PutOldMap(dir);
@@ -250,13 +424,22 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
         (after == oldBytes ? oldWhole : newWhole) += 1;
         for (const std::string& name : Entries(dir)) {
             if (name == "old.map") continue;
-            ASSERT_EQ(name.rfind(".old.map.", 0), 0u) << "unexpected file " << name;
+            if (name == "old.BAK") {
+                const std::vector<std::uint8_t> backup = FileBytes(dir + "/" + name);
+                ASSERT_TRUE(backup == oldBytes || backup == newBytes) << "a mixed backup";
+                continue;
+            }
+            ASSERT_TRUE(name.starts_with(".old.map.mapedit-") ||
+                        name.starts_with(".old.BAK.mapedit-"))
+                << "unexpected file " << name;
             ++tempsLeft;
-            fs::remove(dir + "/" + name);
         }
     }
+    // The next save removes what the killed ones left.
+    ASSERT_EQ(SaveInChild(path, newMap).ExitCode, 0);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"old.BAK", "old.map"}));
     std::cout << "killed " << Kills << " saves: old map whole " << oldWhole << ", new map whole "
-              << newWhole << ", temporary files left " << tempsLeft << "\n";
+              << newWhole << ", temporary files seen " << tempsLeft << "\n";
     RecordProperty("OldWhole", oldWhole);
     RecordProperty("NewWhole", newWhole);
     RecordProperty("TempsLeft", tempsLeft);

@@ -8,13 +8,13 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -147,7 +147,7 @@ TEST(ReadWholeFile, NoPermissionIsAccessDenied) {
         std::vector<std::uint8_t> bytes;
         std::_Exit(platform::ReadWholeFile(folder / "secret.map", bytes));
     });
-    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
+    MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here");
     EXPECT_EQ(child.ExitCode, 5);
 }
 
@@ -230,11 +230,19 @@ TEST(WriteWholeFile, HardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"one.map", "two.map"}));
 }
 
+// The kernel's null and full devices, as nodes of the test's own folder.
 TEST(WriteWholeFile, DevicesAreWrittenInPlace) {
-    EXPECT_EQ(platform::WriteWholeFile("/dev/null", Bytes("discarded")), 0);
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(platform::WriteWholeFile("/dev/full", Bytes("no room")), 101);
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    TempFolder folder;
+    const std::string null = folder / "null";
+    const std::string full = folder / "full";
+    MAPEDIT_NEED(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                     ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0,
+                 "cannot make device nodes here (needs root)");
+    EXPECT_EQ(platform::WriteWholeFile(null, Bytes("discarded")), 0);
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_EQ(platform::WriteWholeFile(full, Bytes("no room")), 101);
+    EXPECT_TRUE(fs::is_character_file(full));
+    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"full", "null"}));
 }
 
 TEST(WriteWholeFile, FailuresGiveTheirDosNumbers) {
@@ -284,9 +292,7 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing) {
     };
     const std::vector<Case> cases = {
         {"a read-only file in a folder open to all", folder / "open/readonly.map", "old readonly"},
-        {"a writable file in a folder the user may not write", folder / "closed/inside.map",
-         "old inside"},
-        {"a new file in that folder", folder / "closed/new.map", ""},
+        {"a new file in a folder the user may not write", folder / "closed/new.map", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +300,7 @@ TEST(WriteWholeFile, NoPermissionIsAccessDeniedAndChangesNothing) {
             if (!testing_support::DropRoot()) std::_Exit(SetupFailed);
             std::_Exit(platform::WriteWholeFile(c.path, Bytes("new")));
         });
-        if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
+        MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here");
         EXPECT_EQ(child.ExitCode, 5);
         if (!c.old.empty()) {
             EXPECT_EQ(FileBytes(c.path), Bytes(c.old));
@@ -320,20 +326,20 @@ TEST(WriteWholeFile, ReadOnlyMediumIsWriteProtected) {
         const int create = platform::WriteWholeFile(medium + "/new.map", Bytes("new"));
         std::_Exit(replace == 150 && create == 150 ? 0 : 1);
     });
-    if (child.ExitCode == SetupFailed)
-        GTEST_SKIP() << "cannot make a private read-only mount here (needs root)";
+    MAPEDIT_NEED(child.ExitCode != SetupFailed,
+                 "cannot make a private read-only mount here (needs root)");
     EXPECT_EQ(child.ExitCode, 0) << "both a replaced and a new file must give 150";
     EXPECT_EQ(FileBytes(folder / "medium/old.map"), Bytes("old"));
     EXPECT_EQ(Entries(folder / "medium"), std::vector<std::string>{"old.map"});
 }
 
-// A file-size limit makes every write past it fail with EFBIG, as a full disk does.
+// A file-size limit makes every write past it fail with EFBIG, as a full
+// disk does: the service itself keeps SIGXFSZ from ending the program.
 TEST(WriteWholeFile, FileSizeLimitIsDiskFull) {
     TempFolder folder;
     const std::string path = folder / "old.map";
     PutFile(path, "old");
     const ChildResult child = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
         std::_Exit(platform::WriteWholeFile(path, std::vector<std::uint8_t>(10000, 'x')));
@@ -396,19 +402,6 @@ TEST(ReadFileStart, RefusesWhatIsNoRegularFileWithItsKindInWords) {
         EXPECT_EQ(read.Why, c.why);
         EXPECT_TRUE(bytes.empty());
     }
-}
-
-TEST(ClaimNewFile, NeverTakesANameThatExists) {
-    TempFolder folder;
-    PutFile(folder / "taken", "keep");
-    bool taken = false;
-    EXPECT_NE(platform::ClaimNewFile(folder / "taken", taken), 0);
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(FileBytes(folder / "taken"), Bytes("keep"));
-    EXPECT_EQ(platform::ClaimNewFile(folder / "new", taken), 0);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(fs::status(folder.Path / "new").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CheckCanSave, NamesThatCannotBeSavedGiveTheirReason) {

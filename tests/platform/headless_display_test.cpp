@@ -132,10 +132,11 @@ TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     unsetenv("MAPEDIT_SCREENSHOT");
     EXPECT_EQ(child.ExitCode, 0);
     EXPECT_EQ(child.Out, "");
-    EXPECT_NE(child.Err.find("the screen picture was not written (cannot create "),
+    EXPECT_NE(child.Err.find("the screen picture was not written (cannot write "),
               std::string::npos)
         << child.Err;
-    EXPECT_NE(child.Err.find("missing"), std::string::npos) << child.Err;
+    EXPECT_NE(child.Err.find("missing/screen.png: path not found"), std::string::npos)
+        << child.Err;
     // Told once for the three key waits.
     EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
 }

@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,10 +189,9 @@ TEST(PngFile, WriteFailuresReportAndLeaveNothing) {
 }
 
 // Writes with the file size limit set low, so that the write stops half way;
-// exits 0 when WritePng reported the failure.
+// exits 0 when WritePng reported the failure (rather than SIGXFSZ ending it).
 [[noreturn]] void WriteWithFileSizeLimit(const std::string& path,
                                          const std::vector<std::uint8_t>& pixels) {
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{200, 200};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;

@@ -1,13 +1,18 @@
 // mapedit-render run as a child process: its command line, where it reads and
 // writes, and every way it can fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render_fixture.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 
 namespace render_test {
@@ -197,6 +202,66 @@ TEST(RenderProgram, FailedRunLeavesAnEarlierPictureAsItWas) {
     WriteTextFile(folder.Path / "MAP.TXT", "0 0\r\n");
     EXPECT_EQ(RunRender(folder.Path, {"MAP.TXT", "out.png"}).ExitCode, 1);
     EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / "out.png"), earlier));
+}
+
+// The output is written as what it is: a device node stays a device (the
+// picture goes to the device), a symbolic link stays a link to the new
+// picture, an existing picture keeps its permissions, and the longest name a
+// folder takes works.
+TEST(RenderProgram, OutputStaysWhatItWas) {
+    namespace fs = std::filesystem;
+    const testing_support::TempFolder folder;
+    WriteFixtureTiles(folder.Path, false);
+    WriteTextFile(folder.Path / "MAP.TXT", PatternMapText(3, 2));
+    const std::string null = folder / "null.png";
+    MAPEDIT_NEED(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0,
+                 "cannot make a device node here (needs root)");
+    fs::create_directory(folder.Path / "pictures");
+    WriteTextFile(folder.Path / "pictures/real.png", "old picture");
+    fs::create_symlink("pictures/real.png", folder.Path / "link.png");
+    WriteTextFile(folder.Path / "private.png", "old picture");
+    ASSERT_EQ(::chmod((folder / "private.png").c_str(), 0600), 0);
+    const std::string longest = std::string(251, 'p') + ".png";
+
+    ASSERT_EQ(RunRender(folder.Path, {"MAP.TXT", "want.png"}).ExitCode, 0);
+    const Picture want = ReadPicture(folder.Path / "want.png");
+    for (const std::string& output :
+         {std::string("null.png"), std::string("link.png"), std::string("private.png"), longest}) {
+        SCOPED_TRACE(output.substr(0, 20));
+        const RunResult run = RunRender(folder.Path, {"MAP.TXT", output});
+        EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    }
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_TRUE(fs::is_symlink(folder.Path / "link.png"));
+    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / "pictures/real.png"), want));
+    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / "private.png"), want));
+    EXPECT_EQ(fs::status(folder.Path / "private.png").permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / longest), want));
+    EXPECT_EQ(FolderListing(folder.Path / "pictures"), std::vector<std::string>{"real.png"});
+}
+
+// A pipe as the output: the picture goes down it, and the pipe stays a pipe.
+TEST(RenderProgram, OutputIntoAPipe) {
+    namespace fs = std::filesystem;
+    const testing_support::TempFolder folder;
+    WriteFixtureTiles(folder.Path, false);
+    WriteTextFile(folder.Path / "MAP.TXT", PatternMapText(3, 2));
+    const std::string fifo = folder / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader takes everything the program sends and keeps it as a file.
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        std::ofstream out(folder / "received.png", std::ios::binary);
+        out << in.rdbuf();
+    });
+    const RunResult run = RunRender(folder.Path, {"MAP.TXT", "pipe.png"});
+    reader.join();
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    ASSERT_EQ(RunRender(folder.Path, {"MAP.TXT", "want.png"}).ExitCode, 0);
+    EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / "received.png"),
+                            ReadPicture(folder.Path / "want.png")));
 }
 
 // With --tiles the map and the output are still where the command line says,

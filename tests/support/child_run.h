@@ -11,8 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -80,6 +82,15 @@ inline bool DropRoot() {
     constexpr uid_t Nobody = 65534;
     return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
            ::setresuid(Nobody, Nobody, Nobody) == 0 && ::geteuid() == Nobody;
+}
+
+// In a child: runs on as the user `uid` with the group `gid` and the
+// supplementary `groups`, as `setpriv --reuid --regid --groups` would. The
+// ids are numbers only; no account is made. True when it worked.
+inline bool BecomeUser(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups = {}) {
+    const std::vector<gid_t> list(groups);
+    return ::setgroups(list.size(), list.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
+           ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
 }
 
 // In a child: a mount namespace of its own, so that mounts made in it vanish

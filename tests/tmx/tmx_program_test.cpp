@@ -168,7 +168,7 @@ TEST(TmxProgram, FilesThatCannotBeReadOrWrittenEndTheRunWithTheirReason) {
          {"export", "MAP.TXT", "gone/m.tmx", "--tiles", "art"},
          1,
          "",
-         "mapedit-tmx: cannot create gone/m-tiles.png: "},
+         "mapedit-tmx: cannot write gone/m-tiles.png: path not found"},
         {"no TMX map",
          {"import", "none.tmx", "BACK.TXT"},
          1,

@@ -4,6 +4,10 @@
 // number the run-time error report shows (2 file not found, 3 path not found,
 // 4 too many open files, 5 access denied, 101 disk full, 150 write-protected,
 // 162 general failure).
+//
+// Every file a program writes goes through the one write service below
+// (WriteWholeFile, SaveWholeFile, WritePath). It never destroys what is on
+// disk: a failed write leaves the old file whole.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,10 +24,24 @@ constexpr std::size_t FileNameMax = 79;
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);
 
+// The DOS error number in words ("disk full"), for messages.
+std::string_view DosErrorText(int number);
+
 // A typed name as a Linux path: first 79 characters, trailing blanks dropped,
 // '\' read as '/', and each component that does not exist as spelt matched to
 // an existing one ignoring case.
 std::string ResolveFileName(std::string_view name);
+
+// What stood on disk when a file was read, so that its save can tell whether
+// another program or session has changed it since.
+struct FileStamp {
+    bool Known = false;  // false: nothing read (a new file)
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;  // bytes
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
+};
 
 // The cause of a failure in words, for the line on standard error that
 // follows a report: "it does not exist", "the folder maps does not exist",
@@ -42,41 +60,73 @@ struct FileRead {
 // Reads the start of the named file, at most `maxBytes` bytes, into `bytes`
 // (open, read, close). Only a regular file is read: anything else (a folder, a
 // named pipe, a device, a socket) is refused at once with 5, without waiting
-// for a writer or reading what a device would give without end.
+// for a writer or reading what a device would give without end; so is a
+// symbolic link that CheckLinks refuses. `stamp`, when given, tells what was read.
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes);
-
-// Reads the whole file into `bytes` (open, read to the end, close).
-// Returns 0 or a DOS error number; a directory read as a file is 5, and so is
-// anything else that is not a regular file.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
-
-// Creates the file at `path` (a path the program made itself, used as it is)
-// only when no file of that name exists, empty and readable by its owner
-// alone, so that a name is claimed before it is written. Returns 0, or a DOS
-// error number; `taken` is set when the name already exists.
-int ClaimNewFile(const std::string& path, bool& taken);
-
-// Removes a file the program made itself (a claimed name left unused).
-void RemoveOwnFile(const std::string& path);
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr);
 
 // Whether a new map could be saved under `name`: its folder exists, the name
 // is not a folder, and the file can be created or replaced there. Returns 0
 // or the DOS error number the save would meet, with the reason in `why`.
 int CheckCanSave(std::string_view name, std::string& why);
 
-// Replaces the file with `bytes` without ever destroying what is on disk.
-// A symbolic link is followed to its final target. A plain file with one
-// link, or a name not yet taken, gets a new file beside it in the same folder
-// (same permission bits), every write checked, flushed, renamed over it, and
-// the folder flushed; on a failure the new file is removed and the old one is
-// left whole. Anything else (a device, a pipe, a file with several hard links)
-// is written in place, so that what it is stays as it was.
-// Returns 0 or a DOS error number.
+// Reads the whole file into `bytes` (open, read to the end, close).
+// Returns 0 or a DOS error number; a directory read as a file is 5, and so is
+// anything else that is not a regular file, or a symbolic link that
+// CheckLinks refuses.
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+
+// The same, and `stamp` tells what was read.
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp);
+
+// Refuses a symbolic link that the kernel's protected-symlinks rule would
+// not follow: a link in a sticky folder that everyone may write, owned by
+// neither this user nor the folder's owner, anywhere in the chain of links
+// the path names. Says so on standard error, naming the link, and returns 5;
+// otherwise 0. Reads and writes both ask it, so that they agree.
+int CheckLinks(std::string_view path);
+
+// How a write treats the file it replaces.
+struct WriteRequest {
+    bool KeepBackup = false;     // a replaced file keeps its previous version as NAME.BAK
+    bool MustBeNew = false;      // a name already taken is left alone: DosFileExists
+    FileStamp* Stamp = nullptr;  // in: what was loaded, told apart from what is on
+                                 // disk now; out: the file as written
+};
+
+// The write service, on a path used as given (a picture's output, a rescue
+// file). Symbolic links are followed as CheckLinks allows. A plain file with
+// one link whose owner and group can be kept (always as root; as a user,
+// when the file is theirs and its group one of theirs), or a new name, gets a
+// new file beside it holding the old mode, owner, group and extended
+// attributes (POSIX ACLs included), every write checked and flushed, renamed
+// over the target, the folder flushed. Anything else is written in place: a
+// device or pipe simply, a regular file with its old contents kept first
+// (in the backup when one is asked for) and put back when the write fails.
+// The temporary file beside the target is named ".NAME.mapedit-XXXXXX"
+// (the name shortened to fit), held under a lock while written, and one that
+// no process holds is removed by the next write of the same target. A file
+// size limit gives 101, never a signal. Returns 0 or a DOS error number.
+int WritePath(std::string_view path, std::span<const std::uint8_t> bytes,
+              const WriteRequest& request);
+
+// A typed DOS name (ResolveFileName) replaced with `bytes` by WritePath, with
+// no backup: for a file that the program owns rather than the user's work.
 int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
-// The same for a path the program made itself (the rescue copy), used as it
-// is: not cut to 79 characters nor matched ignoring case.
-int WriteFileAtPath(const std::string& path, std::span<const std::uint8_t> bytes);
+// A user's document (the map) saved under its typed DOS name by WritePath:
+// a replaced file keeps its previous version as its BackupName beside it, or
+// in the rescue folder when the folder cannot hold it (a line on standard
+// error says where). `stamp` is what was loaded (Known false for a new map):
+// a file changed on disk since is saved all the same, and standard error says
+// so and that the other version is in the backup. On success `stamp` tells
+// the file as saved.
+int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp);
+
+// The backup's name for a file's path: the name's extension replaced by
+// "BAK" ("maps/LEVEL1.MAP" -> "maps/LEVEL1.BAK"), ".BAK" added to a name
+// without one ("LEVEL1" -> "LEVEL1.BAK", ".hidden" -> ".hidden.BAK"), and
+// to a name whose extension is BAK already ("OLD.BAK" -> "OLD.BAK.BAK").
+std::string BackupName(std::string_view path);
 
 }  // namespace platform

@@ -4,23 +4,15 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 #include <utility>
 
+#include "platform/files/file_service.h"
 #include "platform/graph/ega_palette.h"
 
 namespace platform {
 
 namespace {
-
-std::string ErrnoText(std::string_view what, const std::string& path) {
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
 
 // The 16 colours as the R, G, B, A bytes of a PNG palette; `clearColor`
 // (when one of them) with alpha 0.
@@ -35,47 +27,20 @@ std::array<png_byte, 16 * 4> PaletteBytes(int clearColor) {
     return bytes;
 }
 
-// Opens a new file beside `path` to write the picture into before it is
-// renamed over the target. The name carries the process id and a counter, and
-// O_EXCL makes sure it is a file of our own.
-int OpenTempBeside(const std::string& path, std::string& tempPath) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
-              std::string& error, int clearColor) {
+bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<std::uint8_t>& bytes,
+               std::string& error, int clearColor) {
+    bytes.clear();
     if (width <= 0 || height <= 0) {
-        error = "cannot write " + path + ": empty picture";
+        error = "empty picture";
         return false;
     }
     for (long i = 0; i < static_cast<long>(width) * height; ++i) {
         if (indices[i] > 15) {
-            error = "cannot write " + path + ": colour index " + std::to_string(indices[i]) +
-                    " is not an EGA colour";
+            error = "colour index " + std::to_string(indices[i]) + " is not an EGA colour";
             return false;
         }
-    }
-
-    std::string tempPath;
-    int fd = OpenTempBeside(path, tempPath);
-    if (fd < 0) {
-        error = ErrnoText("cannot create", path);
-        return false;
-    }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        error = ErrnoText("cannot open", path);
-        close(fd);
-        unlink(tempPath.c_str());
-        return false;
     }
 
     png_image image{};
@@ -87,24 +52,38 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     image.format = PNG_FORMAT_RGBA_COLORMAP;
     image.colormap_entries = 16;
     const auto palette = PaletteBytes(clearColor);
-    bool ok = png_image_write_to_stdio(&image, file, 0, indices, width, palette.data()) != 0;
-    if (!ok) error = "cannot write " + path + ": " + image.message;
+    // The first call measures, the second writes into memory of that size.
+    png_alloc_size_t size = 0;
+    bool ok =
+        png_image_write_to_memory(&image, nullptr, &size, 0, indices, width, palette.data()) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, indices, width,
+                                       palette.data()) != 0;
+        bytes.resize(size);
+    }
+    if (!ok) {
+        error = image.message;
+        bytes.clear();
+    }
     png_image_free(&image);
-
-    if (ok && std::fflush(file) != 0) {
-        error = ErrnoText("cannot write", path);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        error = ErrnoText("cannot write", path);
-        ok = false;
-    }
-    if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = ErrnoText("cannot rename the picture to", path);
-        ok = false;
-    }
-    if (!ok) unlink(tempPath.c_str());
     return ok;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
+              std::string& error, int clearColor) {
+    std::vector<std::uint8_t> bytes;
+    if (!EncodePng(width, height, indices, bytes, error, clearColor)) {
+        error = "cannot write " + path + ": " + error;
+        return false;
+    }
+    const int number = WritePath(path, bytes, WriteRequest{});
+    if (number != 0) {
+        error = "cannot write " + path + ": " + std::string(DosErrorText(number)) + " (error " +
+                std::to_string(number) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,

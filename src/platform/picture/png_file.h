@@ -9,10 +9,16 @@ namespace platform {
 // No colour of the picture is see-through.
 constexpr int NoClearColor = -1;
 
-// Writes width x height colour indices (row by row) as a PNG. The file is
-// written beside its target and renamed into place, so a failure never
-// leaves half a picture. With `clearColor` 0 to 15, pixels of that colour are
-// fully transparent in the file. Returns false and a reason on failure.
+// Width x height colour indices (row by row) as the bytes of a PNG file. With
+// `clearColor` 0 to 15, pixels of that colour are fully transparent in it.
+// Returns false and a reason on an empty picture or an index above 15.
+bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<std::uint8_t>& bytes,
+               std::string& error, int clearColor = NoClearColor);
+
+// Writes the picture as a PNG file at `path`, taken as given, through the
+// write service (platform::WritePath): a device, a pipe or a symbolic link
+// stays what it is, an existing picture keeps its mode, and a failure never
+// leaves half a picture. Returns false and a reason naming the file on failure.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
               std::string& error, int clearColor = NoClearColor);
 

@@ -7,20 +7,20 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/console/end_request.h"
 #include "platform/display.h"
+#include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/page_fit.h"
 #include "platform/picture/png_file.h"
@@ -160,26 +160,26 @@ void BringWindowUpToDate() {
 }
 
 // PrintScreen: the shown page as a PNG in the current folder, under the
-// first free name. The name is claimed with O_EXCL before the picture is
-// written over it, so no file of the user's is ever replaced.
+// first free name. The write service takes a name that must be new only while
+// it is still free, in one step, so no file of the user's is ever replaced.
 void SaveShownPage() {
     auto& g = Graph;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodePng(ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), bytes, error)) {
+        std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        return;
+    }
+    WriteRequest request;
+    request.MustBeNew = true;
     for (int number = 1; number <= ScreenshotNumberMax; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s\n", name,
-                         std::strerror(errno));
-            return;
-        }
-        close(fd);
-        std::string error;
-        if (!WritePng(name, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(),
-                      error)) {
-            unlink(name);
-            std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        const int result = WritePath(name, bytes, request);
+        if (result == DosFileExists) continue;
+        if (result != 0) {
+            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s (error %d)\n", name,
+                         std::string(DosErrorText(result)).c_str(), result);
             return;
         }
         std::fprintf(stderr, "mapedit: screen saved as %s\n", name);

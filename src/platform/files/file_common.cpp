@@ -1,0 +1,60 @@
+// The parts of the file service that every files backend shares: the words
+// for the DOS error numbers, the backup's name, and the two forms of the write
+// service by DOS name.
+#include <string>
+
+#include "platform/files/file_service.h"
+
+namespace platform {
+
+std::string_view DosErrorText(int number) {
+    switch (number) {
+    case 0: return "no error";
+    case DosFileNotFound: return "file not found";
+    case DosPathNotFound: return "path not found";
+    case DosTooManyOpenFiles: return "too many open files";
+    case DosAccessDenied: return "access denied";
+    case DosFileExists: return "file exists";
+    case DosDiskFull: return "disk full";
+    case DosWriteProtected: return "disk write-protected";
+    case DosDriveNotReady: return "drive not ready";
+    default: return "general failure";
+    }
+}
+
+namespace {
+
+bool IsBak(std::string_view extension) {
+    if (extension.size() != 3) return false;
+    const char upper[] = {'B', 'A', 'K'};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char c = extension[i];
+        if (c != upper[i] && c != upper[i] - 'A' + 'a') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string BackupName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    // A dot that opens the name (".hidden") starts no extension.
+    const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
+    if (!hasExtension || IsBak(path.substr(dot + 1))) return std::string(path) + ".BAK";
+    return std::string(path.substr(0, dot)) + ".BAK";
+}
+
+int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return WritePath(ResolveFileName(name), bytes, WriteRequest{});
+}
+
+int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
+    WriteRequest request;
+    request.KeepBackup = true;
+    request.Stamp = &stamp;
+    return WritePath(ResolveFileName(name), bytes, request);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers that the POSIX forms of the file service share: paths split into
+// folder and name, DOS numbers for a failure on a path, checked writes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/files/file_service.h"
+
+namespace platform::posix {
+
+// Folder part and name part of a path ("a/b/c" -> "a/b", "c"; "c" -> ".", "c").
+inline std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+inline std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The number for a failure of `err` on `path`: a missing file whose folder is
+// missing too is "path not found", as DOS told the two apart.
+inline int NumberFor(int err, const std::string& path) {
+    if (err == ENOENT) {
+        struct stat st;
+        const std::string folder = FolderOf(path);
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosPathNotFound;
+    }
+    return DosErrorFromErrno(err);
+}
+
+inline int CloseChecked(int fd) {
+    // A failed close may still have released the descriptor: never retry it.
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// Writes all of `bytes` from the file offset `at`; a write that stores
+// nothing is a full disk. Returns 0 or an errno value.
+inline int WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The same for a device or pipe, which has no offsets.
+inline int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+inline FileStamp StampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.Known = true;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::uint64_t>(st.st_size);
+    stamp.ModifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    stamp.ModifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+}  // namespace platform::posix

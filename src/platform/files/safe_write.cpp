@@ -1,0 +1,687 @@
+// The write service on a POSIX file system. Every file the programs write
+// comes through here, and none of them ever destroys what was on disk:
+//  - symbolic links are followed as the kernel follows them, planted links
+//    in shared sticky folders refused;
+//  - a plain file whose owner and group can be kept is replaced by a new file
+//    beside it, renamed over it, with the old mode, owner, group and extended
+//    attributes (POSIX ACLs are the attribute system.posix_acl_access);
+//  - anything else is written in place, a regular file only after its old
+//    contents are kept, and with them put back when the write fails;
+//  - a map keeps its previous version as NAME.BAK;
+//  - a file size limit is a report (SIGXFSZ ignored), not a kill;
+//  - temporary files are named as ours, locked while written, and those of
+//    killed saves are removed by the next save of the same target.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_service.h"
+#include "platform/files/posix_files.h"
+#include "platform/files/rescue_folder.h"
+
+namespace platform {
+
+using posix::CloseChecked;
+using posix::FolderOf;
+using posix::NameOf;
+using posix::NumberFor;
+
+namespace {
+
+// The line on standard error that tells the user what happened to a file.
+void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
+
+std::string Reason(int err) { return std::strerror(err); }
+
+// ---------------------------------------------------------------------------
+// Symbolic links
+
+// The name after all symbolic links are followed, and what stands there.
+struct Target {
+    std::string Path;
+    bool Exists = false;
+    struct stat Status {};
+};
+
+// The kernel's protected-symlinks rule for the link at `link` (its own
+// status in `linkStatus`): in a sticky folder that everyone may write, a link
+// is followed only by its owner or when the folder's owner owns it.
+bool IsPlantedLink(const std::string& link, const struct stat& linkStatus) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != folder.st_uid;
+}
+
+// The first folder named in `path` (every component but the last) that is a
+// planted link, or "" when none is: the kernel's rule covers every link it
+// meets on the way, not only the last.
+std::string PlantedFolderLink(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        struct stat status {};
+        if (::lstat(prefix.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+            IsPlantedLink(prefix, status))
+            return prefix;
+    }
+    return {};
+}
+
+void TellRefused(const std::string& link, uid_t owner) {
+    Tell(link + " is a symbolic link of another user (uid " + std::to_string(owner) +
+         ") in the shared folder " + FolderOf(link) +
+         "; it is not followed, as the system's rule for such links says");
+}
+
+// Follows the chain of links at `path`, up to the kernel's own limit of 40.
+// Returns 0 or a DOS number; a planted link is refused with 5 and a line
+// on standard error.
+int FollowLinks(const std::string& path, Target& target) {
+    target.Path = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        if (const std::string planted = PlantedFolderLink(target.Path); !planted.empty()) {
+            struct stat status {};
+            ::lstat(planted.c_str(), &status);
+            TellRefused(planted, status.st_uid);
+            return DosAccessDenied;
+        }
+        if (::lstat(target.Path.c_str(), &target.Status) != 0) {
+            if (errno != ENOENT) return NumberFor(errno, target.Path);
+            target.Exists = false;
+            return 0;
+        }
+        if (!S_ISLNK(target.Status.st_mode)) {
+            target.Exists = true;
+            return 0;
+        }
+        if (IsPlantedLink(target.Path, target.Status)) {
+            TellRefused(target.Path, target.Status.st_uid);
+            return DosAccessDenied;
+        }
+        // A link to a device or a pipe ends the walk there: it is written
+        // through the link as the kernel opens it. So /dev/stdout reaches the
+        // pipe behind /proc/self/fd/1, which has no name to follow.
+        struct stat end {};
+        if (::stat(target.Path.c_str(), &end) == 0 && !S_ISREG(end.st_mode) &&
+            !S_ISDIR(end.st_mode)) {
+            target.Exists = true;
+            target.Status = end;
+            return 0;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.Path.c_str(), link, sizeof link);
+        if (n < 0) return NumberFor(errno, target.Path);
+        if (static_cast<std::size_t>(n) >= sizeof link) return DosPathNotFound;
+        std::string next(link, static_cast<std::size_t>(n));
+        if (next.empty()) return NumberFor(ENOENT, target.Path);
+        // A relative link is read from the folder that holds the link.
+        if (next[0] != '/' && target.Path.find('/') != std::string::npos)
+            next = FolderOf(target.Path) + "/" + next;
+        target.Path = next;
+    }
+    return DosPathNotFound;  // a cycle of links leads nowhere
+}
+
+// ---------------------------------------------------------------------------
+// Temporary files
+
+// Names of our temporary files: ".NAME.mapedit-XXXXXX", NAME cut (at a
+// character's start) so that the whole fits the longest name a folder takes.
+constexpr std::string_view TempMark = ".mapedit-";
+constexpr std::size_t TempRandom = 6;
+
+std::string TempPrefix(const std::string& folder, const std::string& name) {
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0 || nameMax > NAME_MAX) nameMax = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(nameMax) - 1 - TempMark.size() - TempRandom;
+    std::size_t cut = std::min(name.size(), room);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "." + name.substr(0, cut) + std::string(TempMark);
+}
+
+std::string RandomLetters() {
+    static std::mt19937 random{std::random_device{}()};
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string text;
+    for (std::size_t i = 0; i < TempRandom; ++i) text += Letters[pick(random)];
+    return text;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files that saves of `name` in `folder` left when they
+// were killed: each of ours that no process holds under its lock.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+    const std::string prefix = TempPrefix(folder, name);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() == prefix.size() + TempRandom && entryName.starts_with(prefix))
+            found.emplace_back(entryName);
+    }
+    ::closedir(dir);
+    for (const std::string& entryName : found) {
+        const std::string path = folder + "/" + entryName;
+        // Never through a link, and never waiting on a pipe planted under our name.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            SameFile(held, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// A temporary file of ours, open for writing and locked.
+struct TempFile {
+    std::string Path;
+    int Fd = -1;
+};
+
+// Makes a new temporary file for `name` in `folder` (mode 0600 until it is
+// finished). Returns 0 or an errno value.
+int MakeTemp(const std::string& folder, const std::string& name, TempFile& temp) {
+    const std::string prefix = folder + "/" + TempPrefix(folder, name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp.Path = prefix + RandomLetters();
+        temp.Fd =
+            ::open(temp.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (temp.Fd < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        // Locked at once; a save that removes stale files between the create
+        // and the lock is seen by the name no longer naming this file.
+        struct stat held {
+        }, named{};
+        if (::flock(temp.Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(temp.Fd, &held) == 0 &&
+            ::lstat(temp.Path.c_str(), &named) == 0 && SameFile(held, named))
+            return 0;
+        ::close(temp.Fd);
+        temp.Fd = -1;
+    }
+    return EEXIST;
+}
+
+// Closes and removes a temporary file that is not used after all.
+void DropTemp(TempFile& temp) {
+    if (temp.Fd >= 0) {
+        ::unlink(temp.Path.c_str());
+        ::close(temp.Fd);
+    }
+    temp.Fd = -1;
+}
+
+// Writes `bytes` into the temporary file, gives it `mode` and flushes it.
+// Returns 0 or an errno value.
+int FillTemp(TempFile& temp, std::span<const std::uint8_t> bytes, mode_t mode) {
+    int err = posix::WriteAllAt(temp.Fd, bytes, 0);
+    if (err == 0 && ::fchmod(temp.Fd, mode) != 0) err = errno;
+    if (err == 0 && ::fsync(temp.Fd) != 0) err = errno;
+    return err;
+}
+
+// Flushes a folder, so that a rename in it is on disk. A folder that cannot
+// be opened for reading (write and search rights only) cannot be flushed; the
+// file is in place then all the same.
+int FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES ? 0 : errno;
+    const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    const int closeErr = CloseChecked(fd);
+    return err != 0 ? err : closeErr;
+}
+
+// ---------------------------------------------------------------------------
+// Owners, groups and extended attributes
+
+bool IsOneOfMyGroups(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == group) return true;
+    return false;
+}
+
+// A new file can carry the old file's owner and group: always as root; as a
+// user, when the file is theirs and its group one of theirs.
+bool CanKeepOwner(const struct stat& old) {
+    if (::geteuid() == 0) return true;
+    return old.st_uid == ::geteuid() && IsOneOfMyGroups(old.st_gid);
+}
+
+// Gives the new file the old file's owner and group. Returns 0 or an errno value.
+int CopyOwner(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return errno;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return 0;
+    const uid_t owner = now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
+    return ::fchown(fd, owner, old.st_gid) == 0 ? 0 : errno;
+}
+
+// The names of a file's extended attributes. Returns 0 or an errno value; a
+// file system without them has none.
+int AttributeNames(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? 0 : errno;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::llistxattr(path.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return errno;  // ERANGE: the list grew between the calls
+    }
+    for (std::size_t at = 0; at < list.size();) {
+        const std::string name(list.data() + at);
+        at += name.size() + 1;
+        if (!name.empty()) names.push_back(name);
+    }
+    return 0;
+}
+
+// Copies every extended attribute of `from` onto the open file `fd`: the
+// user's own ("user."), the POSIX ACLs ("system.posix_acl_access") and those
+// of the system. Returns 0 or an errno value.
+int CopyAttributes(const std::string& from, int fd) {
+    std::vector<std::string> names;
+    if (const int err = AttributeNames(from, names); err != 0) return err;
+    for (const std::string& name : names) {
+        std::vector<char> value;
+        ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        }
+        if (size < 0) return errno;
+        if (::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) == 0)
+            continue;
+        const int err = errno;
+        // One the system set on its own already (a security label) counts as kept.
+        std::vector<char> now(static_cast<std::size_t>(size) + 1);
+        const ssize_t nowSize = ::fgetxattr(fd, name.c_str(), now.data(), now.size());
+        if (nowSize != size || std::memcmp(now.data(), value.data(), value.size()) != 0) return err;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Backups
+
+// Where a backup was put, for the messages: empty when none could be made.
+struct BackupResult {
+    std::string Path;
+};
+
+// A copy of `old` (the contents of the file `status` describes) put under
+// `path` by a temporary file renamed over it. Its owner, group and attributes
+// are the old file's where they can be kept; where not, it is closed to
+// everyone else. Returns 0 or an errno value.
+int PutCopy(const std::string& path, const std::string& from, const struct stat& status,
+            std::span<const std::uint8_t> old) {
+    const std::string folder = FolderOf(path);
+    RemoveStaleTemps(folder, NameOf(path));
+    TempFile temp;
+    if (const int err = MakeTemp(folder, NameOf(path), temp); err != 0) return err;
+    // Root keeps the owner and group; a user keeps the group when it is one of
+    // theirs (a group-shared map saved by a member), and owns the copy.
+    const bool groupKept = ::geteuid() == 0
+                               ? CopyOwner(temp.Fd, status) == 0
+                               : IsOneOfMyGroups(status.st_gid) &&
+                                     ::fchown(temp.Fd, static_cast<uid_t>(-1), status.st_gid) == 0;
+    mode_t mode = status.st_mode & 0777;  // never setuid or setgid
+    if (!groupKept || CopyAttributes(from, temp.Fd) != 0) mode &= 0700;
+    int err = FillTemp(temp, old, mode);
+    if (err == 0 && ::rename(temp.Path.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        DropTemp(temp);
+        return err;
+    }
+    ::close(temp.Fd);
+    return FlushFolder(folder);
+}
+
+// The backup kept by a second name for the old file itself: a hard link made
+// under a temporary name and renamed over the backup, so that an old backup
+// is replaced in one step. Returns 0 or an errno value.
+int LinkBackup(const std::string& file, const std::string& backup) {
+    struct stat fileStatus {};
+    struct stat backupStatus {};
+    if (::lstat(file.c_str(), &fileStatus) == 0 && ::lstat(backup.c_str(), &backupStatus) == 0 &&
+        SameFile(fileStatus, backupStatus))
+        return 0;  // the backup is this file already (a save killed before its rename)
+    const std::string folder = FolderOf(backup);
+    const std::string prefix = folder + "/" + TempPrefix(folder, NameOf(backup));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = prefix + RandomLetters();
+        if (::link(file.c_str(), temp.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        if (::rename(temp.c_str(), backup.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            return err;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
+// Reads the whole open file from its start. Returns 0 or an errno value.
+int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::uint8_t chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        at += n;
+    }
+}
+
+// Keeps the previous version of `target` as its backup: beside it (by a hard
+// link when `mayLink`, else by a copy of `old`), or failing that in the
+// rescue folder, with a line on standard error. `old` may be empty when a
+// link is to be tried first; it is then read from the file if needed.
+BackupResult KeepBackup(const Target& target, bool mayLink, const std::vector<std::uint8_t>* old) {
+    BackupResult result;
+    const std::string backup = BackupName(target.Path);
+    std::vector<std::uint8_t> read;
+    auto contents = [&]() -> const std::vector<std::uint8_t>* {
+        if (old != nullptr) return old;
+        const int fd = ::open(target.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        const int err = ReadAll(fd, read);
+        ::close(fd);
+        return err == 0 ? &read : nullptr;
+    };
+
+    int err = mayLink ? LinkBackup(target.Path, backup) : -1;
+    if (err == 0) {
+        result.Path = backup;
+        return result;
+    }
+    const std::vector<std::uint8_t>* bytes = contents();
+    if (bytes == nullptr) {
+        Tell("no backup of " + target.Path + " could be made: its old contents cannot be read");
+        return result;
+    }
+    err = PutCopy(backup, target.Path, target.Status, *bytes);
+    if (err == 0) {
+        result.Path = backup;
+        return result;
+    }
+    const std::string rescue = RescueFolder();
+    const std::string elsewhere = rescue.empty() ? std::string() : rescue + "/" + NameOf(backup);
+    if (!elsewhere.empty() && PutCopy(elsewhere, target.Path, target.Status, *bytes) == 0) {
+        Tell("the backup of " + target.Path + " cannot be made beside it (" + Reason(err) +
+             "); the previous version is kept in " + elsewhere);
+        result.Path = elsewhere;
+        return result;
+    }
+    Tell("no backup of " + target.Path + " could be made (" + Reason(err) +
+         "), neither beside it nor in the rescue folder");
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The three ways of writing
+
+bool ChangedSince(const FileStamp& loaded, const struct stat& now) {
+    const FileStamp stamp = posix::StampOf(now);
+    return stamp.Device != loaded.Device || stamp.Inode != loaded.Inode ||
+           stamp.Size != loaded.Size || stamp.ModifiedSeconds != loaded.ModifiedSeconds ||
+           stamp.ModifiedNanoseconds != loaded.ModifiedNanoseconds;
+}
+
+void TellChanged(const Target& target, const BackupResult& backup) {
+    Tell(target.Path + " had changed on disk since it was loaded; it is saved as asked, and " +
+         (backup.Path.empty() ? std::string("the version found on disk could not be kept")
+                              : "the version found on disk is kept in " + backup.Path));
+}
+
+// The permission bits a file created now gets (0666 less the umask).
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A name not yet taken: the file is made under a temporary name and then
+// given its own, so that no one ever sees half of it.
+int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
+             const WriteRequest& request) {
+    const std::string folder = FolderOf(target.Path);
+    RemoveStaleTemps(folder, NameOf(target.Path));
+    TempFile temp;
+    if (const int err = MakeTemp(folder, NameOf(target.Path), temp); err != 0)
+        return NumberFor(err, target.Path);
+    int err = FillTemp(temp, bytes, NewFileMode());
+    struct stat written {};
+    if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
+    if (err == 0) {
+        // A name that must be new is taken only if still free, in one step.
+        const int moved = request.MustBeNew ? ::renameat2(AT_FDCWD, temp.Path.c_str(), AT_FDCWD,
+                                                          target.Path.c_str(), RENAME_NOREPLACE)
+                                            : ::rename(temp.Path.c_str(), target.Path.c_str());
+        if (moved != 0) err = errno;
+        // A file system without renameat2's flag: a hard link is the same test.
+        if (request.MustBeNew && err == EINVAL) {
+            err = ::link(temp.Path.c_str(), target.Path.c_str()) == 0 ? 0 : errno;
+            if (err == 0) ::unlink(temp.Path.c_str());
+        }
+    }
+    if (err != 0) {
+        DropTemp(temp);
+        return request.MustBeNew && err == EEXIST ? DosFileExists : NumberFor(err, target.Path);
+    }
+    ::close(temp.Fd);
+    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    return DosErrorFromErrno(FlushFolder(folder));
+}
+
+// A device or a pipe (a picture sent to a terminal or another program):
+// simply written, for what it is stays as it was.
+int WriteDevice(const Target& target, std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(target.Path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return NumberFor(errno, target.Path);
+    const int err = posix::WriteAll(fd, bytes);
+    const int closeErr = CloseChecked(fd);
+    return DosErrorFromErrno(err != 0 ? err : closeErr);
+}
+
+// A regular file that cannot be replaced by a new one (several hard links, a
+// folder the user may not write, an owner or group that cannot be kept):
+// written where it is, after its old contents are kept. A write that fails
+// puts them back.
+int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
+                 const WriteRequest& request) {
+    bool readable = true;
+    int fd = ::open(target.Path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        readable = false;
+        fd = ::open(target.Path.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return NumberFor(errno, target.Path);
+    struct stat before {};
+    std::vector<std::uint8_t> old;
+    int err = ::fstat(fd, &before) == 0 ? 0 : errno;
+    if (err == 0 && readable) err = ReadAll(fd, old);
+    if (err != 0) {
+        ::close(fd);
+        return DosErrorFromErrno(err);
+    }
+
+    BackupResult backup;
+    if (request.KeepBackup) {
+        Target now = target;
+        now.Status = before;
+        backup = KeepBackup(now, false, readable ? &old : nullptr);
+    }
+    if (request.Stamp != nullptr && request.Stamp->Known && ChangedSince(*request.Stamp, before))
+        TellChanged(target, backup);
+
+    // Room for the new contents first where the file system can promise it,
+    // so that a full disk is mostly found before a byte is changed.
+    if (bytes.size() > old.size() &&
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        err = errno;
+        ::close(fd);
+        return DosErrorFromErrno(err);
+    }
+
+    err = posix::WriteAllAt(fd, bytes, 0);
+    if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    struct stat written {};
+    if (err == 0 && ::fstat(fd, &written) != 0) err = errno;
+    if (err != 0) {
+        bool putBack = readable && posix::WriteAllAt(fd, old, 0) == 0 &&
+                       ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+        putBack = putBack && ::fsync(fd) == 0;
+        ::close(fd);
+        if (putBack) {
+            Tell("writing " + target.Path + " in place failed (" + Reason(err) +
+                 "); its old contents are put back");
+        } else {
+            Tell("writing " + target.Path + " in place failed (" + Reason(err) +
+                 ") and its old contents could not be put back" +
+                 (backup.Path.empty() ? std::string() : "; they are in " + backup.Path));
+        }
+        return DosErrorFromErrno(err);
+    }
+    const int closeErr = CloseChecked(fd);
+    if (closeErr != 0) return DosErrorFromErrno(closeErr);
+    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    return 0;
+}
+
+// A regular file replaced by a new one beside it. `temp` is made and holds
+// the old owner, group and attributes already.
+int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::uint8_t> bytes,
+                    const WriteRequest& request) {
+    int err = FillTemp(temp, bytes, target.Status.st_mode & 07777);
+    struct stat written {};
+    if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
+    if (err != 0) {
+        DropTemp(temp);
+        return DosErrorFromErrno(err);
+    }
+
+    BackupResult backup;
+    if (request.KeepBackup) backup = KeepBackup(target, true, nullptr);
+    if (request.Stamp != nullptr && request.Stamp->Known &&
+        ChangedSince(*request.Stamp, target.Status))
+        TellChanged(target, backup);
+
+    if (::rename(temp.Path.c_str(), target.Path.c_str()) != 0) {
+        err = errno;
+        DropTemp(temp);
+        return NumberFor(err, target.Path);
+    }
+    ::close(temp.Fd);
+    temp.Fd = -1;
+    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    return DosErrorFromErrno(FlushFolder(FolderOf(target.Path)));
+}
+
+// SIGXFSZ would end the program at a file size limit; ignored, the write
+// fails with EFBIG instead and becomes the report of a full disk.
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace
+
+int CheckLinks(std::string_view path) {
+    Target target;
+    const int number = FollowLinks(std::string(path), target);
+    // Only the refusal counts here; the open that follows finds any other fault.
+    return number == DosAccessDenied ? number : 0;
+}
+
+int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
+              const WriteRequest& request) {
+    IgnoreFileSizeSignal();
+    const std::string path(pathText);
+    // A name that must be new is never followed through a link either.
+    struct stat taken {};
+    if (request.MustBeNew && ::lstat(path.c_str(), &taken) == 0) return DosFileExists;
+    Target target;
+    if (const int number = FollowLinks(path, target); number != 0) return number;
+    // "" or a new name ending in '/' names no file that could be made.
+    if (!target.Exists && NameOf(target.Path).empty()) return NumberFor(ENOENT, target.Path);
+    if (!target.Exists) return WriteNew(target, bytes, request);
+    if (S_ISDIR(target.Status.st_mode)) return DosAccessDenied;
+    if (!S_ISREG(target.Status.st_mode)) return WriteDevice(target, bytes);
+
+    // Replacing a file the user may not write is refused as DOS refused it,
+    // although the folder might allow a rename over it.
+    if (::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0)
+        return NumberFor(errno, target.Path);
+
+    // What killed saves left goes first: a backup's temporary name is a
+    // second link to the map and would make it look hard-linked.
+    const std::string folder = FolderOf(target.Path);
+    RemoveStaleTemps(folder, NameOf(target.Path));
+    RemoveStaleTemps(folder, NameOf(BackupName(target.Path)));
+    if (::lstat(target.Path.c_str(), &target.Status) != 0) return NumberFor(errno, target.Path);
+    if (!S_ISREG(target.Status.st_mode)) return DosAccessDenied;  // changed under us
+
+    // A save killed between its backup's link and its rename leaves the
+    // backup as a second name of the map; that link is ours, not the user's.
+    nlink_t links = target.Status.st_nlink;
+    struct stat backup {};
+    if (links == 2 && ::lstat(BackupName(target.Path).c_str(), &backup) == 0 &&
+        SameFile(backup, target.Status))
+        links = 1;
+
+    if (links == 1 && CanKeepOwner(target.Status)) {
+        TempFile temp;
+        const int err = MakeTemp(folder, NameOf(target.Path), temp);
+        if (err == 0 && CopyOwner(temp.Fd, target.Status) == 0 &&
+            CopyAttributes(target.Path, temp.Fd) == 0)
+            return ReplaceByRename(target, temp, bytes, request);
+        DropTemp(temp);
+        // A folder the user may not write, or attributes that cannot be
+        // carried: the file is written in place. Any other failure (a full
+        // disk, a read-only medium) is reported with the old file whole.
+        if (err != 0 && err != EACCES && err != EPERM) return NumberFor(err, target.Path);
+    }
+    return WriteInPlace(target, bytes, request);
+}
+
+}  // namespace platform
