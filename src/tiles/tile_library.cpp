@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,8 +95,10 @@ const std::vector<std::uint8_t>& FrameCursorImage() {
     return image;
 }
 
+// malloc, not new: a failure here is told as the tile picture's own report,
+// not by the allocator's handler for the rest of the program's memory.
 std::uint8_t* AllocateImage(std::size_t size) {
-    auto* image = new (std::nothrow) std::uint8_t[size];
+    auto* image = static_cast<std::uint8_t*>(std::malloc(size));
     if (image == nullptr) {
         platform::RunError(
             platform::HeapOverflow, ImageMemorySite,
@@ -220,7 +222,7 @@ void LoadListedImage(std::string_view name, int slot, int line) {
 void ReleaseTileLibrary() {
     auto& table = Table;
     for (const std::uint8_t*& image : table.Slots) {
-        delete[] image;
+        std::free(const_cast<std::uint8_t*>(image));
         image = nullptr;
     }
 }
