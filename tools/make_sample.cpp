@@ -16,14 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/map_view.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/files/file_service.h"
+#include "platform/graph/small_font.h"
+#include "tiles/tile_library.h"
 
 namespace {
 
-constexpr int TileWidth = 30;
-constexpr int TileHeight = 25;
+// A tile fills one view cell.
+constexpr int TileWidth = tiles::CellWidth;
+constexpr int TileHeight = tiles::CellHeight;
 
 // The EGA colours by name (the palette of src/platform/ega_palette.h).
 enum Color : std::uint8_t {
@@ -874,85 +878,147 @@ Picture Outside() {
     return p;
 }
 
-// Put with XORPut, white turns every colour into its opposite (dark grey into
-// light grey, red into light cyan, black into white): a band two pixels wide
-// round the cell with heavy corners. The inside is colour 0, so the tile and
-// its number show through unchanged.
+// Put with XORPut, white turns every colour into its opposite: a line one
+// pixel wide round the cell with corners two pixels thick. Under it every map
+// tile is black, blue or red (see Legible), so the cursor shows white, yellow
+// or light cyan. The inside is colour 0, so the tile and its number show
+// through unchanged.
 Picture Cursor() {
     Picture p;
     const int right = TileWidth - 1;
     const int bottom = TileHeight - 1;
-    Frame(p, 0, 0, right, bottom, LightGray);
-    Frame(p, 1, 1, right - 1, bottom - 1, LightGray);
-    const int arm = 8;    // length of a corner mark
-    const int heavy = 3;  // its thickness
-    Box(p, 0, 0, arm, heavy, LightGray);
-    Box(p, 0, 0, heavy, arm - 1, LightGray);
-    Box(p, right - arm, 0, right, heavy, LightGray);
-    Box(p, right - heavy, 0, right, arm - 1, LightGray);
-    Box(p, 0, bottom - heavy, arm, bottom, LightGray);
-    Box(p, 0, bottom - arm + 1, heavy, bottom, LightGray);
-    Box(p, right - arm, bottom - heavy, right, bottom, LightGray);
-    Box(p, right - heavy, bottom - arm + 1, right, bottom, LightGray);
+    Frame(p, 0, 0, right, bottom, White);
+    const int arm = 7;    // length of a corner mark
+    const int heavy = 1;  // its thickness less one
+    Box(p, 0, 0, arm, heavy, White);
+    Box(p, 0, 0, heavy, arm - 1, White);
+    Box(p, right - arm, 0, right, heavy, White);
+    Box(p, right - heavy, 0, right, arm - 1, White);
+    Box(p, 0, bottom - heavy, arm, bottom, White);
+    Box(p, 0, bottom - arm + 1, heavy, bottom, White);
+    Box(p, right - arm, bottom - heavy, right, bottom, White);
+    Box(p, right - heavy, bottom - arm + 1, right, bottom, White);
+    return p;
+}
+
+// --- Legibility ---------------------------------------------------------------
+
+// A colour that white, yellow and light cyan stand out on at 3:1 or more: the
+// light colours turned to darker ones of their kind.
+std::uint8_t Dim(std::uint8_t c) {
+    switch (c) {
+    case Cyan:
+    case LightCyan: return Blue;
+    case LightGray:
+    case White: return DarkGray;
+    case LightGreen: return Green;
+    case LightMagenta: return Magenta;
+    case LightRed: return Red;
+    case Yellow: return Brown;
+    default: return c;
+    }
+}
+
+// Whether (x, y) lies within `reach` pixels (across or down) of the cursor's line.
+bool NearCursor(const Picture& cursor, int x, int y, int reach) {
+    for (int qy = std::max(0, y - reach); qy <= std::min(TileHeight - 1, y + reach); ++qy) {
+        for (int qx = std::max(0, x - reach); qx <= std::min(TileWidth - 1, x + reach); ++qx) {
+            if (At(cursor, qx, qy) != 0) return true;
+        }
+    }
+    return false;
+}
+
+// A map tile made legible under the cursor and the cell's number. Where the
+// cursor's line falls it is black, blue or red, which the cursor turns into
+// white, yellow or light cyan (a blue or red edge is kept, so that water,
+// lava and brick join up; any other colour becomes black); for two pixels
+// inside that it is dimmed, so that the line stands out; and it is dimmed
+// where a one-digit number stands (with a pixel round it), so that the white
+// digit does.
+Picture Legible(Picture p) {
+    const Picture cursor = Cursor();
+    const int labelLeft = editor::LabelOffset - 1;
+    const int labelRight = editor::LabelOffset + platform::SmallFontAdvance - 1 + 1;
+    const int labelTop = editor::LabelOffset - 1;
+    const int labelBottom = editor::LabelOffset + platform::SmallFontHeight + 1;
+    for (int y = 0; y < TileHeight; ++y) {
+        for (int x = 0; x < TileWidth; ++x) {
+            const bool label =
+                x >= labelLeft && x <= labelRight && y >= labelTop && y <= labelBottom;
+            const std::uint8_t c = At(p, x, y);
+            if (At(cursor, x, y) != 0) {
+                Dot(p, x, y, c == Blue || c == Red ? c : std::uint8_t(Black));
+            } else if (label || NearCursor(cursor, x, y, 2)) {
+                Dot(p, x, y, Dim(c));
+            }
+        }
+    }
     return p;
 }
 
 // --- The tile list ----------------------------------------------------------------
 
-// Line k of the tile list fills tile slot k - 10, so the first line is tile -9.
-struct TileListEntry {
-    int Number;
+// --- The tile set ----------------------------------------------------------------
+
+// One tile of the sample: its number, the file the tile list names for it,
+// the character that stands for it in the level below, and its picture.
+struct SampleTile {
+    int Number;  // the tile list's line Number + 10 names its file
     const char* FileName;
+    char MapCharacter;  // ' ' for the two tiles no map cell holds
+    bool Wall;          // rooms end at it
     Picture Image;
 };
 
-std::vector<TileListEntry> TileSet() {
+// Every listed tile in the tile list's order, from -9 to the cursor, 35.
+std::vector<SampleTile> TileSet() {
     return {
-        {-9, "CHEST.TIL", Chest()},
-        {-8, "KEY.TIL", Key()},
-        {-7, "POTION.TIL", Potion()},
-        {-6, "GOLD.TIL", Gold()},
-        {-5, "SWORD.TIL", Sword()},
-        {-4, "SHIELD.TIL", Shield()},
-        {-3, "SCROLL.TIL", Scroll()},
-        {-2, "BONES.TIL", Bones()},
-        {-1, "RING.TIL", Ring()},
-        {0, "OUTSIDE.TIL", Outside()},
-        {1, "STONEFLR.TIL", StoneFloor()},
-        {2, "WOODFLR.TIL", WoodFloor()},
-        {3, "GRASS.TIL", Grass()},
-        {4, "DIRT.TIL", Dirt()},
-        {5, "CARPET.TIL", Carpet()},
-        {6, "CHECKER.TIL", CheckerFloor()},
-        {7, "SAND.TIL", Sand()},
-        {8, "RUBBLE.TIL", Rubble()},
-        {9, "BRIDGE.TIL", Bridge()},
-        {10, "BRICK.TIL", BrickWall()},
-        {11, "ROCK.TIL", RockWall()},
-        {12, "WOODWALL.TIL", WoodWall()},
-        {13, "PILLAR.TIL", Pillar()},
-        {14, "TREE.TIL", Tree()},
-        {15, "BUSH.TIL", Bush()},
-        {16, "WATER.TIL", Water()},
-        {17, "DEEPWATR.TIL", DeepWater()},
-        {18, "LAVA.TIL", Lava()},
-        {19, "SWAMP.TIL", Swamp()},
-        {20, "DOOR.TIL", Door()},
-        {21, "DOOROPEN.TIL", OpenDoor()},
-        {22, "GATE.TIL", Gate()},
-        {23, "STAIRSUP.TIL", Stairs(true)},
-        {24, "STAIRSDN.TIL", Stairs(false)},
-        {25, "ALTAR.TIL", Altar()},
-        {26, "FOUNTAIN.TIL", Fountain()},
-        {27, "TABLE.TIL", Table()},
-        {28, "BED.TIL", Bed()},
-        {29, "BARREL.TIL", Barrel()},
-        {30, "PIT.TIL", Pit()},
-        {31, "SPIKES.TIL", Spikes()},
-        {32, "STATUE.TIL", Statue()},
-        {33, "THRONE.TIL", Throne()},
-        {34, "WEB.TIL", Web()},
-        {35, "CURSOR.TIL", Cursor()},
+        {-9, "CHEST.TIL", 'c', false, Legible(Chest())},
+        {-8, "KEY.TIL", 'k', false, Legible(Key())},
+        {-7, "POTION.TIL", 'p', false, Legible(Potion())},
+        {-6, "GOLD.TIL", '$', false, Legible(Gold())},
+        {-5, "SWORD.TIL", '/', false, Legible(Sword())},
+        {-4, "SHIELD.TIL", ')', false, Legible(Shield())},
+        {-3, "SCROLL.TIL", '?', false, Legible(Scroll())},
+        {-2, "BONES.TIL", 'x', false, Legible(Bones())},
+        {-1, "RING.TIL", '=', false, Legible(Ring())},
+        {0, "OUTSIDE.TIL", ' ', false, Outside()},
+        {1, "STONEFLR.TIL", '.', false, Legible(StoneFloor())},
+        {2, "WOODFLR.TIL", ',', false, Legible(WoodFloor())},
+        {3, "GRASS.TIL", '"', false, Legible(Grass())},
+        {4, "DIRT.TIL", ':', false, Legible(Dirt())},
+        {5, "CARPET.TIL", '_', false, Legible(Carpet())},
+        {6, "CHECKER.TIL", ';', false, Legible(CheckerFloor())},
+        {7, "SAND.TIL", 's', false, Legible(Sand())},
+        {8, "RUBBLE.TIL", 'r', false, Legible(Rubble())},
+        {9, "BRIDGE.TIL", 'H', false, Legible(Bridge())},
+        {10, "BRICK.TIL", 'B', true, Legible(BrickWall())},
+        {11, "ROCK.TIL", '#', true, Legible(RockWall())},
+        {12, "WOODWALL.TIL", 'P', true, Legible(WoodWall())},
+        {13, "PILLAR.TIL", 'I', false, Legible(Pillar())},
+        {14, "TREE.TIL", 'T', false, Legible(Tree())},
+        {15, "BUSH.TIL", 'b', false, Legible(Bush())},
+        {16, "WATER.TIL", '~', false, Legible(Water())},
+        {17, "DEEPWATR.TIL", 'W', false, Legible(DeepWater())},
+        {18, "LAVA.TIL", '%', false, Legible(Lava())},
+        {19, "SWAMP.TIL", 'm', false, Legible(Swamp())},
+        {20, "DOOR.TIL", '+', false, Legible(Door())},
+        {21, "DOOROPEN.TIL", 'O', false, Legible(OpenDoor())},
+        {22, "GATE.TIL", '|', false, Legible(Gate())},
+        {23, "STAIRSUP.TIL", '<', false, Legible(Stairs(true))},
+        {24, "STAIRSDN.TIL", '>', false, Legible(Stairs(false))},
+        {25, "ALTAR.TIL", 'A', false, Legible(Altar())},
+        {26, "FOUNTAIN.TIL", 'F', false, Legible(Fountain())},
+        {27, "TABLE.TIL", 't', false, Legible(Table())},
+        {28, "BED.TIL", 'z', false, Legible(Bed())},
+        {29, "BARREL.TIL", 'o', false, Legible(Barrel())},
+        {30, "PIT.TIL", 'v', false, Legible(Pit())},
+        {31, "SPIKES.TIL", '^', false, Legible(Spikes())},
+        {32, "STATUE.TIL", 'S', false, Legible(Statue())},
+        {33, "THRONE.TIL", 'h', false, Legible(Throne())},
+        {34, "WEB.TIL", 'w', false, Legible(Web())},
+        {35, "CURSOR.TIL", ' ', false, Cursor()},
     };
 }
 
@@ -994,56 +1060,14 @@ constexpr std::array<std::string_view, LevelHeight> Level = {
     "########################################",
 };
 
-int TileOf(char c) {
-    switch (c) {
-    case 'c': return -9;  // chest
-    case 'k': return -8;  // key
-    case 'p': return -7;  // potion
-    case '$': return -6;  // gold
-    case '/': return -5;  // sword
-    case ')': return -4;  // shield
-    case '?': return -3;  // scroll
-    case 'x': return -2;  // bones
-    case '=': return -1;  // ring
-    case '.': return 1;   // stone floor
-    case ',': return 2;   // wood floor
-    case '"': return 3;   // grass
-    case ':': return 4;   // dirt
-    case '_': return 5;   // carpet
-    case ';': return 6;   // marble
-    case 's': return 7;   // sand
-    case 'r': return 8;   // rubble
-    case 'H': return 9;   // bridge
-    case 'B': return 10;  // brick wall
-    case '#': return 11;  // rock
-    case 'P': return 12;  // palisade
-    case 'I': return 13;  // pillar
-    case 'T': return 14;  // tree
-    case 'b': return 15;  // bush
-    case '~': return 16;  // water
-    case 'W': return 17;  // deep water
-    case '%': return 18;  // lava
-    case 'm': return 19;  // swamp
-    case '+': return 20;  // door
-    case 'O': return 21;  // open door
-    case '|': return 22;  // gate
-    case '<': return 23;  // stairs up
-    case '>': return 24;  // stairs down
-    case 'A': return 25;  // altar
-    case 'F': return 26;  // fountain
-    case 't': return 27;  // table
-    case 'z': return 28;  // bed
-    case 'o': return 29;  // barrel
-    case 'v': return 30;  // pit
-    case '^': return 31;  // spikes
-    case 'S': return 32;  // statue
-    case 'h': return 33;  // throne
-    case 'w': return 34;  // web
-    default: std::fprintf(stderr, "make-sample: no tile for '%c' in the level\n", c); std::exit(1);
+// The row of the tile that `c` stands for in the level.
+const SampleTile& TileOf(const std::vector<SampleTile>& set, char c) {
+    for (const SampleTile& tile : set) {
+        if (tile.MapCharacter == c && c != ' ') return tile;
     }
+    std::fprintf(stderr, "make-sample: no tile for '%c' in the level\n", c);
+    std::exit(1);
 }
-
-bool IsWall(int tile) { return tile == 10 || tile == 11 || tile == 12; }
 
 // The rooms: every cell inside the rectangle that is not wall gets the number.
 struct RoomArea {
@@ -1077,7 +1101,7 @@ constexpr std::array<Trap, 9> Traps = {{
     {22, 3, 3},   // the guards' chest
 }};
 
-map::MapGrid SampleMap() {
+map::MapGrid SampleMap(const std::vector<SampleTile>& set) {
     map::MapGrid grid;
     grid.MapWidth = LevelWidth;
     grid.MapHeight = LevelHeight;
@@ -1087,13 +1111,13 @@ map::MapGrid SampleMap() {
             std::exit(1);
         }
         for (int x = 1; x <= LevelWidth; ++x) {
-            map::SetCell(grid.TileLayer, x, y, TileOf(Level[y - 1][x - 1]));
+            map::SetCell(grid.TileLayer, x, y, TileOf(set, Level[y - 1][x - 1]).Number);
         }
     }
     for (const RoomArea& room : Rooms) {
         for (int y = room.Y0; y <= room.Y1; ++y) {
             for (int x = room.X0; x <= room.X1; ++x) {
-                if (!IsWall(map::GetCell(grid.TileLayer, x, y))) {
+                if (!TileOf(set, Level[y - 1][x - 1]).Wall) {
                     map::SetCell(grid.RoomLayer, x, y, room.Number);
                 }
             }
@@ -1125,10 +1149,10 @@ std::vector<std::uint8_t> TileFileBytes(const Picture& picture) {
 }  // namespace
 
 int main() {
-    const std::vector<TileListEntry> tiles = TileSet();
+    const std::vector<SampleTile> tiles = TileSet();
     std::vector<std::uint8_t> list;
-    int expected = -9;
-    for (const TileListEntry& tile : tiles) {
+    int expected = tiles::FirstTile;
+    for (const SampleTile& tile : tiles) {
         if (tile.Number != expected++) {
             std::fprintf(stderr, "make-sample: %s is not listed at its tile number\n",
                          tile.FileName);
@@ -1141,7 +1165,7 @@ int main() {
         list.push_back('\n');
     }
     Write("GRAPHIC.GAM", list);
-    Write("SAMPLE.MAP", map::FormatMapFile(SampleMap()));
+    Write("SAMPLE.MAP", map::FormatMapFile(SampleMap(tiles)));
     std::printf("make-sample: wrote GRAPHIC.GAM, %zu tile files and SAMPLE.MAP\n", tiles.size());
     return 0;
 }

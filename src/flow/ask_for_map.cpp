@@ -19,6 +19,7 @@
 namespace flow {
 
 std::string MapName;
+platform::NameLength MapNameLength = platform::NameLength::Typed;
 
 namespace {
 
@@ -95,11 +96,18 @@ std::string AskNewMapName() {
     }
 }
 
+// The new map's two sizes, asked in turn, and the map cleared to them.
+void AskSizesAndClear() {
+    auto& grid = map::Grid;
+    grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
+    grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
+    map::ClearMap(grid);
+}
+
 }  // namespace
 
 void AskForMap() {
     auto& name = flow::MapName;
-    auto& grid = map::Grid;
     platform::ClearScreen();
     platform::Write("MAKE NEW MAP Y/N");
     const int key = platform::ReadKeyNoEcho();
@@ -114,9 +122,20 @@ void AskForMap() {
         return;
     }
     name = AskNewMapName();
-    grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
-    grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
-    map::ClearMap(grid);
+    AskSizesAndClear();
+    NoteMapAtStart();
+}
+
+void OpenNamedMap(std::string_view name) {
+    flow::MapName = name;
+    flow::MapNameLength = platform::NameLength::Whole;
+    if (map::ReadMapFileIfPresent(flow::MapName, flow::MapNameLength)) {
+        TellOfNewerRescueCopies(flow::MapName, flow::MapNameLength);
+        NoteMapAtStart();
+        return;
+    }
+    platform::WriteLine("NEW MAP " + flow::MapName);
+    AskSizesAndClear();
     NoteMapAtStart();
 }
 

@@ -23,8 +23,9 @@ constexpr int RescueCopiesMax = 99;
 constexpr std::size_t StemMax = 32;  // bytes of the map's name kept in the copy's
 
 // The last part of the map's name, split before its extension ("LEVEL1", ".MAP").
-void SplitName(std::string_view mapName, std::string& stem, std::string& extension) {
-    std::string path = platform::ResolveFileName(mapName);
+void SplitName(std::string_view mapName, platform::NameLength length, std::string& stem,
+               std::string& extension) {
+    std::string path = platform::ResolveFileName(mapName, length);
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) path.erase(0, slash + 1);
     const std::size_t dot = path.rfind('.');
@@ -57,7 +58,7 @@ std::string WriteRescueCopy(std::string& why) {
     }
     std::string stem;
     std::string extension;
-    SplitName(name, stem, extension);
+    SplitName(name, flow::MapNameLength, stem, extension);
     const std::string base = folder + "/" + stem + "-" + platform::LocalTimeStamp();
     const std::vector<std::uint8_t> bytes = map::FormatMapFile(map::Grid);
     for (int copy = 1; copy <= RescueCopiesMax; ++copy) {
@@ -86,11 +87,11 @@ std::string RescueUnsavedMap() {
     return "the edited map is kept in the rescue file " + path;
 }
 
-void TellOfNewerRescueCopies(std::string_view mapName) {
+void TellOfNewerRescueCopies(std::string_view mapName, platform::NameLength length) {
     std::string stem;
     std::string extension;
-    SplitName(mapName, stem, extension);
-    const std::string path = platform::ResolveFileName(mapName);
+    SplitName(mapName, length, stem, extension);
+    const std::string path = platform::ResolveFileName(mapName, length);
     const std::string prefix = stem + "-";
     for (const std::string& copy : platform::RescueCopiesNewerThan(path, prefix)) {
         // Only "STEM-YYYYMMDD-..." : not the copies of a map named "STEM-2".

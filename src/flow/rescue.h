@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_service.h"
+
 namespace flow {
 
 // Notes the map as it stands when editing begins, to tell later whether the
@@ -26,6 +28,7 @@ std::string RescueUnsavedMap();
 
 // After a map is loaded: a line on standard error for each rescue copy of a
 // map of that name newer than the file itself.
-void TellOfNewerRescueCopies(std::string_view mapName);
+void TellOfNewerRescueCopies(std::string_view mapName,
+                             platform::NameLength length = platform::NameLength::Typed);
 
 }  // namespace flow

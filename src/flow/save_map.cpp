@@ -21,6 +21,7 @@ namespace flow {
 
 void SaveMap() {
     const auto& name = flow::MapName;
+    const auto length = flow::MapNameLength;
     const auto& st = editor::State;
     // Editing ended by a signal or a lost display rather than by "E".
     if (st.LastKey != 'E' && platform::EndRequested()) {
@@ -29,21 +30,23 @@ void SaveMap() {
     }
     // Whether the save replaces a file, which it then keeps as the backup.
     std::vector<std::uint8_t> none;
-    const bool replacing = platform::ReadFileStart(name, 0, none).Error == 0;
-    if (const int number = map::TryWriteMapFile(name); number != 0) {
+    const bool replacing = platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
+    if (const int number = map::TryWriteMapFile(name, length); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
-        map::WriteMapFileFailed(number, name);
+        map::WriteMapFileFailed(number, name, length);
     }
     // Saved: a request to end that came meanwhile ends the run now.
     if (platform::EndRequested()) platform::EndAsRequested();
     // On a terminal the wait is told, on standard error: standard output
     // stays as it always was.
     if (platform::InputIsTerminal()) {
-        const std::string path = platform::ResolveFileName(name);
+        const std::string path = platform::ResolveFileName(name, length);
         std::string said = "the map is saved as " + platform::ShownPath(path);
         const std::string backup = platform::BackupName(path);
-        if (replacing && platform::ReadFileStart(backup, 0, none).Error == 0)
+        if (replacing &&
+            platform::ReadFileStart(backup, 0, none, nullptr, platform::NameLength::Whole).Error ==
+                0)
             said += "; its previous version is kept as " + platform::ShownPath(backup);
         platform::Tell(said + "; press Enter to end");
     }

@@ -162,16 +162,18 @@ struct LoadedMapFile {
 
 LoadedMapFile LoadedMap;
 
-}  // namespace
-
-void ReadMapFile(std::string_view name) {
+// Reads the named file into the global Grid. A missing file ends the program
+// with error 2 unless `missingIsNoMap`, when it returns false instead.
+bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
     auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
-    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
+    const platform::FileRead read =
+        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp, length);
     loaded = LoadedMapFile{std::string(name), stamp};
+    if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
     if (read.Error != 0) {
         platform::RunError(read.Error, ReadMapFileSite,
                            "cannot read the map file " + quoted + " (" +
@@ -204,29 +206,41 @@ void ReadMapFile(std::string_view name) {
                             std::to_string(MaxMapSize) + ".",
                         1);
     }
+    return true;
 }
 
-int TryWriteMapFile(std::string_view name) {
+}  // namespace
+
+void ReadMapFile(std::string_view name, platform::NameLength length) {
+    ReadMap(name, length, false);
+}
+
+bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
+    return ReadMap(name, length, true);
+}
+
+int TryWriteMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
-    const int number = platform::SaveWholeFile(name, bytes, stamp);
+    const int number = platform::SaveWholeFile(name, bytes, stamp, length);
     if (number == 0) loaded = LoadedMapFile{std::string(name), stamp};
     return number;
 }
 
-void WriteMapFileFailed(int number, std::string_view name) {
-    const std::string path = platform::ResolveFileName(name);
+void WriteMapFileFailed(int number, std::string_view name, platform::NameLength length) {
+    const std::string path = platform::ResolveFileName(name, length);
     platform::RunError(number, WriteMapFileSite,
                        "cannot save the map as \"" + std::string(name) + "\" (" +
                            platform::ShownPath(path) +
                            "): " + platform::FileErrorText(number, path));
 }
 
-void WriteMapFile(std::string_view name) {
-    if (const int number = TryWriteMapFile(name); number != 0) WriteMapFileFailed(number, name);
+void WriteMapFile(std::string_view name, platform::NameLength length) {
+    if (const int number = TryWriteMapFile(name, length); number != 0)
+        WriteMapFileFailed(number, name, length);
 }
 
 }  // namespace map

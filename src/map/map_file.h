@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/map_grid.h"
+#include "platform/files/file_service.h"
 
 namespace map {
 
@@ -35,17 +36,23 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
 // Reads the named file into the global Grid; a failure ends the program with
 // its report. What was read is remembered for the save of the same name.
-void ReadMapFile(std::string_view name);
+void ReadMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+
+// As ReadMapFile, except that when no file has the name (in a folder that
+// exists) nothing is read and the result is false.
+bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length);
 
 // Writes the global Grid to the named file, keeping the file it replaces as
 // NAME.BAK; a map changed on disk since it was read is saved all the same, and
 // standard error says so. A failure ends the program with its report.
-void WriteMapFile(std::string_view name);
+void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
 
 // The same without the ending: returns 0 or the DOS error number.
-int TryWriteMapFile(std::string_view name);
+int TryWriteMapFile(std::string_view name,
+                    platform::NameLength length = platform::NameLength::Typed);
 
 // The report of a map file that could not be written, and its words.
-[[noreturn]] void WriteMapFileFailed(int number, std::string_view name);
+[[noreturn]] void WriteMapFileFailed(int number, std::string_view name,
+                                     platform::NameLength length = platform::NameLength::Typed);
 
 }  // namespace map

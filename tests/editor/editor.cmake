@@ -17,12 +17,15 @@ add_dependencies(editor_session_test mapedit-headless)
 target_compile_definitions(editor_session_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
 
-# cmake --install puts the program and its manual page, mapedit(1), under the prefix.
+# cmake --install puts the programs and their manual pages under the prefix.
 if(MAPEDIT_WINDOW)
+  get_property(man_pages GLOBAL PROPERTY MAPEDIT_MAN_PAGES)
+  string(REPLACE ";" "," man_pages "${man_pages}")
   add_test(NAME editor_install
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
             -DMANDIR=${CMAKE_INSTALL_MANDIR}
+            "-DPAGES=${man_pages}"
             -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
 endif()
 

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,8 @@ protected:
         return files == 2;
     }
 
-    Transcript RunProgram(const std::string& input) {
+    Transcript RunProgram(const std::string& input, const std::vector<std::string>& args = {},
+                          const char* program = Program) {
         int in[2];
         int out[2];
         int err[2];
@@ -103,15 +106,17 @@ protected:
             unsetenv("MAPEDIT_SCREENSHOT");
             // Backups that cannot stand beside their map stay in the run's folder.
             setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
+            std::vector<std::string> words;
             if (!RunAs.empty()) {
                 // As another user, by numeric ids: no account is made.
-                const std::string uid = "--reuid=" + RunAs;
-                const std::string gid = "--regid=" + RunAs;
-                execl(SetPriv, SetPriv, uid.c_str(), gid.c_str(), "--clear-groups", Program,
-                      static_cast<char*>(nullptr));
-                _exit(122);
+                words = {SetPriv, "--reuid=" + RunAs, "--regid=" + RunAs, "--clear-groups"};
             }
-            execl(Program, Program, static_cast<char*>(nullptr));
+            words.push_back(program);
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
             _exit(121);
         }
         close(in[0]);
@@ -155,6 +160,166 @@ protected:
     fs::path Folder;
     std::string RunAs;  // a numeric user and group id to run the program as, or ""
 };
+
+// The command line: nothing is the dialogue as always; a name opens that map
+// (or makes it, asking only the sizes); --help and --version print and end.
+TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
+    const std::string longName = std::string(100, 'L') + ".MAP";
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Input;
+        int ExitCode;
+        std::string Output;      // standard output, whole
+        std::string ErrorStart;  // the start of standard error ("" for none)
+        std::string SavedAs;     // the map file the run leaves ("" for none)
+        std::string Saved;       // its bytes
+    };
+    const std::vector<Case> cases = {
+        {"no argument: the dialogue",
+         {},
+         "n\nNAME.MAP\n3\n2\nE\n",
+         0,
+         Prompts,
+         "",
+         "NAME.MAP",
+         Empty3x2},
+        {"--help", {"--help"}, "", 0, "", "", "", ""},
+        {"--version", {"--version"}, "", 0, "mapedit " MAPEDIT_VERSION "\n", "", "", ""},
+        {"an existing map, no dialogue", {"LOAD.MAP"}, "E\n", 0, "", "", "LOAD.MAP", Example3x2},
+        {"an existing map named in other case",
+         {"load.map"},
+         "E\n",
+         0,
+         "",
+         "",
+         "LOAD.MAP",
+         Example3x2},
+        {"a new name: only the sizes asked",
+         {"NEW.MAP"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP NEW.MAP\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         "NEW.MAP",
+         Empty3x2},
+        {"a name after -- may start with -",
+         {"--", "-DASH.MAP"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP -DASH.MAP\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         "-DASH.MAP",
+         Empty3x2},
+        {"a new name in a missing folder: path not found, nothing asked",
+         {"NODIR/NEW.MAP"},
+         "3\n2\nE\n",
+         3,
+         "Runtime error 003 at 0001:0001.\r\n",
+         "",
+         "",
+         ""},
+        {"a wrong option",
+         {"--frobnicate"},
+         "n\nNAME.MAP\n3\n2\nE\n",
+         2,
+         "",
+         "mapedit: unknown option '--frobnicate'",
+         "",
+         ""},
+        {"two map files",
+         {"A.MAP", "B.MAP"},
+         "E\n",
+         2,
+         "",
+         "mapedit: one map file at a time",
+         "",
+         ""},
+        {"an empty name", {""}, "E\n", 2, "", "mapedit: the map file's name is empty", "", ""},
+        {"a name longer than 79 characters, loaded whole",
+         {longName},
+         "E\n",
+         0,
+         "",
+         "",
+         longName,
+         Example3x2},
+        {"a name longer than 79 characters, made whole",
+         {longName + "X"},
+         "3\n2\nE\n",
+         0,
+         "NEW MAP " + longName + "X\nENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:",
+         "",
+         longName + "X",
+         Empty3x2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder);
+        SetUp();
+        WriteFile("LOAD.MAP", Example3x2);
+        // The long name's first 79 characters name a file that is no map: a
+        // cut name would have read it and failed.
+        WriteFile(longName, Example3x2);
+        WriteFile(longName.substr(0, 79), "NOT A MAP");
+        const Transcript run = RunProgram(c.Input, c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Errors;
+        if (c.Args == std::vector<std::string>{"--help"}) {
+            EXPECT_EQ(run.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u) << run.Output;
+            EXPECT_NE(run.Output.find("--version"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.Output, c.Output);
+        }
+        if (c.ErrorStart.empty() && c.Output.rfind("Runtime error", 0) == 0) {
+            // A report is followed by one line in words naming the file.
+            EXPECT_NE(run.Errors.find(c.Args.back()), std::string::npos) << run.Errors;
+            EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+        } else if (c.ErrorStart.empty()) {
+            EXPECT_EQ(run.Errors, "");
+        } else {
+            // One line: the reason and where to read more.
+            EXPECT_EQ(run.Errors.rfind(c.ErrorStart, 0), 0u) << run.Errors;
+            EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+            EXPECT_NE(run.Errors.find("mapedit --help"), std::string::npos) << run.Errors;
+        }
+        // Nothing but the named map (if any) was written, and the backup of
+        // the map it replaced, under the whole name too.
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            files.insert(entry.path().filename().string());
+        std::set<std::string> expected = {"TILE.PIC", "GRAPHIC.GAM", "LOAD.MAP", longName,
+                                          longName.substr(0, 79)};
+        const std::string backup = c.SavedAs.substr(0, c.SavedAs.rfind('.')) + ".BAK";
+        const bool replaced = c.SavedAs == "LOAD.MAP" || c.SavedAs == longName;
+        if (!c.SavedAs.empty()) expected.insert(c.SavedAs);
+        if (replaced) expected.insert(backup);
+        EXPECT_EQ(files, expected);
+        if (!c.SavedAs.empty()) {
+            EXPECT_EQ(ReadFile(c.SavedAs), c.Saved);
+        }
+        if (replaced) {
+            EXPECT_EQ(ReadFile(backup), Example3x2);
+        }
+        EXPECT_EQ(ReadFile(longName.substr(0, 79)), "NOT A MAP");
+        EXPECT_EQ(ReadFile(longName), Example3x2);
+        EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+    }
+}
+
+// The window program reads the same command line; printing needs no display.
+TEST_F(Dialogue, TheWindowProgramPrintsItsHelpAndVersionWithoutADisplay) {
+    const char* const windowProgram = MAPEDIT_BINARY_DIR "/src/mapedit";
+    if (!fs::exists(windowProgram)) GTEST_SKIP() << "built without the window program";
+    const Transcript version = RunProgram("", {"--version"}, windowProgram);
+    EXPECT_EQ(version.ExitCode, 0) << version.Errors;
+    EXPECT_EQ(version.Output, "mapedit " MAPEDIT_VERSION "\n");
+    const Transcript help = RunProgram("", {"--help"}, windowProgram);
+    EXPECT_EQ(help.ExitCode, 0) << help.Errors;
+    EXPECT_EQ(help.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u);
+    const Transcript wrong = RunProgram("", {"-x"}, windowProgram);
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_EQ(wrong.Errors, "mapedit: unknown option '-x' (see mapedit --help)\n");
+}
 
 TEST_F(Dialogue, ANewMapIsMadeEditedAndSaved) {
     // The dialogue, the editor's "E", then the final Enter.

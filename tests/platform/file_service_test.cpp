@@ -80,7 +80,13 @@ TEST_F(FileNames, ResolveLikeDos) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::ResolveFileName(c.typed), c.path);
     }
+    // A name from the command line is used whole, by the same rules otherwise.
+    EXPECT_EQ(platform::ResolveFileName(long80, platform::NameLength::Whole), long80);
+    EXPECT_EQ(platform::ResolveFileName("MAPS\\" + long80 + "  ", platform::NameLength::Whole),
+              "Maps/" + long80);
     const std::string absolute = (folder.Path / "maps/level1/cave.map").string();
+    EXPECT_EQ(platform::ResolveFileName(absolute, platform::NameLength::Whole),
+              (folder.Path / "Maps/Level1/CAVE.MAP").string());
     if (absolute.size() <= platform::FileNameMax) {
         EXPECT_EQ(platform::ResolveFileName(absolute),
                   (folder.Path / "Maps/Level1/CAVE.MAP").string());

@@ -297,5 +297,18 @@ TEST(RenderProgram, TileFolderLeavesTheOtherNamesWhereTheyWere) {
     EXPECT_TRUE(SamePicture(ReadPicture(work.Path / "far.png"), picture));
 }
 
+// A map named on the command line is read by its whole name, as the editor's
+// is, however long: the file named by its first 79 characters is not the map.
+TEST(RenderProgram, TheMapsNameCountsWhole) {
+    const testing_support::TempFolder folder;
+    WriteFixtureTiles(folder.Path, false);
+    const std::string name = std::string(100, 'M') + ".MAP";
+    WriteTextFile(folder.Path / name, PatternMapText(3, 2));
+    WriteTextFile(folder.Path / name.substr(0, 79), "NOT A MAP");
+    const RunResult run = RunRender(folder.Path, {name, "out.png"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_EQ(ReadPicture(folder.Path / "out.png").Width, 3 * 30);
+}
+
 }  // namespace
 }  // namespace render_test

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/map_view.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/graph/ega_palette.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/small_font.h"
 #include "tile_test_support.h"
 #include "tiles/tile_library.h"
 
@@ -127,6 +134,132 @@ TEST_F(SampleTiles, TheOutsideIsDark) {
     EXPECT_GT(black, long(outside.Pixels.size() / 2));
     for (std::uint8_t c : outside.Pixels) {
         ASSERT_TRUE(dark.count(c)) << int(c);
+    }
+}
+
+// --- Legibility: the cursor's frame and the cell labels on every sample tile ---
+
+// The relative luminance of an EGA colour, as WCAG defines it for sRGB.
+double Luminance(std::uint8_t color) {
+    const std::uint32_t rgb = platform::EgaPalette[color & 15];
+    const auto linear = [](std::uint32_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear((rgb >> 8) & 0xFF) +
+           0.0722 * linear(rgb & 0xFF);
+}
+
+// WCAG's contrast ratio of two colours: 1 for the same, 21 for black on white.
+double Contrast(std::uint8_t a, std::uint8_t b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// WCAG's least contrast for the parts of a picture that must be seen and for
+// large text: the cursor's line and the cell numbers, drawn in white.
+constexpr double LeastContrast = 3.0;
+
+// The colour a cell label is printed in: the drawing colour, never changed.
+constexpr std::uint8_t LabelColor = 15;
+
+// The sample tiles that a map cell can show: every listed one but the cursor.
+std::vector<int> MapTiles() {
+    std::vector<int> tiles;
+    for (int tile = tiles::FirstTile; tile < tiles::CursorTile; ++tile) tiles.push_back(tile);
+    return tiles;
+}
+
+// One cell drawn as the view draws it, at the page's top left.
+struct Cell {
+    std::array<std::uint8_t, tiles::CellWidth * tiles::CellHeight> Pixels{};
+    std::uint8_t At(int x, int y) const { return Pixels[std::size_t(y * tiles::CellWidth + x)]; }
+};
+
+Cell CellOf(const platform::Page& page) {
+    Cell cell;
+    for (int y = 0; y < tiles::CellHeight; ++y)
+        for (int x = 0; x < tiles::CellWidth; ++x)
+            cell.Pixels[std::size_t(y * tiles::CellWidth + x)] =
+                page.Pixels[std::size_t(y * platform::ScreenWidth + x)];
+    return cell;
+}
+
+Cell TileCell(const void* image) {
+    platform::Page page;
+    platform::PutImageOn(page, 0, 0, image, platform::CopyPut);
+    return CellOf(page);
+}
+
+// Calls visit(qx, qy) for every pixel of the cell within `reach` pixels of
+// (x, y), across or down, (x, y) itself included.
+template <typename Visit>
+void ForPixelsNear(int x, int y, int reach, Visit visit) {
+    for (int qy = std::max(0, y - reach); qy <= std::min(tiles::CellHeight - 1, y + reach); ++qy)
+        for (int qx = std::max(0, x - reach); qx <= std::min(tiles::CellWidth - 1, x + reach); ++qx)
+            visit(qx, qy);
+}
+
+TEST_F(SampleTiles, TheCursorFrameStandsOutOnEveryTile) {
+    tiles::LoadTileLibrary();
+    const Cell cursor = TileCell(tiles::CursorImage());
+
+    // The frame is put by exclusive or, so what it shows is the tile's colour
+    // changed; it must differ clearly from the tile around it: each frame
+    // pixel as shown is held against the tile's pixels within two pixels of it
+    // that the frame leaves as they are. A speckle may fall short (one pair in
+    // ten), a texture the frame dissolves in may not.
+    for (const int tile : MapTiles()) {
+        SCOPED_TRACE("tile " + std::to_string(tile));
+        platform::Page page;
+        platform::PutImageOn(page, 0, 0, Slot(tile), platform::CopyPut);
+        const Cell under = CellOf(page);
+        platform::PutImageOn(page, 0, 0, tiles::CursorImage(), platform::XORPut);
+        const Cell shown = CellOf(page);
+        int pairs = 0;
+        int faint = 0;
+        for (int y = 0; y < tiles::CellHeight; ++y) {
+            for (int x = 0; x < tiles::CellWidth; ++x) {
+                if (cursor.At(x, y) == 0) continue;
+                ForPixelsNear(x, y, 2, [&](int qx, int qy) {
+                    if (cursor.At(qx, qy) != 0) return;
+                    ++pairs;
+                    faint += Contrast(shown.At(x, y), under.At(qx, qy)) < LeastContrast;
+                });
+            }
+        }
+        ASSERT_GT(pairs, 0);
+        EXPECT_LE(faint, pairs / 10) << faint << " of " << pairs << " pairs below 3:1";
+    }
+}
+
+TEST_F(SampleTiles, EveryLabelPixelStandsOutFromThePixelsAroundIt) {
+    tiles::LoadTileLibrary();
+    // The numbers of one digit, which the rooms and traps of the sample use,
+    // each printed where the view prints it: every pixel next to a stroke of
+    // the digit (and not itself on one) lets the white stroke stand out.
+    for (const int tile : MapTiles()) {
+        SCOPED_TRACE("tile " + std::to_string(tile));
+        const Cell under = TileCell(Slot(tile));
+        for (int number = 0; number <= 9; ++number) {
+            platform::Page mask;
+            platform::DrawSmallText(mask, editor::LabelOffset, editor::LabelOffset,
+                                    editor::NumberText(number), platform::SmallFontUnitSize,
+                                    LabelColor);
+            const Cell label = CellOf(mask);
+            double worst = 21;
+            for (int y = 0; y < tiles::CellHeight; ++y) {
+                for (int x = 0; x < tiles::CellWidth; ++x) {
+                    if (label.At(x, y) == 0) continue;
+                    ForPixelsNear(x, y, 1, [&](int qx, int qy) {
+                        if (label.At(qx, qy) != 0) return;
+                        worst = std::min(worst, Contrast(LabelColor, under.At(qx, qy)));
+                    });
+                }
+            }
+            EXPECT_GE(worst, LeastContrast) << "the number " << number;
+        }
     }
 }
 

@@ -50,11 +50,12 @@ int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     return WritePath(ResolveFileName(name), bytes, WriteRequest{});
 }
 
-int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
+int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp,
+                  NameLength length) {
     WriteRequest request;
     request.KeepBackup = true;
     request.Stamp = &stamp;
-    return WritePath(ResolveFileName(name), bytes, request);
+    return WritePath(ResolveFileName(name, length), bytes, request);
 }
 
 }  // namespace platform

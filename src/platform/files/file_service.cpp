@@ -82,8 +82,8 @@ std::string MatchInFolder(const std::string& folder, const std::string& componen
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name) {
-    std::string path(name.substr(0, FileNameMax));
+std::string ResolveFileName(std::string_view name, NameLength length) {
+    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -161,9 +161,9 @@ std::string FileErrorText(int number, const std::string& path) {
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp) {
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
     FileRead result;
-    result.Path = ResolveFileName(name);
+    result.Path = ResolveFileName(name, length);
     bytes.clear();
     if (stamp != nullptr) *stamp = FileStamp{};
     if (const int refused = CheckLinks(result.Path); refused != 0) {
@@ -224,12 +224,13 @@ int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     return ReadFileStart(name, SIZE_MAX, bytes).Error;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp) {
-    return ReadFileStart(name, SIZE_MAX, bytes, &stamp).Error;
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
+                  NameLength length) {
+    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
 }
 
-int CheckCanSave(std::string_view name, std::string& why) {
-    const std::string path = ResolveFileName(name);
+int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
+    const std::string path = ResolveFileName(name, length);
     if (const int refused = CheckLinks(path); refused != 0) {
         why = path + " is a symbolic link planted in a shared folder";
         return refused;

@@ -18,8 +18,13 @@
 
 namespace platform {
 
-// Longest part of a name that is used.
+// Longest part of a typed name that is used.
 constexpr std::size_t FileNameMax = 79;
+
+// How much of a name counts: a name typed in the program is cut to its first
+// FileNameMax characters, as DOS cut it; a name given on the command line is
+// used whole.
+enum class NameLength { Typed, Whole };
 
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);
@@ -27,10 +32,10 @@ int DosErrorFromErrno(int err);
 // The DOS error number in words ("disk full"), for messages.
 std::string_view DosErrorText(int number);
 
-// A typed name as a Linux path: first 79 characters, trailing blanks dropped,
-// '\' read as '/', and each component that does not exist as spelt matched to
-// an existing one ignoring case.
-std::string ResolveFileName(std::string_view name);
+// A name as a Linux path: a typed name's first 79 characters (a whole name
+// all of it), trailing blanks dropped, '\' read as '/', and each component
+// that does not exist as spelt matched to an existing one ignoring case.
+std::string ResolveFileName(std::string_view name, NameLength length = NameLength::Typed);
 
 // What stood on disk when a file was read, so that its save can tell whether
 // another program or session has changed it since.
@@ -63,12 +68,13 @@ struct FileRead {
 // for a writer or reading what a device would give without end; so is a
 // symbolic link that CheckLinks refuses. `stamp`, when given, tells what was read.
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr);
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr,
+                       NameLength length = NameLength::Typed);
 
 // Whether a new map could be saved under `name`: its folder exists, the name
 // is not a folder, and the file can be created or replaced there. Returns 0
 // or the DOS error number the save would meet, with the reason in `why`.
-int CheckCanSave(std::string_view name, std::string& why);
+int CheckCanSave(std::string_view name, std::string& why, NameLength length = NameLength::Typed);
 
 // Reads the whole file into `bytes` (open, read to the end, close).
 // Returns 0 or a DOS error number; a directory read as a file is 5, and so is
@@ -77,7 +83,8 @@ int CheckCanSave(std::string_view name, std::string& why);
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 
 // The same, and `stamp` tells what was read.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp);
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
+                  NameLength length = NameLength::Typed);
 
 // Refuses a symbolic link that the kernel's protected-symlinks rule would
 // not follow: a link in a sticky folder that everyone may write, owned by
@@ -121,7 +128,8 @@ int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
 // a file changed on disk since is saved all the same, and standard error says
 // so and that the other version is in the backup. On success `stamp` tells
 // the file as saved.
-int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp);
+int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp,
+                  NameLength length = NameLength::Typed);
 
 // The backup's name for a file's path: the name's extension replaced by
 // "BAK" ("maps/LEVEL1.MAP" -> "maps/LEVEL1.BAK"), ".BAK" added to a name
