@@ -9,6 +9,10 @@
 // prompt before it. After every key the terminal must show exactly the line
 // typed so far, the line must fit ConsoleLineMax bytes, and an ended line must
 // hold whole characters only and become the previous line.
+//
+// A model of the line, written here from the rules of the line editing, says
+// what each key does to the line; after every key the editor's line must be
+// the model's.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -86,6 +90,92 @@ struct Terminal {
     void Settle() { Partial.clear(); }
 };
 
+// --- The model of the line -----------------------------------------------------
+// Backspace (8), DEL (127) and Ctrl-S (19) take away the last character; Ctrl-A
+// (1), and Esc (27) that comes alone, empty the line. Ctrl-D (4) adds the
+// previous line's character that starts at the line's length in bytes, if it
+// is whole there and fits; Ctrl-F (6) does so until it cannot. Enter (13 or
+// 10) ends the line, which becomes the previous line. Other bytes below 32 do
+// nothing. A byte from 32 up starts a character of 1 to 4 bytes (by its UTF-8
+// lead), taken when all of it fits in ConsoleLineMax bytes, or continues the
+// character the line ends inside. Any byte but a continuation first drops a
+// character left incomplete. Esc with the next byte already there may open an
+// extended key: "[" or "O" after it does (a second "[" after "[" too), then
+// bytes 0x20 to 0x3F go on and one byte from 0x40 to 0x7E ends it, all
+// dropped; a byte that does not fit ends it and is a key of its own, and after
+// a bare Esc it also means that the Esc was the Esc key.
+struct ModelLine {
+    std::string Line;
+    std::string Previous;
+    enum { Plain, AfterEsc, AfterBracket, InKey } Escape = Plain;
+    bool Ended = false;
+
+    std::size_t Max() const { return static_cast<std::size_t>(platform::ConsoleLineMax); }
+
+    // The line's last character is incomplete: its lead wants more bytes than follow.
+    bool EndsInside() const {
+        std::size_t start = Line.size();
+        while (start > 0 && IsContinuation(static_cast<unsigned char>(Line[start - 1]))) --start;
+        if (start == 0) return false;
+        return Line.size() - (start - 1) <
+               CharacterLength(static_cast<unsigned char>(Line[start - 1]));
+    }
+
+    void DropLastCharacter() {
+        while (!Line.empty() && IsContinuation(static_cast<unsigned char>(Line.back())))
+            Line.pop_back();
+        if (!Line.empty()) Line.pop_back();
+    }
+
+    bool BringBackOne() {
+        const std::size_t at = Line.size();
+        if (at >= Previous.size()) return false;
+        const std::size_t length = CharacterLength(static_cast<unsigned char>(Previous[at]));
+        if (length == 0 || at + length > Previous.size() || at + length > Max()) return false;
+        Line += Previous.substr(at, length);
+        return true;
+    }
+
+    void Key(unsigned char key, bool nextWaiting) {
+        if (Ended) return;
+        if (Escape == AfterEsc) {
+            Escape = key == '[' ? AfterBracket : key == 'O' ? InKey : Plain;
+            if (Escape != Plain) return;
+            Line.clear();  // the Esc key after all
+        } else if (Escape == AfterBracket && key == '[') {
+            Escape = InKey;
+            return;
+        } else if (Escape != Plain) {
+            if (key >= 0x20 && key <= 0x3F) {
+                Escape = InKey;
+                return;
+            }
+            Escape = Plain;
+            if (key >= 0x40 && key <= 0x7E) return;
+        }
+        if (!IsContinuation(key) && EndsInside()) DropLastCharacter();
+        if (key == 8 || key == 127 || key == 19) {
+            DropLastCharacter();
+        } else if (key == 1 || (key == 27 && !nextWaiting)) {
+            Line.clear();
+        } else if (key == 27) {
+            Escape = AfterEsc;
+        } else if (key == 4) {
+            BringBackOne();
+        } else if (key == 6) {
+            while (BringBackOne()) {}
+        } else if (key == 13 || key == 10) {
+            Previous = Line;
+            Ended = true;
+        } else if (key >= 32 && IsContinuation(key)) {
+            if (EndsInside()) Line += static_cast<char>(key);
+        } else if (key >= 32) {
+            const std::size_t length = CharacterLength(key);
+            if (length != 0 && Line.size() + length <= Max()) Line += static_cast<char>(key);
+        }
+    }
+};
+
 [[noreturn]] void Fail(const char* what, std::size_t key) {
     std::fprintf(stderr, "line editor fuzz: %s (key %zu)\n", what, key);
     std::abort();
@@ -101,9 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::LineEditor editor;
     platform::BeginLine(editor);
     Terminal terminal;
+    ModelLine model;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool nextWaiting = i + 1 < keys.size() && ((waiting >> (i % 64)) & 1) != 0;
         const std::string echo = platform::EditLine(editor, keys[i], nextWaiting);
+        model.Key(keys[i], nextWaiting);
+        if (editor.Line != model.Line) Fail("the key did to the line what the model does not", i);
+        if (editor.Done != model.Ended) Fail("the line ended where the model's did not", i);
         if (editor.Line.size() > static_cast<std::size_t>(platform::ConsoleLineMax))
             Fail("the line outgrew the console's limit", i);
         if (editor.Done) {
@@ -118,8 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (whole != editor.Line) Fail("an ended line holds part of a character", i);
             if (editor.PreviousLine != editor.Line)
                 Fail("the ended line is not the previous line", i);
+            if (editor.PreviousLine != model.Previous)
+                Fail("the previous line is not the model's", i);
             platform::BeginLine(editor);
             terminal = Terminal{};
+            model.Line.clear();
+            model.Escape = ModelLine::Plain;
+            model.Ended = false;
             continue;
         }
         if (!terminal.Draw(echo)) Fail("the echo erased the prompt", i);

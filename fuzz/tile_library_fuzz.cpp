@@ -5,6 +5,14 @@
 // empty). Every slot must then hold exactly its file's picture, with the
 // missing bytes of a short file as colour 26, and no other slot an image.
 //
+// Which file fills which slot is decided by the harness's own reading of the
+// list, written here from its rules and sharing no code with the loader's text
+// reader: a line's name is its bytes up to CR or byte 26, at most 15 of them;
+// the rest of the line is skipped up to and including its CR and an LF right
+// after it (a lone LF is an ordinary byte); the next line goes to the next
+// slot, from -9 on; the list ends when no byte is left or the next is 26 (the
+// first line is read even then), or after slot 123.
+//
 // A list line that names no file the harness can make (a folder, a path, a
 // name of blanks) would end the run with the loader's "file not found" report,
 // which is the program's answer to it and no fault: such inputs are skipped.
@@ -17,12 +25,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "map/text_reader.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
@@ -81,6 +87,29 @@ void CheckImage(const std::uint8_t* image, std::string_view file, int slot) {
     }
 }
 
+// The file names of the list, one per slot from -9 on, as the rules read them:
+// lines end at CR (an LF after it belongs to it); in a list without any CR
+// before its end, at LF.
+std::vector<std::string> ListNames(std::string_view list) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    const auto atEnd = [&] { return at >= list.size() || list[at] == 26; };
+    const std::string_view data = list.substr(0, list.find('\x1a'));
+    const char lineEnd = data.find('\r') == std::string_view::npos ? '\n' : '\r';
+    do {
+        std::string name;
+        while (name.size() < TileNameLength && !atEnd() && list[at] != lineEnd) name += list[at++];
+        while (!atEnd()) {
+            if (list[at++] == lineEnd) {
+                if (lineEnd == '\r' && !atEnd() && list[at] == '\n') ++at;
+                break;
+            }
+        }
+        names.push_back(name);
+    } while (!atEnd() && names.size() < std::size_t(tiles::SlotCount));
+    return names;
+}
+
 const fs::path& WorkFolder() {
     static const fs::path folder = [] {
         std::string pattern = (fs::temp_directory_path() / "mapedit-tile-fuzz-XXXXXX").string();
@@ -122,17 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InWorkFolder inFolder;
     WriteFile("GRAPHIC.GAM", parts[0]);
 
-    // The names the loader will read, one per slot, as the loader reads them;
-    // each file made the first time its name comes up.
-    const std::span<const std::uint8_t> list(data, parts[0].size());
-    map::TextReader reader = map::ReaderFor(list);
+    // The names the loader must read, one per slot; each file made the first
+    // time its name comes up.
     std::map<int, std::string> slotFile;  // slot -> path of its file
     std::map<std::string, std::string_view> contents;
     std::size_t nextPart = 1;
     int slot = tiles::FirstTile;
-    do {
-        const std::string name = map::ReadString(reader, TileNameLength);
-        map::SkipLine(reader);
+    for (const std::string& name : ListNames(parts[0])) {
         if (!name.empty()) {
             const std::string path = platform::ResolveFileName(name);
             if (path.empty() || path == "." || path == ".." ||
@@ -149,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             slotFile[slot] = path;
         }
         ++slot;
-    } while (!map::AtEnd(reader) && slot <= tiles::LastTile);
+    }
 
     tiles::LoadTileLibrary();
 

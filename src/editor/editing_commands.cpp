@@ -8,14 +8,12 @@
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "editor/sidebar.h"
+#include "editor/undo.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
-
-// DrawnPageX set to this asks the next RefreshView for a whole new view.
-constexpr std::int16_t RedrawRequest = 1000;
 
 std::int16_t NextTileNumber(std::int16_t tile) {
     return tile >= tiles::LastTile ? std::int16_t(tiles::FirstTile) : std::int16_t(tile + 1);
@@ -85,12 +83,17 @@ static void RepaintCursorCell(int tile, const std::string& label) {
     platform::PutImage(at.X, at.Y, tiles::CursorImage(), platform::XORPut);
 }
 
-void PlaceTile() {
+void PlaceTileAtCursor() {
     auto& st = State;
     auto& grid = map::Grid;
-    map::SetCell(grid.TileLayer, st.CursorX, st.CursorY, st.CurrentTile);
+    ChangeCell(TileCells, st.CursorX, st.CursorY, st.CurrentTile);
     const map::Layer& labels = st.EditMode == RoomMode ? grid.RoomLayer : grid.TrapLayer;
     RepaintCursorCell(st.CurrentTile, NumberText(map::GetCell(labels, st.CursorX, st.CursorY)));
+}
+
+void PlaceTile() {
+    PlaceTileAtCursor();
+    CommitStep();
 }
 
 // Shows the counter of the current EditMode on both display pages.
@@ -123,25 +126,42 @@ void RaiseCounter() {
 
 // The cell keeps the counter's low 8 bits, but the label drawn now is the
 // counter itself: 200 shows as 200 until the next full redraw shows -56.
-static void StoreCounter(map::Layer& layer, std::int16_t counter) {
+static void StoreCounter(std::uint8_t layer, std::int16_t counter) {
     auto& st = State;
     auto& grid = map::Grid;
-    map::SetCell(layer, st.CursorX, st.CursorY, counter);
+    ChangeCell(layer, st.CursorX, st.CursorY, counter);
     RepaintCursorCell(map::GetCell(grid.TileLayer, st.CursorX, st.CursorY), NumberText(counter));
+}
+
+void StoreCounterAtCursor() {
+    auto& st = State;
+    if (st.EditMode == RoomMode) {
+        StoreCounter(RoomCells, st.CurrentRoom);
+    } else {
+        StoreCounter(TrapCells, st.CurrentTrap);
+    }
 }
 
 void StoreRoom() {
     auto& st = State;
-    auto& grid = map::Grid;
     if (st.EditMode != RoomMode) return;
-    StoreCounter(grid.RoomLayer, st.CurrentRoom);
+    StoreCounter(RoomCells, st.CurrentRoom);
+    CommitStep();
 }
 
 void StoreTrap() {
     auto& st = State;
-    auto& grid = map::Grid;
     if (st.EditMode != TrapMode) return;
-    StoreCounter(grid.TrapLayer, st.CurrentTrap);
+    StoreCounter(TrapCells, st.CurrentTrap);
+    CommitStep();
+}
+
+void TakeTile(int x, int y) {
+    auto& st = State;
+    auto& grid = map::Grid;
+    if (x < 1 || y < 1 || x > grid.MapWidth || y > grid.MapHeight) return;
+    st.CurrentTile = map::GetCell(grid.TileLayer, x, y);
+    ShowTilePreview();
 }
 
 void SwitchMode() {

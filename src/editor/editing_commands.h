@@ -33,4 +33,14 @@ void StoreRoom();     // "R": CurrentRoom into the cursor cell, in RoomMode only
 void StoreTrap();     // "T": CurrentTrap into the cursor cell, in TrapMode only
 void SwitchMode();    // "C": RoomMode and TrapMode, and a full redraw
 
+// The same edits as space, "R" and "T" without closing the undo step, so that
+// a drag gathers every cell it changes into one step. The counter is the room
+// number in RoomMode and the trap number in TrapMode.
+void PlaceTileAtCursor();
+void StoreCounterAtCursor();
+
+// The tile of map cell (x, y) as the current tile (F5, the right button); a
+// cell beyond the map's edge gives none.
+void TakeTile(int x, int y);
+
 }  // namespace editor

@@ -1,16 +1,28 @@
 #pragma once
 // The graphic part of a run: open graphics, load tiles, edit until "E".
+#include <string_view>
+
 #include "editor/editor_state.h"
 
 namespace editor {
 
-void RunEditor();
+// `mapName` is the file the map is saved to by Ctrl+S (as much of it as
+// `length` says, as for the closing save), and is shown in the title.
+void RunEditor(std::string_view mapName = "",
+               platform::NameLength length = platform::NameLength::Typed);
 
 // Everything RunEditor does before its loop: graphics opened, the tiles loaded
 // on the hidden page, the start state, the sidebar on both display pages.
-void StartEditor();
+void StartEditor(std::string_view mapName = "",
+                 platform::NameLength length = platform::NameLength::Typed);
 
-// Reads one key and carries out its command.
+// Reads one key or window action (platform::ReadInput) and carries it out:
+// a key by comparing its character, as the editor always has; an arrow key,
+// a function key, a Ctrl chord or the mouse by their own commands.
 void HandleKey();
+
+// Ctrl+S: the map saved under its name as the closing save saves it; a
+// failure is shown in the title and on standard error, and editing goes on.
+void SaveNow();
 
 }  // namespace editor

@@ -1,11 +1,73 @@
 #pragma once
-// The editor's state for the run: cursor, pages, current tile and counters.
+// The editor's state for the run: cursor, pages, current tile and counters,
+// and the window's comforts: the overlay shown, the drag under way, the undo
+// history, the map's name and how its last save went.
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_service.h"
 
 namespace editor {
 
+// DrawnPageX set to this asks the next RefreshView for a whole new view.
+constexpr std::int16_t RedrawRequest = 1000;
+
 constexpr std::uint8_t RoomMode = 0;
 constexpr std::uint8_t TrapMode = 1;
+
+// What covers the map view, if anything.
+constexpr std::uint8_t NoOverlay = 0;
+constexpr std::uint8_t PaletteOverlay = 1;   // F2: every tile, to choose one
+constexpr std::uint8_t OverviewOverlay = 2;  // F4: the whole map, to go somewhere
+constexpr std::uint8_t HelpOverlay = 3;      // F1: every key and mouse action
+
+// The layers a change can touch.
+constexpr std::uint8_t TileCells = 0;
+constexpr std::uint8_t RoomCells = 1;
+constexpr std::uint8_t TrapCells = 2;
+
+// One cell of one layer as a change left it.
+struct CellChange {
+    std::uint8_t Layer = TileCells;
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+    std::int8_t Before = 0;
+    std::int8_t After = 0;
+};
+
+// One undo step: the cells that one key, drag or rectangle changed, each
+// once, and where the cursor stood after it.
+struct UndoStep {
+    std::vector<CellChange> Cells;
+    std::int16_t CursorX = 1;
+    std::int16_t CursorY = 1;
+};
+
+struct UndoHistory {
+    std::vector<UndoStep> Steps;  // oldest first
+    std::size_t Applied = 0;      // steps in effect; those after it can be redone
+    long SavedAt = 0;             // Applied when the map was last on disk; -1: never again
+    UndoStep Open;                // the step being made (by a drag), not yet in Steps
+};
+
+// A left-button drag in the map view.
+constexpr std::uint8_t NoDrag = 0;
+constexpr std::uint8_t PathDrag = 1;       // every cell passed
+constexpr std::uint8_t RectangleDrag = 2;  // Shift: the rectangle from press to release
+
+struct DragState {
+    std::uint8_t Shape = NoDrag;
+    bool Counter = false;     // Ctrl: the room or trap number (by mode) instead of the tile
+    bool Moved = false;       // the pointer has left the press cell: a drag, not a click
+    std::int16_t StartX = 0;  // the press cell, in map cells (may lie beyond the map)
+    std::int16_t StartY = 0;
+    std::int16_t LastX = 0;  // the cell the pointer was last in
+    std::int16_t LastY = 0;
+    std::int16_t EndX = 0;  // a rectangle's far corner, inside the map and the view
+    std::int16_t EndY = 0;
+    bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
+};
 
 struct EditorState {
     std::int16_t CursorX = 1;
@@ -22,6 +84,16 @@ struct EditorState {
     std::int16_t CurrentTrap = 0;
     std::uint8_t EditMode = RoomMode;
     char LastKey = 0;
+
+    std::uint8_t Overlay = NoOverlay;
+    std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
+    DragState Drag;
+    UndoHistory History;
+    std::string MapName;  // the file the map is saved to
+    platform::NameLength MapNameLength = platform::NameLength::Typed;  // how much of it counts
+    int SaveError =
+        0;  // the DOS error number of the last save-now that failed; 0 after one that worked
+    std::string ShownTitle;  // the title last given to the display
 };
 
 extern EditorState State;

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     } else {
         flow::AskForMap();
     }
-    editor::RunEditor();
+    editor::RunEditor(flow::MapName, flow::MapNameLength);
     flow::SaveMap();
     return 0;
 }

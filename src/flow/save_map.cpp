@@ -31,7 +31,7 @@ void SaveMap() {
     // Whether the save replaces a file, which it then keeps as the backup.
     std::vector<std::uint8_t> none;
     const bool replacing = platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
-    if (const int number = map::TryWriteMapFile(name, length); number != 0) {
+    if (const int number = map::SaveMapFile(name, length); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
         map::WriteMapFileFailed(number, name, length);

@@ -219,7 +219,7 @@ bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
     return ReadMap(name, length, true);
 }
 
-int TryWriteMapFile(std::string_view name, platform::NameLength length) {
+int SaveMapFile(std::string_view name, platform::NameLength length) {
     const auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
@@ -239,7 +239,7 @@ void WriteMapFileFailed(int number, std::string_view name, platform::NameLength 
 }
 
 void WriteMapFile(std::string_view name, platform::NameLength length) {
-    if (const int number = TryWriteMapFile(name, length); number != 0)
+    if (const int number = SaveMapFile(name, length); number != 0)
         WriteMapFileFailed(number, name, length);
 }
 

@@ -42,14 +42,15 @@ void ReadMapFile(std::string_view name, platform::NameLength length = platform::
 // exists) nothing is read and the result is false.
 bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length);
 
-// Writes the global Grid to the named file, keeping the file it replaces as
-// NAME.BAK; a map changed on disk since it was read is saved all the same, and
-// standard error says so. A failure ends the program with its report.
-void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+// Saves the global Grid under the named file, keeping the file it replaces
+// as NAME.BAK; a map changed on disk since it was read is saved all the same,
+// and standard error says so. Returns 0, or the DOS error number of a save
+// that failed (the map on disk is then as it was). The one save of the map:
+// the closing save and the editor's save-now both come here.
+int SaveMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
 
-// The same without the ending: returns 0 or the DOS error number.
-int TryWriteMapFile(std::string_view name,
-                    platform::NameLength length = platform::NameLength::Typed);
+// Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
+void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
 
 // The report of a map file that could not be written, and its words.
 [[noreturn]] void WriteMapFileFailed(int number, std::string_view name,

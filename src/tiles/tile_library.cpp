@@ -167,6 +167,7 @@ void LoadTileLibrary() {
         }
         if (!name.empty()) {
             LoadListedImage(name, slot, line);
+            Table.Names[slot - FirstTile] = name;
         }
         ++slot;
         ++line;
@@ -225,6 +226,13 @@ void ReleaseTileLibrary() {
         std::free(const_cast<std::uint8_t*>(image));
         image = nullptr;
     }
+    for (std::string& name : table.Names) name.clear();
+}
+
+std::string_view TileNameOf(int tileNumber) {
+    const auto& table = Table;
+    if (tileNumber < FirstTile || tileNumber > LastTile) return {};
+    return table.Names[tileNumber - FirstTile];
 }
 
 const void* TileImageOf(int tileNumber) { return TileImageIn(Table, tileNumber); }

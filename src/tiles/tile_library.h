@@ -2,6 +2,7 @@
 // Tile pictures from their files into images the graphics device puts whole.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tiles {
@@ -18,6 +19,7 @@ constexpr int CellHeight = 25;
 // gave none. Images are allocated once and kept for the whole run.
 struct TileImageTable {
     std::array<const std::uint8_t*, SlotCount> Slots{};
+    std::array<std::string, SlotCount> Names{};  // the file each slot's line of the list names
 };
 
 extern TileImageTable Table;
@@ -39,6 +41,8 @@ const void* OutsideImage();  // kept for the tests; the view takes OutsideImageI
 // The same for a table given, for drawing that takes its data.
 const void* TileImageIn(const TileImageTable& table, int tileNumber);
 const void* OutsideImageIn(const TileImageTable& table);
+// The file name the tile list gives a tile number; "" for none.
+std::string_view TileNameOf(int tileNumber);
 // Slot 35's image, or a built-in one-pixel frame of a cell's size in colour 15.
 const void* CursorImage();
 

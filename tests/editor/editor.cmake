@@ -46,4 +46,30 @@ if(MAPEDIT_WINDOW)
   add_dependencies(editor_window_test mapedit mapedit-headless)
   gtest_discover_tests(editor_window_test DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
+
+  # The mouse, the new keys, save now and the title in the real window.
+  add_executable(editor_window_comforts_test ${CMAKE_CURRENT_SOURCE_DIR}/window_comforts_test.cpp)
+  target_include_directories(editor_window_comforts_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(editor_window_comforts_test PRIVATE
+    mapedit_display_sdl mapedit_map X11::X11 GTest::gtest GTest::gtest_main)
+  target_compile_definitions(editor_window_comforts_test PRIVATE
+    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
+    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+  add_dependencies(editor_window_comforts_test mapedit mapedit-headless)
+  gtest_discover_tests(editor_window_comforts_test DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
 endif()
+
+# The window's comforts (mouse, palette, overview, help, undo, save now, the
+# title) as the window gives them, in-process on the headless display.
+mapedit_add_test(editor_comforts_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/comforts_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)
+
+# The one table of keys behind the help overlay, the README and mapedit(1).
+mapedit_add_test(editor_help_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/help_table_test.cpp
+  LIBS mapedit_editor)

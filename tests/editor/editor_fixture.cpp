@@ -1,8 +1,6 @@
 // The running editor of the tests: fixture tiles, a patterned map, typed keys.
 #include "editor_fixture.h"
 
-#include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "editor/editor_loop.h"
@@ -11,39 +9,24 @@
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
 #include "platform/headless/headless_keys.h"
+#include "support/screen_layout.h"
+#include "support/tile_files.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
 
 namespace fs = std::filesystem;
 
-Region RegionOf(const platform::Page& page, int x, int y, int width, int height) {
-    Region r{width, height, {}};
-    r.Pixels.reserve(std::size_t(width) * std::size_t(height));
-    for (int row = y; row < y + height; ++row) {
-        for (int col = x; col < x + width; ++col) {
-            r.Pixels.push_back(page.Pixels[std::size_t(row) * platform::ScreenWidth + col]);
-        }
-    }
-    return r;
+namespace layout = testing_support;
+
+Picture CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
+    return RegionOf(page, (viewColumn - 1) * layout::CellWidth, (viewRow - 1) * layout::CellHeight,
+                    layout::CellWidth, layout::CellHeight);
 }
 
-Region ImageRegion(const void* image) {
-    platform::ImageHeader header{};
-    std::memcpy(&header, image, sizeof header);
-    const auto* pixels = static_cast<const std::uint8_t*>(image) + sizeof header;
-    return Region{header.Width, header.Height,
-                  std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
-}
-
-Region CellRegion(const platform::Page& page, int viewColumn, int viewRow) {
-    return RegionOf(page, (viewColumn - 1) * tiles::CellWidth, (viewRow - 1) * tiles::CellHeight,
-                    tiles::CellWidth, tiles::CellHeight);
-}
-
-Region SidebarRegion(const platform::Page& page) {
-    constexpr int ViewRight = editor::ViewColumns * tiles::CellWidth;  // 420
-    return RegionOf(page, ViewRight, 0, platform::ScreenWidth - ViewRight, platform::ScreenHeight);
+Picture SidebarRegion(const platform::Page& page) {
+    return RegionOf(page, layout::ViewWidth, 0, platform::ScreenWidth - layout::ViewWidth,
+                    platform::ScreenHeight);
 }
 
 const platform::Page& VisiblePage() {
@@ -56,34 +39,38 @@ const platform::Page& HiddenPage() {
     return g.Pages[1 - g.VisualPage];
 }
 
-Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
-                    bool withCursor) {
+Picture ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
+                     bool withCursor) {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
-    const int sx = (viewColumn - 1) * tiles::CellWidth;
-    const int sy = (viewRow - 1) * tiles::CellHeight;
+    const int sx = (viewColumn - 1) * layout::CellWidth;
+    const int sy = (viewRow - 1) * layout::CellHeight;
     platform::PutImage(sx, sy, tiles::TileImageOf(tile), platform::CopyPut);
-    platform::OutTextXY(sx + editor::LabelOffset, sy + editor::LabelOffset, label);
+    platform::OutTextXY(sx + layout::LabelOffset, sy + layout::LabelOffset, label);
     if (withCursor) platform::PutImage(sx, sy, tiles::CursorImage(), platform::XORPut);
-    Region r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
+    Picture r = CellRegion(g.Pages[g.ActivePage], viewColumn, viewRow);
     g = *saved;
     return r;
 }
 
-Region ExpectedSidebar() {
+Picture ExpectedSidebar() {
     auto& g = platform::Graph;
     const auto saved = std::make_unique<platform::GraphState>(g);
+    const auto& st = editor::State;
     platform::ClearDevice();
-    editor::DrawSidebar();
-    Region r = SidebarRegion(g.Pages[g.ActivePage]);
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 3);
+    platform::OutTextXY(layout::TileLabel.X, layout::TileLabel.Y, "CURRENT TILE");
+    platform::PutImage(layout::TilePreview.X, layout::TilePreview.Y,
+                       tiles::TileImageOf(st.CurrentTile), platform::CopyPut);
+    platform::OutTextXY(layout::RoomLabel.X, layout::RoomLabel.Y, "CURRENT ROOM");
+    platform::OutTextXY(layout::RoomCounter.X, layout::RoomCounter.Y,
+                        std::to_string(st.CurrentRoom));
+    platform::OutTextXY(layout::TrapLabel.X, layout::TrapLabel.Y, "CURRENT TRAP");
+    platform::OutTextXY(layout::TrapCounter.X, layout::TrapCounter.Y,
+                        std::to_string(st.CurrentTrap));
+    Picture r = SidebarRegion(g.Pages[g.ActivePage]);
     g = *saved;
     return r;
-}
-
-static void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
 }
 
 void WriteFixtureTiles(const fs::path& folder) {
@@ -105,10 +92,11 @@ void WriteFixtureTiles(const fs::path& folder) {
             }
         }
         const std::string name = "T" + std::to_string(index) + ".PIC";
-        WriteBytes(folder / name, bytes);
+        testing_support::WriteBytes(folder / name, bytes);
         list += name + "\r\n";
     }
-    WriteBytes(folder / "GRAPHIC.GAM", std::vector<std::uint8_t>(list.begin(), list.end()));
+    testing_support::WriteBytes(folder / "GRAPHIC.GAM",
+                                std::vector<std::uint8_t>(list.begin(), list.end()));
 }
 
 int PatternTile(int x, int y) { return (x * 7 + y * 3) % 120 - 9; }
@@ -145,6 +133,44 @@ void Press(std::string_view keys) {
         editor::HandleKey();
         editor::RefreshView();
     }
+}
+
+// Every view cell of the shown page against the map: its tile and the label
+// of the EditMode's layer, the outside image beyond the map's edge, and the
+// cursor on exactly the cursor's cell.
+void ExpectViewMatchesMap() {
+    const auto& st = editor::State;
+    const auto& grid = map::Grid;
+    ASSERT_EQ(platform::Graph.VisualPage, st.CurrentPage);
+    ASSERT_EQ(st.DrawnPageX, st.ViewPageX);
+    ASSERT_EQ(st.DrawnPageY, st.ViewPageY);
+    for (int c = 1; c <= editor::ViewColumns; ++c) {
+        for (int r = 1; r <= editor::ViewRows; ++r) {
+            const int mx = (st.ViewPageX - 1) * editor::ViewColumns + c;
+            const int my = (st.ViewPageY - 1) * editor::ViewRows + r;
+            const bool cursor = mx == st.CursorX && my == st.CursorY;
+            const bool outside = mx > grid.MapWidth || my > grid.MapHeight;
+            const map::Layer& labels =
+                st.EditMode == editor::RoomMode ? grid.RoomLayer : grid.TrapLayer;
+            SCOPED_TRACE("view cell " + std::to_string(c) + "," + std::to_string(r));
+            if (outside) {
+                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
+                          ExpectedCell(c, r, tiles::OutsideTile, "", cursor));
+            } else {
+                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
+                          ExpectedCell(c, r, map::GetCell(grid.TileLayer, mx, my),
+                                       std::to_string(map::GetCell(labels, mx, my)), cursor));
+            }
+        }
+    }
+}
+
+// Both display pages carry the sidebar of the current state, drawn as on a clear page.
+void ExpectSidebarOnBothPages() {
+    const auto& g = platform::Graph;
+    const Picture expected = ExpectedSidebar();
+    EXPECT_EQ(SidebarRegion(g.Pages[0]), expected);
+    EXPECT_EQ(SidebarRegion(g.Pages[1]), expected);
 }
 
 void EditorTest::SetUp() { WriteFixtureTiles(folder_.Path); }

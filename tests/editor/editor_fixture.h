@@ -11,34 +11,32 @@
 
 #include "platform/graph/graph.h"
 #include "support/in_folder.h"
+#include "support/picture.h"
 #include "support/temp_folder.h"
 
 namespace editor_test {
 
-// A rectangle of colour indices cut out of a page, row by row.
-struct Region {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Pixels;
-    bool operator==(const Region&) const = default;
-};
+using testing_support::Picture;
+using testing_support::PictureOfImage;
+using testing_support::RegionOf;
 
-Region RegionOf(const platform::Page& page, int x, int y, int width, int height);
-Region ImageRegion(const void* image);  // the pixels of a captured image
-Region CellRegion(const platform::Page& page, int viewColumn, int viewRow);
-Region SidebarRegion(const platform::Page& page);  // x 420 to 639, the whole height
+Picture CellRegion(const platform::Page& page, int viewColumn, int viewRow);
+Picture SidebarRegion(const platform::Page& page);  // x 420 to 639, the whole height
 
 const platform::Page& VisiblePage();
 const platform::Page& HiddenPage();
 
-// What a view cell should look like: the tile, its label, and the cursor on
-// top when `withCursor`; drawn with the device's own operations on a copy of
-// the screen that is thrown away after.
-Region ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label, bool withCursor);
+// What a view cell should look like: the tile, its label 10 pixels in from
+// the cell's corner, and the cursor on top when `withCursor`; drawn with the
+// device's own operations at the places of support/screen_layout.h, on a copy
+// of the screen that is thrown away after.
+Picture ExpectedCell(int viewColumn, int viewRow, int tile, std::string_view label,
+                     bool withCursor);
 
-// What the sidebar should look like when drawn whole on a clear page with the
-// current tile and counters of the editor state.
-Region ExpectedSidebar();
+// What the sidebar should look like on a clear page with the current tile and
+// counters of the editor state: its texts and the preview drawn at the places
+// of support/screen_layout.h, not by the editor's own sidebar code.
+Picture ExpectedSidebar();
 
 // Writes a tile list and 133 tile pictures into `folder`: each tile a 30 x 25
 // picture in its own colour (1 to 14) with its number in the top row as white
@@ -58,6 +56,14 @@ void StartSession();
 // Each key handled and the view refreshed, as the loop does, so that the
 // screen afterwards is what the user sees while the next key is awaited.
 void Press(std::string_view keys);
+
+// Every view cell of the shown page against the map: its tile and the label
+// of the EditMode's layer, the outside image beyond the map's edge, and the
+// cursor on exactly the cursor's cell.
+void ExpectViewMatchesMap();
+
+// Both display pages carry the sidebar of the current state, drawn as on a clear page.
+void ExpectSidebarOnBothPages();
 
 class EditorTest : public ::testing::Test {
 protected:

@@ -29,44 +29,6 @@ bool ScreenIs(const Pages& pages) {
 
 std::string Repeat(char key, int times) { return std::string(std::size_t(times), key); }
 
-// Every view cell of the shown page against the map: its tile and the label
-// of the EditMode's layer, the outside image beyond the map's edge, and the
-// cursor on exactly the cursor's cell.
-void ExpectViewMatchesMap() {
-    const auto& st = editor::State;
-    const auto& grid = map::Grid;
-    ASSERT_EQ(platform::Graph.VisualPage, st.CurrentPage);
-    ASSERT_EQ(st.DrawnPageX, st.ViewPageX);
-    ASSERT_EQ(st.DrawnPageY, st.ViewPageY);
-    for (int c = 1; c <= editor::ViewColumns; ++c) {
-        for (int r = 1; r <= editor::ViewRows; ++r) {
-            const int mx = (st.ViewPageX - 1) * editor::ViewColumns + c;
-            const int my = (st.ViewPageY - 1) * editor::ViewRows + r;
-            const bool cursor = mx == st.CursorX && my == st.CursorY;
-            const bool outside = mx > grid.MapWidth || my > grid.MapHeight;
-            const map::Layer& labels =
-                st.EditMode == editor::RoomMode ? grid.RoomLayer : grid.TrapLayer;
-            SCOPED_TRACE("view cell " + std::to_string(c) + "," + std::to_string(r));
-            if (outside) {
-                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
-                          ExpectedCell(c, r, tiles::OutsideTile, "", cursor));
-            } else {
-                EXPECT_EQ(CellRegion(VisiblePage(), c, r),
-                          ExpectedCell(c, r, map::GetCell(grid.TileLayer, mx, my),
-                                       std::to_string(map::GetCell(labels, mx, my)), cursor));
-            }
-        }
-    }
-}
-
-// Both display pages carry the sidebar of the current state, drawn as on a clear page.
-void ExpectSidebarOnBothPages() {
-    const auto& g = platform::Graph;
-    const Region expected = ExpectedSidebar();
-    EXPECT_EQ(SidebarRegion(g.Pages[0]), expected);
-    EXPECT_EQ(SidebarRegion(g.Pages[1]), expected);
-}
-
 TEST_F(EditorTest, FirstRefreshDrawsPageOneOnDisplayPageOneWithTheCursorAtCellOne) {
     FillPatternMap(30, 20);
     StartSession();
@@ -124,6 +86,65 @@ TEST_F(EditorTest, CursorLeavingThePageMovesTheViewByOnePageEachWay) {
     }
 }
 
+// One key, one row: each cursor key at both sides of every page edge of a
+// 40 x 30 map (pages of columns 1-14, 15-28, 29-40 and rows 1-12, 13-24,
+// 25-30), and inside a page. The view page is checked after the single key.
+TEST_F(EditorTest, EachCursorKeyAtEveryPageEdgeMovesTheViewOnlyWhenTheCursorLeavesThePage) {
+    struct Row {
+        const char* Name;
+        int FromX, FromY;
+        char Key;
+        int ToX, ToY;      // the cursor after the key
+        int PageX, PageY;  // the view page after the key
+    };
+    const Row rows[] = {
+        {"2 onto the last row of page 1", 5, 11, '2', 5, 12, 1, 1},
+        {"2 from the last row of page 1", 5, 12, '2', 5, 13, 1, 2},
+        {"2 inside page 2", 5, 13, '2', 5, 14, 1, 2},
+        {"2 onto the last row of page 2", 5, 23, '2', 5, 24, 1, 2},
+        {"2 from the last row of page 2", 5, 24, '2', 5, 25, 1, 3},
+        {"2 at the map's last row", 5, 30, '2', 5, 30, 1, 3},
+        {"8 onto the first row of page 1", 5, 2, '8', 5, 1, 1, 1},
+        {"8 at the map's first row", 5, 1, '8', 5, 1, 1, 1},
+        {"8 onto the first row of page 2", 5, 14, '8', 5, 13, 1, 2},
+        {"8 from the first row of page 2", 5, 13, '8', 5, 12, 1, 1},
+        {"8 inside page 2", 5, 20, '8', 5, 19, 1, 2},
+        {"8 from the first row of page 3", 5, 25, '8', 5, 24, 1, 2},
+        {"6 onto the last column of page 1", 13, 5, '6', 14, 5, 1, 1},
+        {"6 from the last column of page 1", 14, 5, '6', 15, 5, 2, 1},
+        {"6 from the last column of page 2", 28, 5, '6', 29, 5, 3, 1},
+        {"6 at the map's last column", 40, 5, '6', 40, 5, 3, 1},
+        {"4 onto the first column of page 1", 2, 5, '4', 1, 5, 1, 1},
+        {"4 at the map's first column", 1, 5, '4', 1, 5, 1, 1},
+        {"4 onto the first column of page 2", 16, 5, '4', 15, 5, 2, 1},
+        {"4 from the first column of page 2", 15, 5, '4', 14, 5, 1, 1},
+        {"4 inside page 2", 20, 5, '4', 19, 5, 2, 1},
+        {"4 from the first column of page 3", 29, 5, '4', 28, 5, 2, 1},
+        {"2 from a corner page's last row", 28, 24, '2', 28, 25, 2, 3},
+        {"8 from a corner page's first row", 15, 13, '8', 15, 12, 2, 1},
+    };
+    FillPatternMap(40, 30);
+    StartSession();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        // The cursor put at its place on its page, drawn there as after a key.
+        auto& st = editor::State;
+        st.CursorX = st.PreviousCursorX = std::int16_t(row.FromX);
+        st.CursorY = st.PreviousCursorY = std::int16_t(row.FromY);
+        st.ViewPageX = std::int16_t((row.FromX - 1) / 14 + 1);
+        st.ViewPageY = std::int16_t((row.FromY - 1) / 12 + 1);
+        st.DrawnPageX = 1000;
+        editor::RefreshView();
+
+        Press(std::string(1, row.Key));
+        EXPECT_EQ(st.CursorX, row.ToX);
+        EXPECT_EQ(st.CursorY, row.ToY);
+        EXPECT_EQ(st.ViewPageX, row.PageX);
+        EXPECT_EQ(st.ViewPageY, row.PageY);
+        ExpectViewMatchesMap();
+    }
+}
+
 TEST_F(EditorTest, CursorKeysAtTheMapsEdgeDoNothing) {
     struct Step {
         const char* Name;
@@ -157,9 +178,7 @@ TEST_F(EditorTest, CursorKeysAtTheMapsEdgeDoNothing) {
     EXPECT_EQ(editor::State.CursorY, 15);
 }
 
-Region PreviewRegion(const platform::Page& page) {
-    return RegionOf(page, 500, 50, tiles::CellWidth, tiles::CellHeight);
-}
+Picture PreviewRegion(const platform::Page& page) { return RegionOf(page, 500, 50, 30, 25); }
 
 TEST_F(EditorTest, TileNumbersWrapFrom123ToMinus9AndBack) {
     FillPatternMap(5, 5);
@@ -170,14 +189,14 @@ TEST_F(EditorTest, TileNumbersWrapFrom123ToMinus9AndBack) {
     Press("-");
     EXPECT_EQ(editor::State.CurrentTile, 123);
     for (const auto& page : platform::Graph.Pages) {
-        EXPECT_EQ(PreviewRegion(page), ImageRegion(tiles::TileImageOf(123)));
+        EXPECT_EQ(PreviewRegion(page), PictureOfImage(tiles::TileImageOf(123)));
     }
     ExpectSidebarOnBothPages();
 
     Press("=");
     EXPECT_EQ(editor::State.CurrentTile, -9);
     for (const auto& page : platform::Graph.Pages) {
-        EXPECT_EQ(PreviewRegion(page), ImageRegion(tiles::TileImageOf(-9)));
+        EXPECT_EQ(PreviewRegion(page), PictureOfImage(tiles::TileImageOf(-9)));
     }
     ExpectSidebarOnBothPages();
 }

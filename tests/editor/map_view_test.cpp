@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,23 +11,23 @@
 #include "editor/map_view.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
+#include "support/picture.h"
+#include "support/screen_layout.h"
 #include "tiles/tile_library.h"
 
 namespace {
 
-constexpr int CellW = tiles::CellWidth;
-constexpr int CellH = tiles::CellHeight;
+constexpr int CellW = testing_support::CellWidth;
+constexpr int CellH = testing_support::CellHeight;
 constexpr std::uint8_t OutsideColor = 1;
 constexpr std::uint8_t LabelColor = 15;  // the drawing colour
 
-using Cell = std::vector<std::uint8_t>;  // CellW x CellH colour indices
+using testing_support::ImageOf;
+using testing_support::Picture;
 
-std::vector<std::uint8_t> MakeImage(const Cell& pixels) {
-    std::vector<std::uint8_t> image(sizeof(platform::ImageHeader) + pixels.size());
-    const platform::ImageHeader header{CellW, CellH};
-    std::memcpy(image.data(), &header, sizeof header);
-    std::memcpy(image.data() + sizeof header, pixels.data(), pixels.size());
-    return image;
+// A cell's picture of one colour.
+Picture SolidCell(std::uint8_t colour) {
+    return {CellW, CellH, std::vector<std::uint8_t>(CellW * CellH, colour)};
 }
 
 bool OnEdge(int x, int y) { return x == 0 || y == 0 || x == CellW - 1 || y == CellH - 1; }
@@ -48,18 +47,18 @@ class MapView : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int tile : {1, 2, 3, -9}) {
-            images_.push_back(MakeImage(Cell(CellW * CellH, TileColor(tile))));
+            images_.push_back(ImageOf(SolidCell(TileColor(tile))));
             SetSlot(tile, images_.back());
         }
-        images_.push_back(MakeImage(Cell(CellW * CellH, OutsideColor)));
+        images_.push_back(ImageOf(SolidCell(OutsideColor)));
         SetSlot(tiles::OutsideTile, images_.back());
-        Cell frame(CellW * CellH, 0);
+        Picture frame = SolidCell(0);
         for (int y = 0; y < CellH; ++y) {
             for (int x = 0; x < CellW; ++x) {
-                if (OnEdge(x, y)) frame[y * CellW + x] = 15;
+                if (OnEdge(x, y)) frame.Pixels[y * CellW + x] = 15;
             }
         }
-        images_.push_back(MakeImage(frame));
+        images_.push_back(ImageOf(frame));
         SetSlot(tiles::CursorTile, images_.back());
 
         // As the editor loop leaves the device before its first refresh.
@@ -99,7 +98,7 @@ protected:
         const platform::GraphState saved = platform::Graph;
         platform::SetActivePage(0);
         platform::ClearDevice();
-        platform::OutTextXY(editor::LabelOffset, editor::LabelOffset, text);
+        platform::OutTextXY(testing_support::LabelOffset, testing_support::LabelOffset, text);
         std::vector<bool> mask(CellW * CellH);
         bool any = false;
         for (int y = 0; y < CellH; ++y) {
@@ -115,18 +114,18 @@ protected:
     }
 
     // What a cell should show: its tile, its label, the cursor on top.
-    static Cell Expected(std::uint8_t tileColor, const std::string* label, bool cursor) {
-        Cell cell(CellW * CellH, tileColor);
+    static Picture Expected(std::uint8_t tileColor, const std::string* label, bool cursor) {
+        Picture cell = SolidCell(tileColor);
         if (label != nullptr) {
             const std::vector<bool> mask = LabelMask(*label);
-            for (std::size_t i = 0; i < cell.size(); ++i) {
-                if (mask[i]) cell[i] = LabelColor;
+            for (std::size_t i = 0; i < cell.Pixels.size(); ++i) {
+                if (mask[i]) cell.Pixels[i] = LabelColor;
             }
         }
         if (cursor) {
             for (int y = 0; y < CellH; ++y) {
                 for (int x = 0; x < CellW; ++x) {
-                    if (OnEdge(x, y)) cell[y * CellW + x] ^= 15;
+                    if (OnEdge(x, y)) cell.Pixels[y * CellW + x] ^= 15;
                 }
             }
         }
@@ -134,16 +133,9 @@ protected:
     }
 
     // View cell (c, r) of a display page.
-    static Cell ScreenCell(int page, int c, int r) {
-        Cell cell(CellW * CellH);
-        const auto& pixels = platform::Graph.Pages[std::size_t(page)].Pixels;
-        for (int y = 0; y < CellH; ++y) {
-            for (int x = 0; x < CellW; ++x) {
-                cell[y * CellW + x] =
-                    pixels[((r - 1) * CellH + y) * platform::ScreenWidth + (c - 1) * CellW + x];
-            }
-        }
-        return cell;
+    static Picture ScreenCell(int page, int c, int r) {
+        return testing_support::RegionOf(platform::Graph.Pages[std::size_t(page)], (c - 1) * CellW,
+                                         (r - 1) * CellH, CellW, CellH);
     }
 
     // Checks every view cell of the shown page against the map, the mode and
@@ -179,9 +171,9 @@ protected:
         const int page = platform::Graph.VisualPage;
         for (int c = 1; c <= editor::ViewColumns; ++c) {
             for (int r = 1; r <= editor::ViewRows; ++r) {
-                const Cell cell = ScreenCell(page, c, r);
-                const std::uint8_t inner = cell[CellH / 2 * CellW + 3];  // no label stands there
-                count += cell[CellH / 2 * CellW] == (inner ^ 15);
+                const Picture cell = ScreenCell(page, c, r);
+                const std::uint8_t inner = cell.At(3, CellH / 2);  // no label stands there
+                count += cell.At(0, CellH / 2) == (inner ^ 15);
             }
         }
         return count;
@@ -240,7 +232,7 @@ TEST_F(MapView, TheLastPageOfAMapCutShortShowsTheOutsidePastItsLastColumn) {
     EXPECT_EQ(st.CurrentPage, 0);
     EXPECT_EQ(platform::Graph.VisualPage, 0);
     ExpectView(15, 1);
-    EXPECT_EQ(ScreenCell(0, 6, 1)[CellW * 3 + 3], TileColor((20 + 1) % 3 + 1));
+    EXPECT_EQ(ScreenCell(0, 6, 1).At(3, 3), TileColor((20 + 1) % 3 + 1));
     EXPECT_EQ(ScreenCell(0, 7, 1), Expected(OutsideColor, nullptr, false));
 
     MoveCursor(15, 13);
@@ -338,14 +330,13 @@ TEST_F(MapView, ATileWithoutAnImageIsDrawnAsTheBuiltInPicture) {
 
     const std::vector<bool> label1 = LabelMask("1");
     const std::vector<bool> label2 = LabelMask("2");
-    const auto* image = static_cast<const std::uint8_t*>(tiles::TileImageOf(50));
-    const Cell picture(image + sizeof(platform::ImageHeader),
-                       image + sizeof(platform::ImageHeader) + CellW * CellH);
-    Cell first = picture;
-    Cell second = picture;
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        if (label1[i]) first[i] = LabelColor;
-        if (label2[i]) second[i] = LabelColor;
+    const Picture picture = testing_support::PictureOfImage(tiles::TileImageOf(50));
+    ASSERT_EQ(picture.Pixels.size(), std::size_t(CellW * CellH));
+    Picture first = picture;
+    Picture second = picture;
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+        if (label1[i]) first.Pixels[i] = LabelColor;
+        if (label2[i]) second.Pixels[i] = LabelColor;
     }
     EXPECT_EQ(ScreenCell(1, 1, 1), first);
     EXPECT_EQ(ScreenCell(1, 2, 1), second);

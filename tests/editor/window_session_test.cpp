@@ -25,10 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/needs.h"
+#include "support/shown_page.h"
 #include "support/x_window.h"
 
 namespace {
@@ -92,11 +93,9 @@ struct HeadlessRun {
     std::vector<std::uint8_t> Screen;
 };
 
-HeadlessRun RunHeadless() {
+HeadlessRun RunHeadlessWith(const std::string& keys) {
     SampleCopy folder;
-    std::string input = Dialogue;
-    for (const Key& key : SessionKeys()) input += key.Bytes;
-    input += "E\n";
+    std::string input = Dialogue + keys + "E\n";
     const fs::path inputFile = folder.Path / "input.bin";
     std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
@@ -114,58 +113,18 @@ HeadlessRun RunHeadless() {
     return run;
 }
 
-// The window against the page. The window enlarges the page with a smooth
-// fit, so the window pixel at the centre of a page pixel is a blend of that
-// pixel and its neighbours: each of its channels must lie within the range of
-// that channel over the page pixel's 3 x 3 block (a little tolerance aside).
-// Inside a block of one colour that is the colour itself; and a stroke, a
-// cursor or a tile that the page does not have shows up wherever it would
-// fall. "" when every pixel fits, else how many do not and the first.
-std::string Differences(const WindowCapture& capture, const std::vector<std::uint8_t>& page) {
-    constexpr int W = platform::ScreenWidth;
-    constexpr int H = platform::ScreenHeight;
-    constexpr int Tolerance = 8;  // per channel
-    if (capture.Width == 0) return "no capture of the window";
-    const auto fit = platform::sdl::FitScreen(capture.Width, capture.Height);
-    int wrong = 0;
-    std::ostringstream first;
-    for (int y = 1; y < H - 1; ++y) {
-        for (int x = 1; x < W - 1; ++x) {
-            const int wx = fit.X + int((x + 0.5) * fit.Width / W);
-            const int wy = fit.Y + int((y + 0.5) * fit.Height / H);
-            const std::uint32_t shown = capture.At(wx, wy);
-            bool fits = true;
-            for (int shift : {0, 8, 16}) {
-                int low = 255;
-                int high = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const std::uint8_t colour = page[std::size_t(y + dy) * W + (x + dx)];
-                        const int c = int((platform::EgaPalette[colour] >> shift) & 0xFF);
-                        low = std::min(low, c);
-                        high = std::max(high, c);
-                    }
-                }
-                const int c = int((shown >> shift) & 0xFF);
-                fits = fits && c >= low - Tolerance && c <= high + Tolerance;
-            }
-            if (!fits && wrong++ == 0) {
-                first << "page pixel (" << x << ", " << y << ") of colour "
-                      << int(page[std::size_t(y) * W + x]) << " shows #" << std::hex << shown;
-            }
-        }
-    }
-    if (wrong == 0) return "";
-    return std::to_string(wrong) + " pixels do not fit; the first: " + first.str();
+HeadlessRun RunHeadless() {
+    std::string keys;
+    for (const Key& key : SessionKeys()) keys += key.Bytes;
+    return RunHeadlessWith(keys);
 }
 
 class WindowSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
-                            "(scripts/test starts Xvfb for it)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: this test needs an X display "
+                     "(scripts/test starts Xvfb for it)");
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }
@@ -217,7 +176,8 @@ protected:
     std::string WaitForScreen(const std::vector<std::uint8_t>& page) {
         std::string differences;
         for (int i = 0; i < 100; ++i) {
-            differences = Differences(testing_support::CaptureWindow(X, Win), page);
+            differences =
+                testing_support::ShownPageDifferences(testing_support::CaptureWindow(X, Win), page);
             if (differences.empty()) return "";
             std::this_thread::sleep_for(100ms);
         }

@@ -10,13 +10,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/needs.h"
+#include "support/tile_files.h"
 
 namespace {
 
@@ -57,12 +63,10 @@ protected:
         Folder = pattern;
         // The editor's tile list: 45 lines fill slots -9 to 35, the outside
         // image and the cursor included; every line names one 30 x 25 tile.
-        std::string tile = {30, 25};
-        tile.append(30 * 25, '\x01');
-        WriteFile("TILE.PIC", tile);
-        std::string list;
-        for (int line = 0; line < 45; ++line) list += "TILE.PIC\r\n";
-        WriteFile("GRAPHIC.GAM", list);
+        testing_support::WriteBytes(Folder / "TILE.PIC", testing_support::SolidTile(30, 25, 1));
+        testing_support::WriteBytes(
+            Folder / "GRAPHIC.GAM",
+            testing_support::DosLines(std::vector<std::string>(45, "TILE.PIC")));
     }
 
     void TearDown() override { fs::remove_all(Folder); }
@@ -87,8 +91,12 @@ protected:
         return files == 2;
     }
 
+    // Runs the program on `input`, with `args` on its command line. With
+    // `meanwhile`, the input stays open after it (no end of input follows)
+    // while `meanwhile` is given the process.
     Transcript RunProgram(const std::string& input, const std::vector<std::string>& args = {},
-                          const char* program = Program) {
+                          const char* program = Program,
+                          const std::function<void(pid_t)>& meanwhile = nullptr) {
         int in[2];
         int out[2];
         int err[2];
@@ -129,6 +137,7 @@ protected:
             if (put <= 0) break;
             left.remove_prefix(static_cast<std::size_t>(put));
         }
+        if (meanwhile) meanwhile(pid);
         close(in[1]);
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         std::string* texts[2] = {&run.Output, &run.Errors};
@@ -468,6 +477,60 @@ TEST_F(Dialogue, TheEndOfInputAtTheFinalWaitCountsAsEnter) {
     EXPECT_EQ(ReadFile("LAST.MAP"), Empty3x2);
 }
 
+// Waits up to 10 seconds for `done`; whether it came.
+bool Within10Seconds(const std::function<bool()>& done) {
+    using namespace std::chrono_literals;
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// Whether the process has ended, leaving it to be waited for.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// A new map's folder that does not exist is found at the dialogue, and the
+// name asked again, before any editing; a save that still fails ends before
+// any wait (flow_no_loss_test: a folder removed, made read-only, a full disk).
+TEST_F(Dialogue, ANewMapInAMissingFolderIsAskedAgainBeforeAnyEditing) {
+    bool savedAndWaiting = false;
+    const Transcript run =
+        RunProgram("n\nGONE/NEW.MAP\nNEW.MAP\n3\n2\nE", {}, Program, [&](pid_t pid) {
+            // The map is saved under the name asked again, and the run waits for Enter.
+            savedAndWaiting =
+                Within10Seconds([&] { return ReadFile("NEW.MAP") == Empty3x2; }) && !HasEnded(pid);
+        });
+    EXPECT_TRUE(savedAndWaiting);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(run.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:CANNOT SAVE THE MAP THERE: the folder GONE does "
+              "not exist\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:");
+    EXPECT_EQ(ReadFile("NEW.MAP"), Empty3x2);
+    EXPECT_FALSE(Exists("GONE"));
+}
+
+// The map is written before the wait for Enter: the break key pressed at the
+// wait ends the run with 255, and the saved map stays.
+TEST_F(Dialogue, ABreakAtTheFinalWaitKeepsTheSavedMap) {
+    bool savedBeforeTheWait = false;
+    const Transcript run = RunProgram("n\nKEPT.MAP\n3\n2\nE", {}, Program, [&](pid_t pid) {
+        // Enter is not typed: the program waits for it, with the map saved.
+        savedBeforeTheWait = Within10Seconds([&] { return ReadFile("KEPT.MAP") == Empty3x2; });
+        kill(pid, SIGINT);
+    });
+    EXPECT_TRUE(savedBeforeTheWait) << "the map was not on disk while the program waited";
+    EXPECT_EQ(run.ExitCode, 255);
+    EXPECT_EQ(run.Output, Prompts + "^C\n");
+    EXPECT_EQ(ReadFile("KEPT.MAP"), Empty3x2);
+}
+
+// A save that fails ends the run with its report at once: the program does
+// not wait for Enter first.
 // In a sticky folder that everyone may write, a link that another user
 // planted there is followed neither by a load nor by a save: the run ends
 // with error 5 and says which link, and the file it points at is untouched.
@@ -486,10 +549,7 @@ TEST_F(Dialogue, PlantedLinkInASharedFolderIsRefusedForLoadAndSave) {
                        chown((Folder / "precious.txt").c_str(), 1235, 1235) == 0 &&
                        chown((Folder / "home").c_str(), 1235, 1235) == 0 &&
                        chown((Folder / "home/own.map").c_str(), 1235, 1235) == 0;
-    if (!given) {
-        if (std::getenv("CI") != nullptr) FAIL() << "CI: cannot give files to other users";
-        GTEST_SKIP() << "cannot give files to other users here (needs root)";
-    }
+    MAPEDIT_NEED(given, "cannot give files to other users here (needs root)");
     RunAs = "1235";
 
     // A new map's name is checked at the dialogue: the planted link is refused

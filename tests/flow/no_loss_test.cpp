@@ -258,8 +258,11 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
         ASSERT_TRUE(WaitUntilIdle(run));
         c.DuringEdit(sub);
         Type(run, "E\n");
-        const ProgramEnd end = FinishProgram(run, 20);
+        // The input stays open: a run that waited for Enter after its failed
+        // save would be killed at the deadline.
+        const ProgramEnd end = FinishProgram(run, 20, false);
         NEED(end.ExitCode != 125, std::string("set up: ") + c.Name);
+        EXPECT_FALSE(end.TimedOut) << "waited for Enter after a failed save";
         EXPECT_EQ(end.ExitCode, c.Number) << end.Err;
         char report[64];
         std::snprintf(report, sizeof report, "Runtime error %03d at 0001:0003.\r\n", c.Number);

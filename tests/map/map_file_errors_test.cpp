@@ -14,6 +14,7 @@
 
 #include "map/map_file.h"
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(ReadMapFile, NoPermissionIsAccessDenied) {
         map::ReadMapFile(folder / "secret.map");
         std::_Exit(0);
     });
-    if (child.ExitCode == SetupFailed) GTEST_SKIP() << "cannot run as another user here";
+    MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here");
     EXPECT_EQ(child.ExitCode, 5);
     EXPECT_EQ(child.Out, "Runtime error 005 at 0001:0001.\r\n");
 }
@@ -127,8 +128,8 @@ TEST(ReadMapFile, SocketIsDriveNotReady) {
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        GTEST_SKIP() << "temporary folder name too long for a socket";
+    MAPEDIT_NEED(path.size() < sizeof address.sun_path,
+                 "temporary folder name too long for a socket");
     path.copy(address.sun_path, path.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const ChildResult child = ReadInChild(path);

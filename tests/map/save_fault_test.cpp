@@ -413,7 +413,9 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
             map::WriteMapFile(path);
             std::_Exit(0);
         }
-        std::this_thread::sleep_for(span * i / Kills);
+        // From at once to half as long again as a save takes: kills before,
+        // during and after the rename.
+        std::this_thread::sleep_for(span * 3 * i / (2 * Kills));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -443,6 +445,8 @@ TEST_F(SaveFault, KilledDuringTheSaveLeavesOneWholeFile) {
     RecordProperty("OldWhole", oldWhole);
     RecordProperty("NewWhole", newWhole);
     RecordProperty("TempsLeft", tempsLeft);
+    EXPECT_GT(oldWhole, 0) << "no kill came before the new map was in place";
+    EXPECT_GT(newWhole, 0) << "no kill came after the new map was in place";
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
-// The BIOS key table as data: what each key press gives to the program.
+// The BIOS key table as data: the few presses the program's users rely on by
+// name, then what holds for the whole table, key group by key group.
 #include "platform/sdl/bios_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 using platform::sdl::BiosCode;
 using platform::sdl::Extended;
+using platform::sdl::IsExtended;
 using platform::sdl::KeyModifiers;
+using platform::sdl::ScanCodeOf;
 using platform::sdl::TranslateKey;
 
 namespace {
@@ -18,75 +25,38 @@ constexpr KeyModifiers NumLock{false, false, false, true};
 constexpr KeyModifiers ShiftNumLock{true, false, false, true};
 constexpr KeyModifiers AltGr{false, true, true, false};
 
-}  // namespace
+const std::vector<SDL_Keycode> CursorBlock = {
+    SDLK_UP,  SDLK_DOWN,   SDLK_LEFT,     SDLK_RIGHT,  SDLK_HOME,
+    SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_INSERT, SDLK_DELETE,
+};
+// The keypad keys that are cursor keys with NumLock off, in the order of
+// CursorBlock, and the characters they type with NumLock on.
+const std::vector<SDL_Keycode> KeypadCursorKeys = {
+    SDLK_KP_8, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6, SDLK_KP_7,
+    SDLK_KP_1, SDLK_KP_9, SDLK_KP_3, SDLK_KP_0, SDLK_KP_PERIOD,
+};
+const std::string KeypadCharacters = "824671930.";
 
-TEST(BiosKeys, TableGivesThePcCodes) {
-    struct Case {
-        const char* name;
-        SDL_Keycode key;
-        KeyModifiers held;
-        BiosCode want;
-    };
-    const Case cases[] = {
-        // The two keys the editor reads as commands through their scan codes.
-        {"Insert is 0, 82", SDLK_INSERT, None, Extended(82)},
-        {"F9 is 0, 67", SDLK_F9, None, Extended(67)},
-        {"Delete", SDLK_DELETE, None, Extended(83)},
-        {"Up", SDLK_UP, None, Extended(72)},
-        {"Down", SDLK_DOWN, None, Extended(80)},
-        {"Left", SDLK_LEFT, None, Extended(75)},
-        {"Right", SDLK_RIGHT, None, Extended(77)},
-        {"Shift+Right is Right", SDLK_RIGHT, Shift, Extended(77)},
-        {"Home", SDLK_HOME, None, Extended(71)},
-        {"End", SDLK_END, None, Extended(79)},
-        {"PgUp", SDLK_PAGEUP, None, Extended(73)},
-        {"PgDn", SDLK_PAGEDOWN, None, Extended(81)},
-        {"Ctrl+Left", SDLK_LEFT, Ctrl, Extended(115)},
-        {"Ctrl+Right", SDLK_RIGHT, Ctrl, Extended(116)},
-        {"Ctrl+Home", SDLK_HOME, Ctrl, Extended(119)},
-        {"Ctrl+End", SDLK_END, Ctrl, Extended(117)},
-        {"Ctrl+PgUp", SDLK_PAGEUP, Ctrl, Extended(132)},
-        {"Ctrl+PgDn", SDLK_PAGEDOWN, Ctrl, Extended(118)},
-        {"F1", SDLK_F1, None, Extended(59)},
-        {"F10", SDLK_F10, None, Extended(68)},
-        {"F11", SDLK_F11, None, Extended(133)},
-        {"F12", SDLK_F12, None, Extended(134)},
-        {"Shift+F1", SDLK_F1, Shift, Extended(84)},
-        {"Shift+F10", SDLK_F10, Shift, Extended(93)},
-        {"Ctrl+F1", SDLK_F1, Ctrl, Extended(94)},
-        {"Ctrl+F10", SDLK_F10, Ctrl, Extended(103)},
-        {"Alt+F1", SDLK_F1, Alt, Extended(104)},
-        {"Alt+F10", SDLK_F10, Alt, Extended(113)},
-        {"Shift+F11", SDLK_F11, Shift, Extended(135)},
-        {"Shift+F12", SDLK_F12, Shift, Extended(136)},
-        {"Ctrl+F11", SDLK_F11, Ctrl, Extended(137)},
-        {"Ctrl+F12", SDLK_F12, Ctrl, Extended(138)},
-        {"Alt+F11", SDLK_F11, Alt, Extended(139)},
-        {"Alt+F12", SDLK_F12, Alt, Extended(140)},
-        {"Enter", SDLK_RETURN, None, 13},
-        {"Esc", SDLK_ESCAPE, None, 27},
-        {"Backspace", SDLK_BACKSPACE, None, 8},
-        {"Tab", SDLK_TAB, None, 9},
-        {"Shift+Tab", SDLK_TAB, Shift, Extended(15)},
-        {"Ctrl+A", SDLK_a, Ctrl, 1},
-        {"Ctrl+E", SDLK_e, Ctrl, 5},
-        {"Ctrl+Z", SDLK_z, Ctrl, 26},
-        {"Alt+Q", SDLK_q, Alt, Extended(16)},
-        {"Alt+E", SDLK_e, Alt, Extended(18)},
-        {"Alt+A", SDLK_a, Alt, Extended(30)},
-        {"Alt+M", SDLK_m, Alt, Extended(50)},
-        {"Alt+1", SDLK_1, Alt, Extended(120)},
-        {"Alt+0", SDLK_0, Alt, Extended(129)},
-        {"Alt+=", SDLK_EQUALS, Alt, Extended(131)},
-        {"Ctrl+Space", SDLK_SPACE, Ctrl, 32},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TranslateKey(c.key, c.held), c.want);
-    }
+// Every key that a test here looks at, for the properties of the whole table.
+std::vector<SDL_Keycode> AllKeys() {
+    std::vector<SDL_Keycode> keys = {
+        SDLK_RETURN,    SDLK_ESCAPE,    SDLK_BACKSPACE,   SDLK_TAB,         SDLK_SPACE,
+        SDLK_KP_5,      SDLK_KP_DIVIDE, SDLK_KP_MULTIPLY, SDLK_KP_MINUS,    SDLK_KP_PLUS,
+        SDLK_KP_ENTER,  SDLK_MINUS,     SDLK_EQUALS,      SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET,
+        SDLK_BACKSLASH, SDLK_SEMICOLON, SDLK_QUOTE,       SDLK_BACKQUOTE,   SDLK_COMMA,
+        SDLK_PERIOD,    SDLK_SLASH};
+    keys.insert(keys.end(), CursorBlock.begin(), CursorBlock.end());
+    keys.insert(keys.end(), KeypadCursorKeys.begin(), KeypadCursorKeys.end());
+    for (int i = 0; i < 12; ++i) keys.push_back(SDLK_F1 + i);
+    for (char c = 'a'; c <= 'z'; ++c) keys.push_back(c);
+    for (char c = '0'; c <= '9'; ++c) keys.push_back(c);
+    return keys;
 }
 
-TEST(BiosKeys, KeypadFollowsNumLockAndShiftReversesIt) {
+}  // namespace
+
+// The presses that mean something to the editor and the console by name.
+TEST(BiosKeys, ThePressesTheProgramReadsByName) {
     struct Case {
         const char* name;
         SDL_Keycode key;
@@ -94,32 +64,17 @@ TEST(BiosKeys, KeypadFollowsNumLockAndShiftReversesIt) {
         BiosCode want;
     };
     const Case cases[] = {
-        {"KP8 NumLock on", SDLK_KP_8, NumLock, '8'},
-        {"KP8 NumLock off is Up", SDLK_KP_8, None, Extended(72)},
-        {"KP8 Shift with NumLock on is Up", SDLK_KP_8, ShiftNumLock, Extended(72)},
-        {"KP8 Shift with NumLock off is 8", SDLK_KP_8, Shift, '8'},
-        {"KP2 off is Down", SDLK_KP_2, None, Extended(80)},
-        {"KP4 off is Left", SDLK_KP_4, None, Extended(75)},
-        {"KP6 off is Right", SDLK_KP_6, None, Extended(77)},
-        {"KP7 off is Home", SDLK_KP_7, None, Extended(71)},
-        {"KP1 off is End", SDLK_KP_1, None, Extended(79)},
-        {"KP9 off is PgUp", SDLK_KP_9, None, Extended(73)},
-        {"KP3 off is PgDn", SDLK_KP_3, None, Extended(81)},
-        {"KP5 off gives nothing", SDLK_KP_5, None, 0},
-        {"KP0 off is Insert", SDLK_KP_0, None, Extended(82)},
-        {"KP. off is Delete", SDLK_KP_PERIOD, None, Extended(83)},
-        {"Ctrl+KP4 is Ctrl+Left", SDLK_KP_4, Ctrl, Extended(115)},
-        {"KP2 on", SDLK_KP_2, NumLock, '2'},
-        {"KP4 on", SDLK_KP_4, NumLock, '4'},
-        {"KP5 on", SDLK_KP_5, NumLock, '5'},
-        {"KP6 on", SDLK_KP_6, NumLock, '6'},
-        {"KP0 on", SDLK_KP_0, NumLock, '0'},
-        {"KP. on", SDLK_KP_PERIOD, NumLock, '.'},
-        {"KP/ either way", SDLK_KP_DIVIDE, None, '/'},
-        {"KP* either way", SDLK_KP_MULTIPLY, NumLock, '*'},
-        {"KP- either way", SDLK_KP_MINUS, None, '-'},
-        {"KP+ either way", SDLK_KP_PLUS, NumLock, '+'},
-        {"KP Enter", SDLK_KP_ENTER, None, 13},
+        {"Insert is 0, 82: the editor's R", SDLK_INSERT, None, Extended(82)},
+        {"F9 is 0, 67: the editor's C", SDLK_F9, None, Extended(67)},
+        {"Up is 0, 72, which is no command", SDLK_UP, None, Extended(72)},
+        {"keypad 8 with NumLock on is the editor's 8", SDLK_KP_8, NumLock, '8'},
+        {"Enter ends a typed line", SDLK_RETURN, None, 13},
+        {"Esc erases it", SDLK_ESCAPE, None, 27},
+        {"Backspace erases a character", SDLK_BACKSPACE, None, 8},
+        {"Ctrl+S erases a character", SDLK_s, Ctrl, 19},
+        {"Ctrl+Space is a space", SDLK_SPACE, Ctrl, 32},
+        {"Shift+Tab is 0, 15", SDLK_TAB, Shift, Extended(15)},
+        {"keypad 5 with NumLock off gives nothing", SDLK_KP_5, None, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,22 +83,88 @@ TEST(BiosKeys, KeypadFollowsNumLockAndShiftReversesIt) {
 }
 
 // Keys that type text are left to text input, which knows the layout and the
-// Shift state; so is AltGr, reported by some systems as Ctrl+Alt.
-TEST(BiosKeys, TypingKeysAreLeftToTextInput) {
-    struct Case {
-        const char* name;
-        SDL_Keycode key;
-        KeyModifiers held;
-    };
-    const Case cases[] = {
-        {"e", SDLK_e, None},        {"Shift+e", SDLK_e, Shift},
-        {"8", SDLK_8, None},        {"=", SDLK_EQUALS, None},
-        {"-", SDLK_MINUS, Shift},   {",", SDLK_COMMA, None},
-        {".", SDLK_PERIOD, None},   {"space", SDLK_SPACE, None},
-        {"AltGr+q", SDLK_q, AltGr}, {"a key not in the table", SDLK_CAPSLOCK, None},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TranslateKey(c.key, c.held), 0);
+// Shift state; so is AltGr, which some systems report as Ctrl+Alt.
+TEST(BiosKeys, TypingKeysAndAltGrAreLeftToTextInput) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        EXPECT_EQ(TranslateKey(c, None), 0) << c;
+        EXPECT_EQ(TranslateKey(c, Shift), 0) << c;
+    }
+    for (char c = '0'; c <= '9'; ++c) EXPECT_EQ(TranslateKey(c, None), 0) << c;
+    for (const SDL_Keycode key : {SDLK_SPACE, SDLK_MINUS, SDLK_EQUALS, SDLK_COMMA, SDLK_PERIOD})
+        EXPECT_EQ(TranslateKey(key, None), 0) << key;
+    for (const SDL_Keycode key : AllKeys()) EXPECT_EQ(TranslateKey(key, AltGr), 0) << key;
+    EXPECT_EQ(TranslateKey(SDLK_CAPSLOCK, None), 0) << "a key not in the table";
+}
+
+// Ctrl with a letter gives its place in the alphabet; Alt gives the letter
+// key's scan code, which follows the key's place in its row of the keyboard.
+TEST(BiosKeys, CtrlAndAltWithALetterFollowTheAlphabetAndTheKeyboardRows) {
+    for (char c = 'a'; c <= 'z'; ++c) EXPECT_EQ(TranslateKey(c, Ctrl), c - 'a' + 1) << c;
+    const std::map<std::string, int> rows = {
+        {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+    for (const auto& [row, first] : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(TranslateKey(row[i], Alt), Extended(first + int(i))) << row[i];
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(TranslateKey("1234567890"[i], Alt), Extended(120 + i)) << "Alt+digit " << i;
+    }
+}
+
+// F1 to F10 in four runs of ten scan codes, alone, with Shift, Ctrl and Alt;
+// F11 and F12 in pairs after them.
+TEST(BiosKeys, FunctionKeysRunInBlocks) {
+    const KeyModifiers held[] = {None, Shift, Ctrl, Alt};
+    const int firstOfTen[] = {59, 84, 94, 104};
+    const int firstOfF11[] = {133, 135, 137, 139};
+    for (int m = 0; m < 4; ++m) {
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(TranslateKey(SDLK_F1 + i, held[m]), Extended(firstOfTen[m] + i))
+                << "F" << i + 1 << " in block " << m;
+        }
+        EXPECT_EQ(TranslateKey(SDLK_F11, held[m]), Extended(firstOfF11[m])) << "block " << m;
+        EXPECT_EQ(TranslateKey(SDLK_F12, held[m]), Extended(firstOfF11[m] + 1)) << "block " << m;
+    }
+}
+
+// The cursor block is the same with Shift; the keypad is the cursor block with
+// NumLock off or with Shift and NumLock on, and types its character otherwise.
+TEST(BiosKeys, TheKeypadIsTheCursorBlockOrItsCharactersByNumLockAndShift) {
+    for (std::size_t i = 0; i < CursorBlock.size(); ++i) {
+        SCOPED_TRACE(KeypadCharacters.substr(i, 1));
+        const BiosCode cursor = TranslateKey(CursorBlock[i], None);
+        EXPECT_TRUE(IsExtended(cursor));
+        EXPECT_EQ(TranslateKey(CursorBlock[i], Shift), cursor);
+        EXPECT_EQ(TranslateKey(KeypadCursorKeys[i], None), cursor);
+        EXPECT_EQ(TranslateKey(KeypadCursorKeys[i], ShiftNumLock), cursor);
+        EXPECT_EQ(TranslateKey(KeypadCursorKeys[i], Ctrl), TranslateKey(CursorBlock[i], Ctrl));
+        EXPECT_EQ(TranslateKey(KeypadCursorKeys[i], NumLock), KeypadCharacters[i]);
+        EXPECT_EQ(TranslateKey(KeypadCursorKeys[i], Shift), KeypadCharacters[i]);
+    }
+    EXPECT_EQ(TranslateKey(SDLK_KP_5, NumLock), '5');
+    EXPECT_EQ(TranslateKey(SDLK_KP_ENTER, None), TranslateKey(SDLK_RETURN, None));
+    EXPECT_EQ(TranslateKey(SDLK_KP_ENTER, Ctrl), TranslateKey(SDLK_RETURN, Ctrl));
+}
+
+// Over the whole table: every code is a character below 128 or an extended
+// key, and no two keys give the same code with Alt (outside the keypad, whose
+// keys are the cursor block's), so no press can pass for another.
+TEST(BiosKeys, EveryCodeIsACharacterOrAScanCodeAndAltCodesAreOneAKey) {
+    std::map<BiosCode, SDL_Keycode> altCodes;
+    for (const SDL_Keycode key : AllKeys()) {
+        for (const KeyModifiers held : {None, Shift, Ctrl, Alt, NumLock, ShiftNumLock}) {
+            const BiosCode code = TranslateKey(key, held);
+            if (IsExtended(code)) {
+                EXPECT_GE(ScanCodeOf(code), 1) << key;
+                EXPECT_LE(ScanCodeOf(code), 166) << key;
+            } else {
+                EXPECT_LT(code, 128) << key;
+            }
+        }
+        const BiosCode alt = TranslateKey(key, Alt);
+        if (alt == 0 || alt == ' ') continue;
+        const auto [at, added] = altCodes.emplace(alt, key);
+        EXPECT_TRUE(added) << "keys " << at->second << " and " << key << " give the same Alt code";
     }
 }

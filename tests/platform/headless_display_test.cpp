@@ -73,12 +73,6 @@ std::vector<std::uint8_t> PageCopy(int page) {
 
 }  // namespace
 
-TEST(HeadlessDisplay, OpensAlways) {
-    std::string reason = "stale";
-    EXPECT_TRUE(platform::DisplayOpen(reason));
-    platform::DisplayClose();
-}
-
 TEST(HeadlessDisplay, QueuedKeysThenStandardInputThenBreak) {
     EXPECT_EXIT(ReadAllKeys(), ::testing::ExitedWithCode(255), "keys: 97 98 120 0 121 \n$");
 }

@@ -8,10 +8,21 @@
 #include <vector>
 
 #include "platform/graph/ega_palette.h"
+#include "support/ega_colours.h"
 
 using platform::Page;
 using platform::ScreenHeight;
 using platform::ScreenWidth;
+
+// The palette against the colours written out by hand: a colour changed by
+// one step in one channel shows here, whether or not a picture uses it.
+TEST(EgaPalette, IsTheSixteenColoursOfTheEga) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(platform::EgaPalette[i], testing_support::EgaColours[i])
+            << "colour " << i << std::hex << ": #" << platform::EgaPalette[i] << ", not #"
+            << testing_support::EgaColours[i];
+    }
+}
 
 TEST(PagePixels, EveryPixelThroughThePaletteAtThePitch) {
     auto page = std::make_unique<Page>();
@@ -26,7 +37,7 @@ TEST(PagePixels, EveryPixelThroughThePaletteAtThePitch) {
 
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
-            const auto want = 0xFF000000u | platform::EgaPalette[(x + 3 * y) % 16];
+            const auto want = 0xFF000000u | testing_support::EgaColours[(x + 3 * y) % 16];
             ASSERT_EQ(pixels[y * pitch + x], want) << "at " << x << ", " << y;
         }
         for (int x = ScreenWidth; x < pitch; ++x) ASSERT_EQ(pixels[y * pitch + x], untouched);
@@ -39,8 +50,8 @@ TEST(PagePixels, OnlyTheLowFourBitsNameTheColour) {
     page->Pixels[ScreenWidth * ScreenHeight - 1] = 0xF7;
     std::vector<std::uint32_t> pixels(ScreenWidth * ScreenHeight);
     platform::PageToPixels(*page, pixels.data(), ScreenWidth);
-    EXPECT_EQ(pixels.front(), 0xFF000000u | platform::EgaPalette[10]);
-    EXPECT_EQ(pixels.back(), 0xFF000000u | platform::EgaPalette[7]);
+    EXPECT_EQ(pixels.front(), 0xFF000000u | testing_support::EgaColours[10]);
+    EXPECT_EQ(pixels.back(), 0xFF000000u | testing_support::EgaColours[7]);
     EXPECT_EQ(pixels[1], 0xFF000000u);
 }
 

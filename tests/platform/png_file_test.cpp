@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
+#include "support/ega_colours.h"
 
 namespace fs = std::filesystem;
 using platform::ReadPng;
@@ -116,7 +116,7 @@ TEST(PngFile, IsAPaletteFileInTheEgaColours) {
         const auto rgb = (std::uint32_t(std::uint8_t(text[plte + 4 + i * 3])) << 16) |
                          (std::uint32_t(std::uint8_t(text[plte + 5 + i * 3])) << 8) |
                          std::uint8_t(text[plte + 6 + i * 3]);
-        EXPECT_EQ(rgb, platform::EgaPalette[i]) << "palette entry " << i;
+        EXPECT_EQ(rgb, testing_support::EgaColours[i]) << "palette entry " << i;
     }
 }
 
@@ -144,7 +144,7 @@ TEST(PngFile, AClearColourIsTransparentAndTheOthersOpaque) {
                                       std::uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
             ASSERT_EQ(rgba[i * 4 + 3], pixels[i] == clear ? 0 : 0xFF) << "pixel " << i;
             if (pixels[i] != clear) {
-                ASSERT_EQ(rgb, platform::EgaPalette[pixels[i]]) << "pixel " << i;
+                ASSERT_EQ(rgb, testing_support::EgaColours[pixels[i]]) << "pixel " << i;
             }
         }
     }

@@ -15,7 +15,7 @@ namespace {
 using namespace platform;
 using namespace graph_fixture;
 
-const std::string FontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789- ";
+const std::string FontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789- +=.,()";
 
 std::vector<Point> InkOf(std::string_view text, int x, int y, int size) {
     auto page = std::make_unique<Page>();
@@ -69,7 +69,7 @@ TEST(SmallFont, ACharacterTheFontLacksIsDrawnAsASmallBox) {
     EXPECT_EQ(static_cast<int>(box.size()), perimeter);
     EXPECT_GE(b.Right - b.Left, 2);
     EXPECT_GE(b.Bottom - b.Top, 2);
-    for (const char c : {'a', 'z', '.', '\0', '\x80', '\xFF'}) {
+    for (const char c : {'a', 'z', '~', '\0', '\x80', '\xFF'}) {
         SCOPED_TRACE(int(c));
         EXPECT_FALSE(SmallFontHas(c));
         EXPECT_EQ(InkOf(std::string(1, c), 50, 50, 3), box);

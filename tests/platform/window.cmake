@@ -9,7 +9,7 @@ mapedit_add_test(platform_headless_test
 
 if(MAPEDIT_WINDOW)
   mapedit_add_test(platform_window_tables_test
-    SOURCES window_rect_test.cpp bios_keys_test.cpp typed_text_test.cpp
+    SOURCES window_rect_test.cpp bios_keys_test.cpp typed_text_test.cpp window_input_test.cpp
     LIBS mapedit_display_sdl)
 endif()
 

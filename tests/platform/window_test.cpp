@@ -27,11 +27,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/graph/ega_palette.h"
 #include "platform/picture/png_file.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_rect.h"
+#include "support/ega_colours.h"
+#include "support/needs.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
 
@@ -66,10 +69,9 @@ void KeepCapture(const WindowCapture& capture) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "DISPLAY is not set: the window tests need an X display "
-                            "(scripts/test starts Xvfb for them)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: the window tests need an X display "
+                     "(scripts/test starts Xvfb for them)");
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
         std::string pattern = (fs::temp_directory_path() / "mapedit-window-XXXXXX").string();
@@ -170,11 +172,11 @@ protected:
                 if (!inside) continue;
                 const int wx = fit.X + static_cast<int>((x + 0.5) * fit.Width / PageWidth);
                 const int wy = fit.Y + static_cast<int>((y + 0.5) * fit.Height / PageHeight);
-                if (capture.At(wx, wy) != platform::EgaPalette[colour]) {
+                if (capture.At(wx, wy) != testing_support::EgaColours[colour]) {
                     if (wrong++ == 0) {
                         first << "page pixel (" << x << ", " << y << ") at window (" << wx << ", "
                               << wy << ") is #" << std::hex << capture.At(wx, wy) << ", not #"
-                              << platform::EgaPalette[colour] << std::dec;
+                              << testing_support::EgaColours[colour] << std::dec;
                     }
                 }
             }
@@ -275,26 +277,116 @@ TEST_F(WindowTest, KeysArriveAsThePcGaveThemAndCtrlPauseEnds255) {
     };
     EXPECT_EQ(KeysRead(want.size()), want);
 
-    // PrintScreen saved the shown page under the next free name.
+    // PrintScreen saved the shown page under the next free name, in the 4:3
+    // shape the window shows it: 1280 x 960, fitted as the window fits it.
     const auto old = fs::path(Folder / "MAPEDIT-001.PNG");
     std::ifstream oldFile(old);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldFile), {}), "the user's own");
     int width = 0, height = 0;
-    std::vector<std::uint8_t> saved;
+    std::vector<std::uint32_t> saved;
     std::string error;
     ASSERT_TRUE(
-        platform::ReadPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
+        platform::ReadRgbPng((Folder / "MAPEDIT-002.PNG").string(), width, height, saved, error))
         << error;
-    ASSERT_EQ(width, PageWidth);
-    ASSERT_EQ(height, PageHeight);
-    int wrong = 0;
+    ASSERT_EQ(width, platform::sdl::PictureWidth);
+    ASSERT_EQ(height, platform::sdl::PictureHeight);
+    platform::Page page;
     for (int y = 0; y < PageHeight; ++y)
         for (int x = 0; x < PageWidth; ++x)
-            wrong += saved[y * PageWidth + x] != WindowPictureColour(x, y);
-    EXPECT_EQ(wrong, 0) << "pixels of the saved screen that differ from the page";
+            page.Pixels[y * PageWidth + x] = std::uint8_t(WindowPictureColour(x, y));
+    const std::vector<std::uint32_t> expected = platform::sdl::ScreenPicture(page);
+    int wrong = 0;
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        wrong += (saved[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0)
+        << "pixels of the saved screen that differ from the page as the window fits it";
+    // Inside a block of one colour the picture is that colour itself.
+    EXPECT_EQ(saved[std::size_t(10) * width + 10] & 0xFFFFFF,
+              testing_support::EgaColours[WindowPictureColour(5, 4)] & 0xFFFFFF);
 
     ASSERT_TRUE(testing_support::Xdotool("key ctrl+Pause"));
     EXPECT_EQ(testing_support::WaitForExit(Pid), 255);
+}
+
+// A window asks the window manager for full screen with a _NET_WM_STATE
+// message to the root window, and the window manager gives it the screen's
+// size, or its own size back when it asks to leave. No window manager runs
+// here, so the test does that part for the window under test: what this
+// answers, for the messages that came within `wait`.
+void AnswerFullScreenRequests(Display* x, Window win, std::chrono::milliseconds wait,
+                              int& requests) {
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    static XWindowAttributes before{};
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(x) > 0) {
+            XEvent event{};
+            XNextEvent(x, &event);
+            if (event.type != ClientMessage || event.xclient.window != win ||
+                event.xclient.message_type != state || Atom(event.xclient.data.l[1]) != fullScreen)
+                continue;
+            XWindowAttributes now{};
+            XGetWindowAttributes(x, win, &now);
+            const bool isFull = now.width == DisplayWidth(x, DefaultScreen(x)) &&
+                                now.height == DisplayHeight(x, DefaultScreen(x));
+            const long action = event.xclient.data.l[0];  // 0 leave, 1 enter, 2 toggle
+            const bool enter = action == 1 || (action == 2 && !isFull);
+            ++requests;
+            if (enter) {
+                before = now;
+                XMoveResizeWindow(x, win, 0, 0, unsigned(DisplayWidth(x, DefaultScreen(x))),
+                                  unsigned(DisplayHeight(x, DefaultScreen(x))));
+                XChangeProperty(x, win, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+            } else if (before.width > 0) {
+                XMoveResizeWindow(x, win, before.x, before.y, unsigned(before.width),
+                                  unsigned(before.height));
+                XDeleteProperty(x, win, state);
+            }
+            XFlush(x);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// Alt+Enter takes the window to full screen: it takes the screen's size and
+// shows the page there; a second Alt+Enter gives it its own size again.
+// Neither reaches the program as a key.
+TEST_F(WindowTest, AltEnterGoesToFullScreenAndBack) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const auto size = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(X, Win, &attributes);
+        return std::pair{attributes.width, attributes.height};
+    };
+    const std::pair own = size();
+    const std::pair screen{DisplayWidth(X, DefaultScreen(X)), DisplayHeight(X, DefaultScreen(X))};
+    ASSERT_NE(own, screen) << "the window must start smaller than the screen";
+    XSelectInput(X, DefaultRootWindow(X), SubstructureNotifyMask);
+    XSync(X, False);
+
+    // Answers the window's requests, then waits up to 10 seconds for `want`.
+    int requests = 0;
+    const auto sizeBecomes = [&](std::pair<int, int> want) {
+        for (int i = 0; i < 50 && size() != want; ++i)
+            AnswerFullScreenRequests(X, Win, 200ms, requests);
+        return size();
+    };
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+    EXPECT_EQ(sizeBecomes(screen), screen) << "after Alt+Enter";
+    EXPECT_EQ(WaitForPicture(), "") << "at full screen";
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+    EXPECT_EQ(sizeBecomes(own), own) << "after the second Alt+Enter";
+    EXPECT_EQ(WaitForPicture(), "") << "back at its own size";
+    RecordProperty("FullScreenRequests", requests);
+
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key x"));
+    EXPECT_EQ(KeysRead(1), std::vector<int>{'x'}) << "Alt+Enter gave the program a key";
 }
 
 // A window manager asks a window to close with a WM_DELETE_WINDOW message;

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "map/map_grid.h"
-#include "platform/picture/png_file.h"
 #include "support/temp_folder.h"
+#include "support/tile_files.h"
 
 namespace render_test {
 
@@ -44,19 +44,15 @@ TileSize FixtureTileSize(int tile, bool mixedSizes) {
 }
 
 void WriteFixtureTiles(const std::filesystem::path& folder, bool mixedSizes) {
-    std::string list;
+    std::vector<std::string> names;
     for (int tile = -9; tile <= FixtureLastTile; ++tile) {
-        const std::string name = "T" + std::to_string(tile + 9) + ".TIL";
-        list += name + "\r\n";
+        names.push_back("T" + std::to_string(tile + 9) + ".TIL");
         const TileSize size = FixtureTileSize(tile, mixedSizes);
-        std::string bytes;
-        bytes += static_cast<char>(size.Width);
-        bytes += static_cast<char>(size.Height);
-        bytes.append(static_cast<std::size_t>(size.Width * size.Height),
-                     static_cast<char>(TileColor(tile)));
-        WriteTextFile(folder / name, bytes);
+        testing_support::WriteBytes(
+            folder / names.back(),
+            testing_support::SolidTile(size.Width, size.Height, std::uint8_t(TileColor(tile))));
     }
-    WriteTextFile(folder / "GRAPHIC.GAM", list);
+    testing_support::WriteBytes(folder / "GRAPHIC.GAM", testing_support::DosLines(names));
 }
 
 int PatternTile(int x, int y) { return (x * 7 + y * 3) % (FixtureLastTile + 10) - 9; }
@@ -95,46 +91,6 @@ void FillPatternGrid(int width, int height) {
             map::SetCell(grid.TrapLayer, x, y, PatternTrap(x, y));
         }
     }
-}
-
-::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
-    if (actual.Width != expected.Width || actual.Height != expected.Height) {
-        return ::testing::AssertionFailure()
-               << "size " << actual.Width << " x " << actual.Height << ", expected "
-               << expected.Width << " x " << expected.Height;
-    }
-    long differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = actual.Pixels.size(); i-- > 0;) {
-        if (actual.Pixels[i] != expected.Pixels[i]) {
-            ++differing;
-            first = i;
-        }
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    const int x = static_cast<int>(first % actual.Width);
-    const int y = static_cast<int>(first / actual.Width);
-    return ::testing::AssertionFailure()
-           << differing << " pixels differ, the first at (" << x << ", " << y << "): colour "
-           << int{actual.Pixels[first]} << ", expected " << int{expected.Pixels[first]};
-}
-
-Picture RegionOf(const platform::Page& page, int x, int y, int width, int height) {
-    Picture region{width, height, {}};
-    for (int row = y; row < y + height; ++row) {
-        const auto start = page.Pixels.begin() + row * platform::ScreenWidth + x;
-        region.Pixels.insert(region.Pixels.end(), start, start + width);
-    }
-    return region;
-}
-
-Picture ReadPicture(const std::filesystem::path& path) {
-    Picture picture;
-    std::string error;
-    EXPECT_TRUE(
-        platform::ReadPng(path.string(), picture.Width, picture.Height, picture.Pixels, error))
-        << path << ": " << error;
-    return picture;
 }
 
 RunResult RunRender(const std::filesystem::path& folder, const std::vector<std::string>& args) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "support/picture.h"
 
 namespace render_test {
 
@@ -42,20 +43,13 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 // Fills the global map with the patterns.
 void FillPatternGrid(int width, int height);
 
-// A picture of colour indices, row by row.
-struct Picture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Pixels;
-    bool operator==(const Picture&) const = default;
-};
-
-// Where two pictures differ, for a failure's message: the sizes, or the first
-// differing pixel and how many differ.
-::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected);
-
-Picture RegionOf(const platform::Page& page, int x, int y, int width, int height);
-Picture ReadPicture(const std::filesystem::path& path);  // a PNG; fails the test if unreadable
+using testing_support::Picture;
+using testing_support::RegionOf;
+using testing_support::SamePicture;
+// A PNG file's picture; fails the test if unreadable.
+inline Picture ReadPicture(const std::filesystem::path& path) {
+    return testing_support::ReadPngPicture(path);
+}
 
 // The child process's result.
 struct RunResult {

@@ -51,13 +51,12 @@ inline bool Xdotool(const std::string& arguments, std::string* output = nullptr)
     return ok;
 }
 
-// The window named "mapedit" of the process `pid`, once it is there; 0 when
-// none came.
+// The window of the process `pid`, once it is there; 0 when none came. It is
+// found by its process alone: the editor's title is UTF-8 text, which
+// xdotool's name matching does not read.
 inline Window FindWindow(pid_t pid) {
     std::string found;
-    if (!Xdotool("search --sync --all --pid " + std::to_string(pid) + " --name '^mapedit$'",
-                 &found))
-        return 0;
+    if (!Xdotool("search --sync --all --pid " + std::to_string(pid), &found)) return 0;
     try {
         return std::stoul(found);
     } catch (const std::exception&) {

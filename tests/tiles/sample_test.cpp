@@ -27,10 +27,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Picture;
+using testing_support::PictureOfImage;
 using tiles_test::OnEdge;
-using tiles_test::Picture;
 using tiles_test::ReadCursor;
-using tiles_test::ReadImage;
 
 const fs::path SampleFolder = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
 
@@ -95,7 +95,7 @@ TEST_F(SampleTiles, EveryListedTileIsACellOfItsOwn) {
     for (int tile = tiles::FirstTile; tile <= tiles::CursorTile; ++tile) {
         SCOPED_TRACE("tile " + std::to_string(tile));
         ASSERT_NE(Slot(tile), nullptr);
-        const Picture image = ReadImage(Slot(tile));
+        const Picture image = PictureOfImage(Slot(tile));
         EXPECT_EQ(image.Width, tiles::CellWidth);
         EXPECT_EQ(image.Height, tiles::CellHeight);
         EXPECT_TRUE(seen.emplace(image.Pixels, tile).second)
@@ -128,7 +128,7 @@ TEST_F(SampleTiles, TheCursorLeavesTheCellInsideUnchanged) {
 TEST_F(SampleTiles, TheOutsideIsDark) {
     tiles::LoadTileLibrary();
 
-    const Picture outside = ReadImage(tiles::OutsideImage());
+    const Picture outside = PictureOfImage(tiles::OutsideImage());
     const std::set<std::uint8_t> dark = {0, 1, 8};  // black, blue, dark grey
     const auto black = std::count(outside.Pixels.begin(), outside.Pixels.end(), 0);
     EXPECT_GT(black, long(outside.Pixels.size() / 2));

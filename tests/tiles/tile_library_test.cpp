@@ -1,25 +1,29 @@
 // The tile library on small tile sets in a folder of their own.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "support/child_run.h"
 #include "tile_test_support.h"
 #include "tiles/tile_library.h"
 
 namespace {
 
+using testing_support::Picture;
+using testing_support::PictureOfImage;
+using testing_support::SolidTile;
+using testing_support::TileFile;
 using tiles_test::OnEdge;
-using tiles_test::Picture;
 using tiles_test::ReadCursor;
-using tiles_test::ReadImage;
-using tiles_test::SolidTile;
-using tiles_test::TileFile;
 
 class TileLibrary : public tiles_test::TileFolder {};
 
@@ -31,16 +35,16 @@ TEST_F(TileLibrary, FillsSlotsFromMinusNineInListOrder) {
 
     tiles::LoadTileLibrary();
 
-    const Picture red = ReadImage(Slot(-9));
+    const Picture red = PictureOfImage(Slot(-9));
     EXPECT_EQ(red.Width, 2);
     EXPECT_EQ(red.Height, 2);
     EXPECT_EQ(red.Pixels, std::vector<std::uint8_t>(4, 4));
-    const Picture green = ReadImage(Slot(-8));
+    const Picture green = PictureOfImage(Slot(-8));
     EXPECT_EQ(green.Width, 3);
     EXPECT_EQ(green.Height, 1);
     EXPECT_EQ(green.Pixels, std::vector<std::uint8_t>(3, 2));
     // Any size is taken, larger than a cell too.
-    const Picture big = ReadImage(Slot(-7));
+    const Picture big = PictureOfImage(Slot(-7));
     EXPECT_EQ(big.Width, 40);
     EXPECT_EQ(big.Height, 30);
     EXPECT_EQ(big.Pixels, std::vector<std::uint8_t>(40 * 30, 9));
@@ -71,7 +75,7 @@ TEST_F(TileLibrary, TheListEndsAtItsLastByteOrAtByte26) {
         SCOPED_TRACE(c.name);
         Write("GRAPHIC.GAM", std::vector<std::uint8_t>(c.list.begin(), c.list.end()));
         tiles::LoadTileLibrary();
-        EXPECT_EQ(ReadImage(Slot(-9)).Pixels, std::vector<std::uint8_t>{1});
+        EXPECT_EQ(PictureOfImage(Slot(-9)).Pixels, std::vector<std::uint8_t>{1});
         EXPECT_EQ(Slot(-8) != nullptr, c.loadsB);
         tiles::ReleaseTileLibrary();
     }
@@ -84,8 +88,8 @@ TEST_F(TileLibrary, TakesTheFirstFifteenCharactersOfALine) {
 
     tiles::LoadTileLibrary();
 
-    EXPECT_EQ(ReadImage(Slot(-9)).Pixels, std::vector<std::uint8_t>{5});
-    EXPECT_EQ(ReadImage(Slot(-8)).Pixels, std::vector<std::uint8_t>{6});
+    EXPECT_EQ(PictureOfImage(Slot(-9)).Pixels, std::vector<std::uint8_t>{5});
+    EXPECT_EQ(PictureOfImage(Slot(-8)).Pixels, std::vector<std::uint8_t>{6});
 }
 
 TEST_F(TileLibrary, AMissingByteReadsAsColour26) {
@@ -114,7 +118,7 @@ TEST_F(TileLibrary, AMissingByteReadsAsColour26) {
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const Picture image = ReadImage(Slot(tiles::FirstTile + int(i)));
+        const Picture image = PictureOfImage(Slot(tiles::FirstTile + int(i)));
         EXPECT_EQ(image.Width, cases[i].width);
         EXPECT_EQ(image.Height, cases[i].height);
         EXPECT_EQ(image.Pixels, cases[i].pixels);
@@ -131,8 +135,8 @@ TEST_F(TileLibrary, PixelZeroKeepsTheClearedBackground) {
 
     tiles::LoadTileLibrary();
 
-    EXPECT_EQ(ReadImage(Slot(-9)).Pixels, holes) << "captured from the freshly opened display";
-    EXPECT_EQ(ReadImage(Slot(-7)).Pixels, holes) << "captured after a white picture";
+    EXPECT_EQ(PictureOfImage(Slot(-9)).Pixels, holes) << "captured from the freshly opened display";
+    EXPECT_EQ(PictureOfImage(Slot(-7)).Pixels, holes) << "captured after a white picture";
 
     // Put with CopyPut, a 0 pixel shows colour 0 whatever was under it.
     auto& g = platform::Graph;
@@ -168,7 +172,7 @@ TEST_F(TileLibrary, AnEmptyLineLeavesItsSlotWithoutAnImage) {
 
     EXPECT_NE(Slot(-9), nullptr);
     EXPECT_EQ(Slot(-8), nullptr);
-    EXPECT_EQ(ReadImage(Slot(-7)).Pixels, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(PictureOfImage(Slot(-7)).Pixels, std::vector<std::uint8_t>{2});
     EXPECT_EQ(tiles::TileImageOf(-8), tiles::TileImageOf(tiles::LastTile + 1))
         << "drawn as the picture for a tile without one";
 }
@@ -196,7 +200,7 @@ TEST_F(TileLibrary, FortyFiveLinesDefineTheOutsideImageAndTheCursor) {
     for (int line = 1; line <= 45; ++line) {
         SCOPED_TRACE("line " + std::to_string(line));
         ASSERT_NE(Slot(line - 10), nullptr);
-        EXPECT_EQ(ReadImage(Slot(line - 10)).Pixels,
+        EXPECT_EQ(PictureOfImage(Slot(line - 10)).Pixels,
                   std::vector<std::uint8_t>{std::uint8_t(line % 15 + 1)});
     }
     EXPECT_EQ(Slot(36), nullptr);
@@ -230,14 +234,14 @@ TEST_F(TileLibrary, AWidthOrHeightOfZeroGivesAnEmptyImage) {
     for (int tile : {-9, -8}) {
         SCOPED_TRACE("tile " + std::to_string(tile));
         ASSERT_NE(Slot(tile), nullptr);
-        EXPECT_TRUE(ReadImage(Slot(tile)).Pixels.empty());
+        EXPECT_TRUE(PictureOfImage(Slot(tile)).Pixels.empty());
         platform::SetFillStyle(platform::SolidFill, 14);
         platform::Bar(0, 0, 40, 40);
         const platform::Page before = g.Pages[0];
         platform::PutImage(1, 1, tiles::TileImageOf(tile), platform::CopyPut);
         EXPECT_EQ(g.Pages[0].Pixels, before.Pixels) << "an empty image draws nothing";
     }
-    EXPECT_EQ(ReadImage(Slot(-7)).Pixels, std::vector<std::uint8_t>{9});
+    EXPECT_EQ(PictureOfImage(Slot(-7)).Pixels, std::vector<std::uint8_t>{9});
 }
 
 TEST_F(TileLibrary, ATileWithoutAnImageIsDrawnAsOneFixedCell) {
@@ -257,7 +261,7 @@ TEST_F(TileLibrary, ATileWithoutAnImageIsDrawnAsOneFixedCell) {
     EXPECT_EQ(tiles::OutsideImage(), picture);
 
     // It covers a whole cell, so nothing of a page drawn before stays.
-    const Picture image = ReadImage(picture);
+    const Picture image = PictureOfImage(picture);
     EXPECT_EQ(image.Width, tiles::CellWidth);
     EXPECT_EQ(image.Height, tiles::CellHeight);
     auto& g = platform::Graph;
@@ -314,6 +318,45 @@ TEST_F(TileLibraryDeathTest, AMissingFolderStopsWithError3) {
 TEST_F(TileLibraryDeathTest, AMissingTileListStopsWithError2) {
     EXPECT_EXIT(LoadWithReportOnStderr(), ::testing::ExitedWithCode(2),
                 "Runtime error 002 at 0003:0001\\.");
+}
+
+// Bytes of address space the process holds now.
+long AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+// No memory for a picture: in a child whose address space is held to what it
+// has, and whose heap is then used up in blocks of the picture's size, the
+// library's allocation of a 255 x 255 picture fails.
+TEST_F(TileLibrary, NoMemoryForAPictureStopsWithError203) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer's allocator reserves its memory up front, so an address-space "
+           "limit does not bind it; the plain build runs this test";
+#endif
+    // Two bytes only: every pixel is a missing byte, so reading the file needs
+    // almost no memory, and only the captured picture needs much.
+    Write("BIG.TIL", {255, 255});
+    WriteTileList({"BIG.TIL"});
+    const std::size_t pictureBytes = platform::ImageSize(1, 1, 255, 255);
+    const testing_support::ChildResult child = testing_support::RunInChild([&] {
+        std::vector<void*> used;
+        used.reserve(1 << 20);
+        void* spare = std::malloc(16384);  // room for the report's small allocations
+        const rlim_t held = rlim_t(AddressSpaceInUse()) + (rlim_t(1) << 20);
+        const rlimit limit{held, held};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(testing_support::SetupFailed);
+        while (void* block = std::malloc(pictureBytes)) used.push_back(block);
+        std::free(spare);
+        tiles::LoadTileLibrary();
+        std::_Exit(0);
+    });
+    ASSERT_NE(child.ExitCode, testing_support::SetupFailed) << "cannot limit the address space";
+    EXPECT_EQ(child.ExitCode, 203) << child.Err;
+    EXPECT_EQ(child.Out, "Runtime error 203 at 0003:0003.\r\n");
 }
 
 }  // namespace

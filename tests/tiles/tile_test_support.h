@@ -1,39 +1,27 @@
 #pragma once
-// Fixtures of the tile tests: a temporary folder that the test runs in, tile
-// files and tile lists written into it, and the images read back.
+// Fixtures of the tile tests: a temporary folder that the test runs in, with
+// tile files and tile lists (support/tile_files.h) written into it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "support/in_folder.h"
+#include "support/picture.h"
+#include "support/temp_folder.h"
+#include "support/tile_files.h"
 #include "tiles/tile_library.h"
 
 namespace tiles_test {
 
-// A captured image as the test sees it.
-struct Picture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Pixels;  // row by row from the top
-};
-
-inline Picture ReadImage(const void* image) {
-    platform::ImageHeader header;
-    std::memcpy(&header, image, sizeof header);
-    const auto* pixels = static_cast<const std::uint8_t*>(image) + sizeof header;
-    return {header.Width, header.Height,
-            std::vector<std::uint8_t>(pixels, pixels + header.Width * header.Height)};
-}
+using testing_support::Picture;
 
 // The cursor image that the library made, which must fill one cell exactly.
 inline void ReadCursor(Picture& cursor) {
-    cursor = ReadImage(tiles::CursorImage());
+    cursor = testing_support::PictureOfImage(tiles::CursorImage());
     ASSERT_EQ(cursor.Width, tiles::CellWidth);
     ASSERT_EQ(cursor.Height, tiles::CellHeight);
 }
@@ -43,46 +31,11 @@ inline bool OnEdge(const Picture& picture, int x, int y) {
     return x == 0 || y == 0 || x == picture.Width - 1 || y == picture.Height - 1;
 }
 
-inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-// A tile file in the raw format: width, height, then the given pixel bytes.
-inline std::vector<std::uint8_t> TileFile(int width, int height, std::vector<std::uint8_t> pixels) {
-    std::vector<std::uint8_t> bytes = {std::uint8_t(width), std::uint8_t(height)};
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    return bytes;
-}
-
-// A tile file of one colour.
-inline std::vector<std::uint8_t> SolidTile(int width, int height, std::uint8_t color) {
-    return TileFile(width, height, std::vector<std::uint8_t>(std::size_t(width * height), color));
-}
-
-// Lines joined with CR LF, the last one ended too.
-inline std::vector<std::uint8_t> DosLines(const std::vector<std::string>& lines) {
-    std::vector<std::uint8_t> bytes;
-    for (const std::string& line : lines) {
-        bytes.insert(bytes.end(), line.begin(), line.end());
-        bytes.push_back('\r');
-        bytes.push_back('\n');
-    }
-    return bytes;
-}
-
 // Runs each test in a fresh folder of its own with the graphics device open,
 // page 0 active and page 1 shown, as the editor loads its tiles.
 class TileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mapedit-tiles-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
         platform::InitGraph(platform::EGA, platform::EGAHi, " ");
         platform::SetActivePage(0);
         platform::SetVisualPage(1);
@@ -91,26 +44,26 @@ protected:
     void TearDown() override {
         tiles::ReleaseTileLibrary();
         platform::CloseGraph();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
     }
 
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        WriteFile(folder_ / name, bytes);
+        testing_support::WriteBytes(folder_ / name, bytes);
     }
 
     void WriteTileList(const std::vector<std::string>& lines) {
-        Write("GRAPHIC.GAM", DosLines(lines));
+        Write("GRAPHIC.GAM", testing_support::DosLines(lines));
     }
 
     const std::uint8_t* Slot(int tileNumber) const {
         return tiles::Table.Slots[std::size_t(tileNumber - tiles::FirstTile)];
     }
 
-    std::filesystem::path folder_;
-
 private:
-    std::filesystem::path previous_;
+    testing_support::TempFolder temp_;
+    testing_support::InFolder in_{temp_.Path};
+
+protected:
+    const std::filesystem::path folder_ = temp_.Path;
 };
 
 }  // namespace tiles_test

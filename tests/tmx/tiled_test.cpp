@@ -10,6 +10,8 @@
 
 #include "map/map_grid.h"
 #include "platform/picture/png_file.h"
+#include "support/needs.h"
+#include "support/picture.h"
 #include "support/temp_folder.h"
 #include "tmx_fixture.h"
 
@@ -21,10 +23,8 @@ using testing_support::TempFolder;
 class TiledTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP()
-                << "DISPLAY is not set: Tiled needs an X display (scripts/test starts one)";
-        }
+        MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
+                     "DISPLAY is not set: Tiled needs an X display (scripts/test starts one)");
         WriteTiles(Folder.Path);
     }
 
@@ -45,36 +45,8 @@ protected:
     TempFolder Home;
 };
 
-struct Picture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Pixels;
-};
-
-Picture ReadPicture(const std::filesystem::path& path) {
-    Picture picture;
-    std::string error;
-    EXPECT_TRUE(
-        platform::ReadPng(path.string(), picture.Width, picture.Height, picture.Pixels, error))
-        << error;
-    return picture;
-}
-
-::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
-    if (actual.Width != expected.Width || actual.Height != expected.Height) {
-        return ::testing::AssertionFailure()
-               << "size " << actual.Width << " x " << actual.Height << ", expected "
-               << expected.Width << " x " << expected.Height;
-    }
-    for (std::size_t i = 0; i < actual.Pixels.size(); ++i) {
-        if (actual.Pixels[i] != expected.Pixels[i]) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << i % actual.Width << ", " << i / actual.Width << ") is colour "
-                   << int{actual.Pixels[i]} << ", expected " << int{expected.Pixels[i]};
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using testing_support::ReadPngPicture;
+using testing_support::SamePicture;
 
 TEST_F(TiledTest, TiledReadsTheMapsThreeLayersFromTheExport) {
     const map::MapGrid grid = RandomMap(31, 27, 3);
@@ -206,8 +178,8 @@ TEST_F(TiledTest, TmxRasterizerDrawsTheMapAsTheEditorShowsIt) {
         const ProgramRun rendered =
             RunRender(Folder.Path, {"MAP.TXT", "editor.png", "--labels", c.labels});
         ASSERT_EQ(rendered.ExitCode, 0) << rendered.Err;
-        EXPECT_TRUE(SamePicture(ReadPicture(Folder.Path / "tiled.png"),
-                                ReadPicture(Folder.Path / "editor.png")));
+        EXPECT_TRUE(SamePicture(ReadPngPicture(Folder.Path / "tiled.png"),
+                                ReadPngPicture(Folder.Path / "editor.png")));
     }
 }
 

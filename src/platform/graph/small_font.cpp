@@ -104,6 +104,12 @@ constexpr StrokePoint Glyph9[] = {Move(1, 6), Line(2, 6), Line(3, 5), Line(3, 1)
 
 // --- Signs -------------------------------------------------------------------
 constexpr StrokePoint GlyphMinus[] = {Move(0, 3), Line(3, 3)};
+constexpr StrokePoint GlyphPlus[] = {Move(0, 3), Line(2, 3), Move(1, 2), Line(1, 4)};
+constexpr StrokePoint GlyphEquals[] = {Move(0, 2), Line(3, 2), Move(0, 4), Line(3, 4)};
+constexpr StrokePoint GlyphPeriod[] = {Move(1, 6), Line(1, 6)};
+constexpr StrokePoint GlyphComma[] = {Move(2, 4), Line(2, 5), Line(1, 6)};
+constexpr StrokePoint GlyphOpenParen[] = {Move(2, 0), Line(1, 1), Line(1, 5), Line(2, 6)};
+constexpr StrokePoint GlyphCloseParen[] = {Move(1, 0), Line(2, 1), Line(2, 5), Line(1, 6)};
 constexpr StrokePoint GlyphSpace[] = {Move(0, 0)};
 // Drawn for every character the font lacks.
 constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 6), Line(0, 2)};
@@ -148,6 +154,12 @@ constexpr std::span<const StrokePoint> GlyphFor(char c) {
     case '8': return Glyph8;
     case '9': return Glyph9;
     case '-': return GlyphMinus;
+    case '+': return GlyphPlus;
+    case '=': return GlyphEquals;
+    case '.': return GlyphPeriod;
+    case ',': return GlyphComma;
+    case '(': return GlyphOpenParen;
+    case ')': return GlyphCloseParen;
     case ' ': return GlyphSpace;
     default: return GlyphBox;
     }

@@ -5,7 +5,8 @@
 // left; characters stand 5 units apart. At size 3 one unit is one pixel, so
 // a character advances 5 pixels and stands 7 pixels tall; other sizes scale
 // the same strokes by size / 3. It covers the capital letters, the digits,
-// the minus sign and the space; any other character is drawn as a small box.
+// the space and the signs - + = . , ( ); any other character is drawn as a
+// small box.
 #include <cstdint>
 #include <span>
 #include <string_view>

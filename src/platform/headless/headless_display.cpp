@@ -1,7 +1,8 @@
 // The display that is never shown: the program runs as with a window, but its
 // keys come from standard input (one byte per key, from the same stream the
 // console reads) and its screen can be written as a picture at every key wait.
-// Tests drive whole runs through it.
+// Tests drive whole runs through it. Standard input gives keys only; window
+// actions reach it only from a test, through headless_keys.h.
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -19,8 +20,9 @@ namespace platform {
 namespace {
 
 struct HeadlessState {
-    std::deque<unsigned char> QueuedKeys;  // read before standard input
-    std::string ScreenshotError;           // the last failure told, so that it is told once
+    std::deque<InputEvent> Queued;  // read before standard input
+    std::string Title;
+    std::string ScreenshotError;  // the last failure told, so that it is told once
 };
 
 HeadlessState Headless;
@@ -47,7 +49,21 @@ void WriteScreenshotIfAsked() {
 
 void headless::QueueKeys(std::string_view keys) {
     auto& h = Headless;
-    h.QueuedKeys.insert(h.QueuedKeys.end(), keys.begin(), keys.end());
+    for (const char c : keys) {
+        InputEvent key;
+        key.Code = static_cast<unsigned char>(c);
+        h.Queued.push_back(key);
+    }
+}
+
+void headless::QueueInput(const InputEvent& input) {
+    auto& h = Headless;
+    h.Queued.push_back(input);
+}
+
+const std::string& headless::Title() {
+    auto& h = Headless;
+    return h.Title;
 }
 
 bool DisplayOpen(std::string& failureReason) {
@@ -63,10 +79,11 @@ int ReadKey() {
     // a program that never waits for a key (mapedit-render) keeps the default.
     WatchEndingSignals();
     WriteScreenshotIfAsked();
-    if (!h.QueuedKeys.empty()) {
-        const int key = h.QueuedKeys.front();
-        h.QueuedKeys.pop_front();
-        return key;
+    while (!h.Queued.empty()) {
+        const InputEvent input = h.Queued.front();
+        h.Queued.pop_front();
+        if (input.Kind == InputKind::Key) return input.Code;
+        if (input.Kind == InputKind::Quit) return 'E';
     }
     for (;;) {
         const int key = ReadInputByte();
@@ -82,6 +99,24 @@ int ReadKey() {
         }
         return key;
     }
+}
+
+InputEvent ReadInput() {
+    auto& h = Headless;
+    if (!h.Queued.empty()) {
+        WriteScreenshotIfAsked();
+        const InputEvent input = h.Queued.front();
+        h.Queued.pop_front();
+        return input;
+    }
+    InputEvent key;
+    key.Code = ReadKey();
+    return key;
+}
+
+void SetDisplayTitle(std::string_view title) {
+    auto& h = Headless;
+    h.Title = title;
 }
 
 }  // namespace platform

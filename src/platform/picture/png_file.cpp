@@ -86,6 +86,66 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     return true;
 }
 
+bool EncodeRgbPng(int width, int height, const std::uint32_t* pixels,
+                  std::vector<std::uint8_t>& bytes, std::string& error) {
+    bytes.clear();
+    if (width <= 0 || height <= 0) {
+        error = "empty picture";
+        return false;
+    }
+    std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              3);
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+        rgb[i * 3 + 0] = static_cast<png_byte>(pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+        bytes.resize(size);
+    }
+    if (!ok) {
+        error = image.message;
+        bytes.clear();
+    }
+    png_image_free(&image);
+    return ok;
+}
+
+bool ReadRgbPng(const std::string& path, int& width, int& height,
+                std::vector<std::uint32_t>& pixels, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    pixels.resize(rgb.size() / 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | (std::uint32_t{rgb[i * 3]} << 16) |
+                    (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    }
+    return true;
+}
+
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,
              std::string& error) {
     png_image image{};

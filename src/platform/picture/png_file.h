@@ -22,6 +22,15 @@ bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<s
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
               std::string& error, int clearColor = NoClearColor);
 
+// Width x height pixels 0xFFRRGGBB (row by row) as the bytes of a
+// true-colour PNG file; false and a reason on an empty picture.
+bool EncodeRgbPng(int width, int height, const std::uint32_t* pixels,
+                  std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Reads any PNG as pixels 0xFFRRGGBB, row by row.
+bool ReadRgbPng(const std::string& path, int& width, int& height,
+                std::vector<std::uint32_t>& pixels, std::string& error);
+
 // Reads a PNG written by WritePng (or any PNG in EGA colours) back into colour
 // indices. Returns false and a reason on failure or on a colour outside the palette.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,

@@ -10,23 +10,23 @@
 #include <setjmp.h>
 #include <signal.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "platform/console/end_request.h"
 #include "platform/display.h"
-#include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/page_fit.h"
-#include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
+#include "platform/sdl/window_input.h"
 #include "platform/sdl/window_rect.h"
 
 namespace platform {
@@ -36,10 +36,16 @@ namespace {
 struct SdlState {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Screen = nullptr;      // streaming, the size the page is shown at
-    PageFit Fit;                        // how the page is fitted into Screen
-    std::deque<unsigned char> Pending;  // the bytes of key presses not yet read
+    SDL_Texture* Screen = nullptr;          // streaming, the size the page is shown at
+    PageFit Fit;                            // how the page is fitted into Screen
+    std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
+    bool LeftHeld = false;  // the left button went down in the window and has not come up
+    SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
+    // Shift and Ctrl as the key events read so far left them: a mouse event
+    // takes the keys held when it happened, not when it is read (SDL reads
+    // every waiting event at once, a release of Shift after the click too).
+    SDL_Keymod Held = KMOD_NONE;
 };
 
 SdlState Sdl;
@@ -87,9 +93,6 @@ int OnXError(Display*, XErrorEvent* error) {
                  error->error_code, error->request_code, error->minor_code);
     return 0;
 }
-
-// Files the window saves the shown page under: MAPEDIT-001.PNG and onwards.
-constexpr int ScreenshotNumberMax = 99999;
 
 [[noreturn]] void WindowFailed(const char* what) {
     Fatal(std::string("mapedit: ") + what + ": " + SDL_GetError(), 1);
@@ -159,41 +162,103 @@ void BringWindowUpToDate() {
     SDL_RenderPresent(s.Renderer);
 }
 
-// PrintScreen: the shown page as a PNG in the current folder, under the
-// first free name. The write service takes a name that must be new only while
-// it is still free, in one step, so no file of the user's is ever replaced.
-void SaveShownPage() {
-    auto& g = Graph;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!EncodePng(ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), bytes, error)) {
-        std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
-        return;
-    }
-    WriteRequest request;
-    request.MustBeNew = true;
-    for (int number = 1; number <= ScreenshotNumberMax; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
-        const int result = WritePath(name, bytes, request);
-        if (result == DosFileExists) continue;
-        if (result != 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s (error %d)\n", name,
-                         std::string(DosErrorText(result)).c_str(), result);
-            return;
-        }
-        std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
-        return;
-    }
-    std::fprintf(stderr,
-                 "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
-                 ScreenshotNumberMax);
-}
-
+// Alt+Enter. A window manager makes the window cover the screen when asked;
+// without one, SDL covers the screen with a window of its own and leaves the
+// editor's window at its size inside it, while drawing for the screen's size:
+// the picture was cropped. So the window is first made the screen's size
+// itself, and given back its own size and place when it leaves.
 void ToggleFullScreen() {
     auto& s = Sdl;
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(s.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
+        SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
+            SDL_SetWindowPosition(s.Window, screen.x, screen.y);
+            SDL_SetWindowSize(s.Window, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(s.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(s.Window, 0);
+        if (s.Windowed.w > 0 && s.Windowed.h > 0) {
+            SDL_SetWindowSize(s.Window, s.Windowed.w, s.Windowed.h);
+            SDL_SetWindowPosition(s.Window, s.Windowed.x, s.Windowed.y);
+        }
+    }
+    BringWindowUpToDate();
+}
+
+// The screen pixel under a point of the window (in its screen coordinates).
+sdl::PagePoint PointerAt(int windowX, int windowY) {
+    auto& s = Sdl;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(s.Window, &windowWidth, &windowHeight);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (windowWidth <= 0 || windowHeight <= 0 ||
+        SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
+        return {-1, -1};
+    }
+    const int x = static_cast<int>(static_cast<long>(windowX) * drawableWidth / windowWidth);
+    const int y = static_cast<int>(static_cast<long>(windowY) * drawableHeight / windowHeight);
+    return sdl::PagePointAt(sdl::FitScreen(drawableWidth, drawableHeight), x, y);
+}
+
+InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
+    auto& s = Sdl;
+    const SDL_Keymod mod = s.Held;
+    InputEvent input;
+    input.Kind = kind;
+    input.Code = code;
+    const sdl::PagePoint at = PointerAt(windowX, windowY);
+    input.X = at.X;
+    input.Y = at.Y;
+    input.Shift = (mod & KMOD_SHIFT) != 0;
+    input.Ctrl = (mod & KMOD_CTRL) != 0;
+    return input;
+}
+
+int ButtonOf(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return LeftButton;
+    if (button == SDL_BUTTON_RIGHT) return RightButton;
+    return 0;
+}
+
+void HandleMouse(const SDL_Event& event) {
+    auto& s = Sdl;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int button = ButtonOf(event.button.button);
+        if (button == 0) return;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (button == LeftButton) s.LeftHeld = down;
+        sdl::QueueMouse(s.Pending, MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp,
+                                              button, event.button.x, event.button.y));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        // Moves matter only to a drag; one with the button up after a press
+        // tells that the release was not seen.
+        if (!s.LeftHeld) return;
+        s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+        sdl::QueueMouse(s.Pending, MouseInput(InputKind::MouseMove, s.LeftHeld ? LeftButton : 0,
+                                              event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) return;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        sdl::QueueMouse(s.Pending, MouseInput(InputKind::Wheel, notches, x, y));
+        break;
+    }
+    default: break;
+    }
 }
 
 // A key press: the window's own keys, then the BIOS table. A press that the
@@ -211,8 +276,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 
     const SDL_Keycode sym = key.keysym.sym;
     if (held.Ctrl && (sym == SDLK_PAUSE || key.keysym.scancode == SDL_SCANCODE_PAUSE)) Break();
-    if (sym == SDLK_PRINTSCREEN) {
-        if (key.repeat == 0) SaveShownPage();
+    const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
+    if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && alone)) {
+        if (key.repeat == 0) sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]);
         s.DropText = true;
         return;
     }
@@ -224,12 +290,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const sdl::BiosCode code = sdl::TranslateKey(sym, held);
     if (code == 0) return;
     s.DropText = true;
-    if (sdl::IsExtended(code)) {
-        s.Pending.push_back(0);
-        s.Pending.push_back(static_cast<unsigned char>(sdl::ScanCodeOf(code)));
-    } else {
-        s.Pending.push_back(static_cast<unsigned char>(code));
-    }
+    sdl::QueueKeyPress(s.Pending, sym, held, code);
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -238,9 +299,10 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
         // Closing the window ends editing as the key E does, so the map is
         // saved rather than lost with the window.
-        s.Pending.push_back('E');
+        sdl::QueueQuit(s.Pending);
         break;
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.Held = SDL_GetModState();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             BringWindowUpToDate();
@@ -248,8 +310,16 @@ void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: BringWindowUpToDate(); break;
-    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_KEYDOWN:
+        s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
+        HandleKeyDown(event.key);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: HandleMouse(event); break;
     case SDL_KEYUP:
+        s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
         // The text of a press comes before its release. Text after a release
         // is a press of its own, even one with no key event (SDL reports none
         // for a key it cannot name).
@@ -258,7 +328,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         if (!s.DropText) {
             for (char c : sdl::TypedTextToCp437(event.text.text)) {
-                s.Pending.push_back(static_cast<unsigned char>(c));
+                sdl::QueueTypedByte(s.Pending, static_cast<std::uint8_t>(c));
             }
         }
         break;
@@ -280,6 +350,23 @@ void ChooseVideoDrivers() {
         drivers += name;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The title is UTF-8, and SDL hands it to the X server through Xlib, which
+// reads it in the program's character set: a title with any character past
+// ASCII (the em dashes of the status) needs a UTF-8 character set while it is
+// set. The user's own is taken when it is UTF-8, otherwise C.UTF-8; the C
+// rules come back at once after, for the rest of the program (SDL's own
+// keyboard handling reads typed text past its end in a UTF-8 character set).
+void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current != nullptr ? current : "C";
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = chosen != nullptr && (std::strstr(chosen, "UTF-8") != nullptr ||
+                                            std::strstr(chosen, "utf8") != nullptr);
+    if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, title.c_str());
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
@@ -322,7 +409,10 @@ bool DisplayOpen(std::string& failureReason) {
     s.Window =
         SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                          size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (s.Window != nullptr) s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.Window != nullptr) {
+        SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+        s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
+    }
     // The first texture is made here, so that a window that cannot show the
     // page fails to open, before any editing starts.
     bool ready = s.Renderer != nullptr;
@@ -367,10 +457,10 @@ void DisplayClose() {
 
 namespace {
 
-// The window brought up to date, then its events handled until a key is
+// The window brought up to date, then its events handled until an entry is
 // pending (true) or the run is asked to end (false). Kept out of line, apart
 // from the jump's target, so that no variable of it lives across the jump.
-[[gnu::noinline]] bool WaitForKey() {
+[[gnu::noinline]] bool WaitForInput() {
     auto& s = Sdl;
     BringWindowUpToDate();
     while (s.Pending.empty()) {
@@ -382,20 +472,44 @@ namespace {
     return true;
 }
 
+// Waits as WaitForInput, with the jump back armed for a lost display.
+// False when the run is asked to end.
+bool WaitForInputOrEnd() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    WatchEndingSignals();
+    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) return false;
+    Lost.Armed = 1;
+    const bool got = WaitForInput();
+    Lost.Armed = 0;
+    return got;
+}
+
 }  // namespace
 
 int ReadKey() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
-    WatchEndingSignals();
-    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) return -1;
-    Lost.Armed = 1;
-    const bool got = WaitForKey();
-    Lost.Armed = 0;
-    if (!got) return -1;
-    const int key = s.Pending.front();
-    s.Pending.pop_front();
-    return key;
+    int key = 0;
+    for (;;) {
+        if (!WaitForInputOrEnd()) return -1;
+        if (sdl::NextKeyByte(s.Pending, key)) return key;
+    }
+}
+
+InputEvent ReadInput() {
+    auto& s = Sdl;
+    if (!WaitForInputOrEnd()) {
+        InputEvent none;
+        none.Code = -1;
+        return none;
+    }
+    return sdl::NextInput(s.Pending);
+}
+
+void SetDisplayTitle(std::string_view title) {
+    auto& s = Sdl;
+    if (s.Window == nullptr) return;
+    SetTitleInUtf8(s.Window, std::string(title));
 }
 
 }  // namespace platform

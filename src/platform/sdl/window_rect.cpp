@@ -28,6 +28,22 @@ ScreenFit FitScreen(int drawableWidth, int drawableHeight) {
     return fit;
 }
 
+namespace {
+
+// Division that rounds towards minus infinity, so that a point left of or
+// above the rectangle falls outside the screen too.
+long FloorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+PagePoint PagePointAt(const ScreenFit& fit, int drawableX, int drawableY) {
+    if (fit.Width <= 0 || fit.Height <= 0) return {-1, -1};
+    return {
+        static_cast<int>(FloorDiv(static_cast<long>(drawableX - fit.X) * ScreenWidth, fit.Width)),
+        static_cast<int>(
+            FloorDiv(static_cast<long>(drawableY - fit.Y) * ScreenHeight, fit.Height))};
+}
+
 WindowSize StartWindowSize(int usableWidth, int usableHeight) {
     // Halves: 640 x 480, 960 x 720, 1280 x 960, ...
     const int halves = std::max(2, std::min(usableWidth * 3 / 4 / 320, usableHeight * 3 / 4 / 240));

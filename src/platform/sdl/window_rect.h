@@ -25,6 +25,25 @@ struct ScreenFit {
 // scales that reach its size.
 ScreenFit FitScreen(int drawableWidth, int drawableHeight);
 
+// The screen pixel under a point of the drawable (in drawable pixels): the
+// 640 x 350 pixel whose part of the 4:3 rectangle holds it; a point outside
+// the rectangle gives one outside 0 to 639, 0 to 349.
+struct PagePoint {
+    int X;
+    int Y;
+};
+PagePoint PagePointAt(const ScreenFit& fit, int drawableX, int drawableY);
+
+// The smallest window, in screen coordinates: the screen at its own width,
+// every pixel of it shown.
+constexpr int MinimumWindowWidth = 640;
+constexpr int MinimumWindowHeight = 480;
+
+// The size of the screenshots that PrintScreen and F12 save: the screen in
+// the 4:3 shape the window shows, fitted as the window fits it.
+constexpr int PictureWidth = 1280;
+constexpr int PictureHeight = 960;
+
 struct WindowSize {
     int Width;
     int Height;

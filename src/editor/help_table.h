@@ -1,0 +1,69 @@
+#pragma once
+// Every key and mouse action of the editor, in one table: the help overlay
+// (F1) draws it, and the README's list and the manual page's list are made
+// from it (tools/keys_list), so the three always say the same.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+struct HelpLine {
+    std::string_view Keys;    // as the user presses them
+    std::string_view Action;  // what they do, in a few words
+};
+
+// clang-format off
+constexpr HelpLine HelpLines[] = {
+    // keys                      action
+    {"8 2 4 6, arrow keys",      "cursor up, down, left, right by one cell"},
+    {"=  -",                     "next, previous tile (after 123 comes -9)"},
+    {"Space",                    "place the current tile in the cursor cell"},
+    {".  ,",                     "raise, lower the room number (trap number in trap mode)"},
+    {"R",                        "store the room number in the cursor cell (room mode)"},
+    {"T",                        "store the trap number in the cursor cell (trap mode)"},
+    {"C",                        "switch between room mode and trap mode"},
+    {"E",                        "end editing, save the map, wait for Enter"},
+    {"F1",                       "this help, any key or click closes it"},
+    {"F2",                       "the tile palette, click a tile to choose it"},
+    {"F4",                       "the whole map, click a cell to go there"},
+    {"F5",                       "take the tile of the cursor cell as the current tile"},
+    {"Ctrl+Z",                   "undo the last change to the map"},
+    {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
+    {"Ctrl+S",                   "save the map now and go on editing"},
+    {"F12, PrintScreen",         "save the screen as MAPEDIT-NNN.PNG"},
+    {"Alt+Enter",                "full screen and back"},
+    {"Ctrl+Break",               "end at once without saving"},
+    {"Click",                    "move the cursor to the cell"},
+    {"Drag",                     "place the current tile in every cell passed"},
+    {"Shift+drag",               "fill the rectangle with the current tile"},
+    {"Ctrl+drag",                "store the room (trap) number in every cell passed"},
+    {"Ctrl+Shift+drag",          "store the room (trap) number in the rectangle"},
+    {"Right click",              "take the tile of the cell as the current tile"},
+    {"Wheel",                    "next, previous tile, as = and -"},
+    {"Shift+wheel",              "raise, lower the room (trap) number, as . and ,"},
+    {"Click the tile preview",   "open the tile palette"},
+};
+// clang-format on
+
+// The list as rows of a Markdown table, with its head; and as the manual
+// page's tagged paragraphs. Each ends with a line end.
+std::string HelpMarkdown();
+std::string HelpManPage();
+
+// The lines around the list in README.md and in docs/mapedit.1; what lies
+// between them is the list, made by `keys-list --update`.
+constexpr std::string_view MarkdownListStart =
+    "<!-- The list below is made from src/editor/help_table.h by keys-list --update. -->\n";
+constexpr std::string_view MarkdownListEnd = "<!-- End of the list. -->\n";
+constexpr std::string_view ManListStart =
+    ".\\\" The list below is made from src/editor/help_table.h by keys-list --update.\n";
+constexpr std::string_view ManListEnd = ".\\\" End of the list.\n";
+
+// The table as the help overlay shows it, one string a line: upper case, the
+// keys in a column of HelpKeyColumn characters, an action that would pass
+// `width` characters carried on in the action column of the next line.
+constexpr std::size_t HelpKeyColumn = 23;
+std::vector<std::string> HelpScreenLines(std::size_t width);
+
+}  // namespace editor

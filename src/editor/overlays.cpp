@@ -1,0 +1,213 @@
+// The overlays over the map view: drawn on the shown page with the device's
+// own operations, over a copy of the view's pixels that is put back when the
+// overlay closes.
+#include "editor/overlays.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+#include "editor/help_table.h"
+#include "editor/map_view.h"
+#include "editor/sidebar.h"
+#include "map/map_grid.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/small_font.h"
+#include "tiles/tile_library.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int ViewWidth = ViewColumns * tiles::CellWidth;  // 420
+constexpr int ViewHeight = ViewRows * tiles::CellHeight;   // 300
+constexpr int TextMargin = 6;                              // pixels from the view's edge to text
+constexpr int TextLineHeight = 10;  // pixels from one line of text to the next
+constexpr int Black = 0;
+constexpr int White = 15;
+
+// The fill the editor keeps between commands: solid black, as the counters' bars need.
+void RestoreFill() { platform::SetFillStyle(platform::SolidFill, Black); }
+
+void FillRect(int x1, int y1, int x2, int y2, int colour) {
+    platform::SetFillStyle(platform::SolidFill, colour);
+    platform::Bar(x1, y1, x2, y2);
+    RestoreFill();
+}
+
+// A one-pixel outline of the rectangle, corners included.
+void Outline(int x1, int y1, int x2, int y2, int colour) {
+    FillRect(x1, y1, x2, y1, colour);
+    FillRect(x1, y2, x2, y2, colour);
+    FillRect(x1, y1, x1, y2, colour);
+    FillRect(x2, y1, x2, y2, colour);
+}
+
+// White with black inside it, so that it shows on a tile of any colour.
+void Frame(int x1, int y1, int x2, int y2) {
+    Outline(x1, y1, x2, y2, White);
+    Outline(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Black);
+}
+
+void ClearView() { FillRect(0, 0, ViewWidth - 1, ViewHeight - 1, Black); }
+
+void DrawPalette() {
+    auto& st = State;
+    ClearView();
+    for (int tile = tiles::FirstTile; tile <= tiles::LastTile; ++tile) {
+        const int slot = tile - tiles::FirstTile;
+        const int sx = (slot % PaletteColumns) * tiles::CellWidth;
+        const int sy = (slot / PaletteColumns) * tiles::CellHeight;
+        platform::PutImage(sx, sy, tiles::TileImageOf(tile), platform::CopyPut);
+        platform::OutTextXY(sx + LabelOffset, sy + LabelOffset, NumberText(tile));
+        if (tile == st.CurrentTile) {
+            Frame(sx, sy, sx + tiles::CellWidth - 1, sy + tiles::CellHeight - 1);
+        }
+    }
+    const int textY = PaletteRows * tiles::CellHeight + TextMargin;
+    platform::OutTextXY(TextMargin, textY, "THE TILE PALETTE. CLICK A TILE TO CHOOSE IT.");
+    platform::OutTextXY(TextMargin, textY + TextLineHeight, "ANY KEY CLOSES IT.");
+}
+
+// A tile's picture reduced to `scale` by taking the nearest pixel, as an
+// image the device puts.
+std::vector<std::uint8_t> ReducedImage(const void* tileImage, OverviewScale scale) {
+    platform::ImageHeader from{};
+    std::memcpy(&from, tileImage, sizeof from);
+    const auto* pixels = static_cast<const std::uint8_t*>(tileImage) + sizeof from;
+    const platform::ImageHeader to{std::uint16_t(scale.CellWidth), std::uint16_t(scale.CellHeight)};
+    std::vector<std::uint8_t> image(sizeof to + std::size_t(to.Width) * to.Height, Black);
+    std::memcpy(image.data(), &to, sizeof to);
+    if (from.Width == 0 || from.Height == 0) return image;
+    for (int y = 0; y < to.Height; ++y) {
+        for (int x = 0; x < to.Width; ++x) {
+            const int fx = x * from.Width / to.Width;
+            const int fy = y * from.Height / to.Height;
+            image[sizeof to + std::size_t(y) * to.Width + x] = pixels[fy * from.Width + fx];
+        }
+    }
+    return image;
+}
+
+void DrawOverview() {
+    auto& st = State;
+    auto& grid = map::Grid;
+    ClearView();
+    const int width = grid.MapWidth;
+    const int height = grid.MapHeight;
+    const OverviewScale scale = OverviewScaleFor(width, height);
+    // One reduced picture per cell value, made when first needed.
+    std::array<std::vector<std::uint8_t>, 256> reduced;
+    for (int y = 1; y <= height; ++y) {
+        for (int x = 1; x <= width; ++x) {
+            const int tile = map::GetCell(grid.TileLayer, x, y);
+            auto& image = reduced[std::size_t(tile + 128)];
+            if (image.empty()) image = ReducedImage(tiles::TileImageOf(tile), scale);
+            platform::PutImage((x - 1) * scale.CellWidth, (y - 1) * scale.CellHeight, image.data(),
+                               platform::CopyPut);
+        }
+    }
+    if (width > 0 && height > 0) {
+        // The page the view shows, framed just outside its cells.
+        const int left = (st.DrawnPageX - 1) * ViewColumns * scale.CellWidth;
+        const int top = (st.DrawnPageY - 1) * ViewRows * scale.CellHeight;
+        const int right = std::min(st.DrawnPageX * ViewColumns, width) * scale.CellWidth - 1;
+        const int bottom = std::min(st.DrawnPageY * ViewRows, height) * scale.CellHeight - 1;
+        const int x1 = std::max(left - 1, 0);
+        const int y1 = std::max(top - 1, 0);
+        const int x2 = std::min(right + 1, ViewWidth - 1);
+        const int y2 = std::min(bottom + 1, ViewHeight - 1);
+        Outline(x1, y1, x2, y2, White);
+        if (x2 - x1 > 2 && y2 - y1 > 2) Outline(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Black);
+    }
+    const int textY = height * scale.CellHeight + TextMargin;
+    if (textY + platform::SmallFontHeight <= ViewHeight) {
+        platform::OutTextXY(TextMargin, textY,
+                            "THE WHOLE MAP. CLICK A CELL TO GO THERE, ANY KEY CLOSES.");
+    }
+}
+
+void DrawHelp() {
+    ClearView();
+    const std::size_t width = std::size_t(ViewWidth - 2 * TextMargin) / platform::SmallFontAdvance;
+    int y = TextMargin;
+    platform::OutTextXY(TextMargin, y, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");
+    y += TextLineHeight + TextLineHeight / 2;
+    for (const std::string& line : HelpScreenLines(width)) {
+        platform::OutTextXY(TextMargin, y, line);
+        y += TextLineHeight;
+    }
+}
+
+}  // namespace
+
+OverviewScale OverviewScaleFor(int mapWidth, int mapHeight) {
+    return {std::clamp(ViewWidth / std::max(mapWidth, 1), 1, tiles::CellWidth),
+            std::clamp(ViewHeight / std::max(mapHeight, 1), 1, tiles::CellHeight)};
+}
+
+bool PaletteTileAt(int x, int y, int& tile) {
+    if (x < 0 || y < 0 || x >= ViewWidth || y >= PaletteRows * tiles::CellHeight) return false;
+    const int slot = (y / tiles::CellHeight) * PaletteColumns + x / tiles::CellWidth;
+    if (slot >= tiles::SlotCount) return false;
+    tile = slot + tiles::FirstTile;
+    return true;
+}
+
+void OpenOverlay(std::uint8_t overlay) {
+    auto& st = State;
+    if (st.Overlay != NoOverlay) CloseOverlay();
+    platform::SetActivePage(st.CurrentPage);
+    st.ViewUnderOverlay.resize(platform::ImageSize(0, 0, ViewWidth - 1, ViewHeight - 1));
+    platform::GetImage(0, 0, ViewWidth - 1, ViewHeight - 1, st.ViewUnderOverlay.data());
+    st.Overlay = overlay;
+    switch (overlay) {
+    case PaletteOverlay: DrawPalette(); break;
+    case OverviewOverlay: DrawOverview(); break;
+    case HelpOverlay: DrawHelp(); break;
+    default: break;
+    }
+}
+
+void CloseOverlay() {
+    auto& st = State;
+    if (st.Overlay == NoOverlay) return;
+    platform::PutImage(0, 0, st.ViewUnderOverlay.data(), platform::CopyPut);
+    st.ViewUnderOverlay.clear();
+    st.Overlay = NoOverlay;
+}
+
+void HandleOverlayInput(const platform::InputEvent& input) {
+    auto& st = State;
+    auto& grid = map::Grid;
+    using platform::InputKind;
+    if (input.Kind == InputKind::MouseMove || input.Kind == InputKind::MouseUp ||
+        input.Kind == InputKind::Wheel)
+        return;
+    const std::uint8_t overlay = st.Overlay;
+    CloseOverlay();
+    if (input.Kind != InputKind::MouseDown || input.Code != platform::LeftButton) return;
+    if (overlay == PaletteOverlay) {
+        int tile = 0;
+        if (!PaletteTileAt(input.X, input.Y, tile)) return;
+        st.CurrentTile = std::int16_t(tile);
+        ShowTilePreview();
+    } else if (overlay == OverviewOverlay) {
+        const OverviewScale scale = OverviewScaleFor(grid.MapWidth, grid.MapHeight);
+        if (input.X < 0 || input.Y < 0) return;
+        const int x = input.X / scale.CellWidth + 1;
+        const int y = input.Y / scale.CellHeight + 1;
+        if (x > grid.MapWidth || y > grid.MapHeight) return;
+        // The cursor is taken away from where it was and put at the cell by
+        // the next refresh, which draws the cell's page first if it is another.
+        st.CursorX = std::int16_t(x);
+        st.CursorY = std::int16_t(y);
+        st.ViewPageX = std::int16_t((x - 1) / ViewColumns + 1);
+        st.ViewPageY = std::int16_t((y - 1) / ViewRows + 1);
+    }
+}
+
+}  // namespace editor

@@ -1,0 +1,251 @@
+// The mouse's commands. Each moves the cursor and edits exactly as the keys
+// would, so the picture stays what the keys give: the cursor is put by
+// exclusive or where it leaves and where it arrives, and a cell is repainted
+// with the cursor put last.
+#include "editor/pointer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "editor/editing_commands.h"
+#include "editor/editor_state.h"
+#include "editor/map_view.h"
+#include "editor/overlays.h"
+#include "editor/sidebar.h"
+#include "editor/undo.h"
+#include "map/map_grid.h"
+#include "platform/graph/graph.h"
+#include "tiles/tile_library.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int FrameInset = 2;          // pixels inside a rectangle's edge cells to its outline
+constexpr std::uint8_t FrameInk = 15;  // put by exclusive or: visible on every colour
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The cursor from where it is to map cell (x, y) of the shown page, at once:
+// taken away and put again by exclusive or, as RefreshView would.
+void MoveCursorOnView(int x, int y) {
+    auto& st = State;
+    const ScreenPoint old = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
+    platform::PutImage(old.X, old.Y, tiles::CursorImage(), platform::XORPut);
+    st.CursorX = std::int16_t(x);
+    st.CursorY = std::int16_t(y);
+    const ScreenPoint now = CellPosition(x, y, st.DrawnPageX, st.DrawnPageY);
+    platform::PutImage(now.X, now.Y, tiles::CursorImage(), platform::XORPut);
+    st.PreviousCursorX = st.CursorX;
+    st.PreviousCursorY = st.CursorY;
+}
+
+// Moving to the cell and pressing space (or "R"/"T" by mode, with Ctrl).
+void EditAt(MapCell cell) {
+    auto& st = State;
+    MoveCursorOnView(cell.X, cell.Y);
+    if (st.Drag.Counter) {
+        StoreCounterAtCursor();
+    } else {
+        PlaceTileAtCursor();
+    }
+}
+
+bool InsideTilePreview(int x, int y) {
+    return x >= TilePreviewX && x < TilePreviewX + tiles::CellWidth && y >= TilePreviewY &&
+           y < TilePreviewY + tiles::CellHeight;
+}
+
+// The cell nearest to `cell` that is on the map and on the shown page.
+MapCell ClampToShownMap(MapCell cell) {
+    auto& st = State;
+    auto& grid = map::Grid;
+    const int left = (st.DrawnPageX - 1) * ViewColumns + 1;
+    const int top = (st.DrawnPageY - 1) * ViewRows + 1;
+    const int right = std::min<int>(st.DrawnPageX * ViewColumns, grid.MapWidth);
+    const int bottom = std::min<int>(st.DrawnPageY * ViewRows, grid.MapHeight);
+    return {std::clamp(cell.X, left, std::max(left, right)),
+            std::clamp(cell.Y, top, std::max(top, bottom))};
+}
+
+void XorLine(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    std::vector<std::uint8_t> image(sizeof(platform::ImageHeader) + std::size_t(width * height),
+                                    FrameInk);
+    const platform::ImageHeader header{std::uint16_t(width), std::uint16_t(height)};
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image.begin());
+    platform::PutImage(x, y, image.data(), platform::XORPut);
+}
+
+// The rectangle's outline, each pixel put once, so that putting it again
+// takes it away.
+void XorFrame() {
+    auto& st = State;
+    const auto& d = st.Drag;
+    const ScreenPoint a = CellPosition(std::min(d.StartX, d.EndX), std::min(d.StartY, d.EndY),
+                                       st.DrawnPageX, st.DrawnPageY);
+    const ScreenPoint b = CellPosition(std::max(d.StartX, d.EndX), std::max(d.StartY, d.EndY),
+                                       st.DrawnPageX, st.DrawnPageY);
+    const int x1 = a.X + FrameInset;
+    const int y1 = a.Y + FrameInset;
+    const int x2 = b.X + tiles::CellWidth - 1 - FrameInset;
+    const int y2 = b.Y + tiles::CellHeight - 1 - FrameInset;
+    XorLine(x1, y1, x2 - x1 + 1, 1);
+    XorLine(x1, y2, x2 - x1 + 1, 1);
+    XorLine(x1, y1 + 1, 1, y2 - y1 - 1);
+    XorLine(x2, y1 + 1, 1, y2 - y1 - 1);
+}
+
+void HideFrame() {
+    auto& st = State;
+    if (!st.Drag.FrameShown) return;
+    XorFrame();
+    st.Drag.FrameShown = false;
+}
+
+// Every cell of the rectangle from Start to End, row by row from the start's
+// side, so that the cursor ends on End, where the pointer let go.
+void FillRectangle() {
+    auto& st = State;
+    const auto d = st.Drag;
+    const int stepX = d.EndX >= d.StartX ? 1 : -1;
+    const int stepY = d.EndY >= d.StartY ? 1 : -1;
+    for (int y = d.StartY;; y += stepY) {
+        for (int x = d.StartX;; x += stepX) {
+            if (OnShownMap({x, y})) EditAt({x, y});
+            if (x == d.EndX) break;
+        }
+        if (y == d.EndY) break;
+    }
+}
+
+// Every cell of the line from `from` (not included) to `to` (Bresenham), the
+// ones on the map and the page edited.
+void EditAlong(MapCell from, MapCell to) {
+    const int dx = std::abs(to.X - from.X);
+    const int dy = -std::abs(to.Y - from.Y);
+    const int sx = from.X < to.X ? 1 : -1;
+    const int sy = from.Y < to.Y ? 1 : -1;
+    int err = dx + dy;
+    MapCell at = from;
+    while (at.X != to.X || at.Y != to.Y) {
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            at.X += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            at.Y += sy;
+        }
+        if (OnShownMap(at)) EditAt(at);
+    }
+}
+
+}  // namespace
+
+MapCell MapCellAt(int x, int y) {
+    auto& st = State;
+    return {(st.DrawnPageX - 1) * ViewColumns + FloorDiv(x, tiles::CellWidth) + 1,
+            (st.DrawnPageY - 1) * ViewRows + FloorDiv(y, tiles::CellHeight) + 1};
+}
+
+bool OnShownMap(MapCell cell) {
+    auto& st = State;
+    auto& grid = map::Grid;
+    const int column = cell.X - (st.DrawnPageX - 1) * ViewColumns;
+    const int row = cell.Y - (st.DrawnPageY - 1) * ViewRows;
+    return column >= 1 && column <= ViewColumns && row >= 1 && row <= ViewRows && cell.X >= 1 &&
+           cell.Y >= 1 && cell.X <= grid.MapWidth && cell.Y <= grid.MapHeight;
+}
+
+void PointerDown(const platform::InputEvent& input) {
+    auto& st = State;
+    const MapCell cell = MapCellAt(input.X, input.Y);
+    const bool onView = input.X >= 0 && input.Y >= 0 && input.X < ViewColumns * tiles::CellWidth &&
+                        input.Y < ViewRows * tiles::CellHeight;
+    if (input.Code == platform::RightButton) {
+        if (onView && OnShownMap(cell)) TakeTile(cell.X, cell.Y);
+        return;
+    }
+    if (input.Code != platform::LeftButton) return;
+    if (InsideTilePreview(input.X, input.Y)) {
+        OpenOverlay(PaletteOverlay);
+        return;
+    }
+    if (!onView || !OnShownMap(cell)) return;
+    MoveCursorOnView(cell.X, cell.Y);
+    st.Drag = DragState{};
+    st.Drag.Shape = input.Shift ? RectangleDrag : PathDrag;
+    st.Drag.Counter = input.Ctrl;
+    st.Drag.StartX = st.Drag.LastX = st.Drag.EndX = std::int16_t(cell.X);
+    st.Drag.StartY = st.Drag.LastY = st.Drag.EndY = std::int16_t(cell.Y);
+}
+
+void PointerMove(const platform::InputEvent& input) {
+    auto& st = State;
+    auto& d = st.Drag;
+    if (d.Shape == NoDrag) return;
+    const MapCell cell = MapCellAt(input.X, input.Y);
+    if (cell.X == d.LastX && cell.Y == d.LastY) return;
+    const MapCell last{d.LastX, d.LastY};
+    d.LastX = std::int16_t(cell.X);
+    d.LastY = std::int16_t(cell.Y);
+    if (d.Shape == PathDrag) {
+        if (!d.Moved) {
+            d.Moved = true;
+            EditAt({d.StartX, d.StartY});
+        }
+        EditAlong(last, cell);
+        return;
+    }
+    HideFrame();
+    const MapCell end = ClampToShownMap(cell);
+    d.EndX = std::int16_t(end.X);
+    d.EndY = std::int16_t(end.Y);
+    d.Moved = d.Moved || end.X != d.StartX || end.Y != d.StartY;
+    MoveCursorOnView(end.X, end.Y);
+    if (d.Moved) {
+        XorFrame();
+        d.FrameShown = true;
+    }
+}
+
+void PointerUp(const platform::InputEvent& input) {
+    auto& st = State;
+    if (input.Code != platform::LeftButton || st.Drag.Shape == NoDrag) return;
+    PointerMove(input);
+    HideFrame();
+    if (st.Drag.Shape == RectangleDrag && st.Drag.Moved) FillRectangle();
+    CommitStep();
+    st.Drag = DragState{};
+}
+
+void EndDrag() {
+    auto& st = State;
+    if (st.Drag.Shape == NoDrag) return;
+    HideFrame();
+    CommitStep();
+    st.Drag = DragState{};
+}
+
+void WheelTurned(const platform::InputEvent& input) {
+    const int notches = std::abs(input.Code);
+    for (int i = 0; i < notches; ++i) {
+        if (input.Shift) {
+            if (input.Code > 0) {
+                RaiseCounter();
+            } else {
+                LowerCounter();
+            }
+        } else if (input.Code > 0) {
+            NextTile();
+        } else {
+            PreviousTile();
+        }
+    }
+}
+
+}  // namespace editor

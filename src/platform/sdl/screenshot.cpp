@@ -1,0 +1,58 @@
+// Screenshots of the window's screen.
+#include "platform/sdl/screenshot.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files/file_service.h"
+#include "platform/picture/page_fit.h"
+#include "platform/picture/png_file.h"
+#include "platform/sdl/window_rect.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int ScreenshotNumberMax = 99999;
+
+}  // namespace
+
+std::vector<std::uint32_t> ScreenPicture(const Page& page) {
+    const ScreenFit fit = FitScreen(PictureWidth, PictureHeight);
+    PageFit pageFit = MakePageFit(fit.Width, fit.Height, fit.ScaleX, fit.ScaleY);
+    std::vector<std::uint32_t> pixels(std::size_t(fit.Width) * std::size_t(fit.Height));
+    FitPageToPixels(page, pageFit, pixels.data(), fit.Width);
+    return pixels;
+}
+
+void SaveScreenshot(const Page& page) {
+    const std::vector<std::uint32_t> pixels = ScreenPicture(page);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodeRgbPng(PictureWidth, PictureHeight, pixels.data(), bytes, error)) {
+        std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        return;
+    }
+    // The write service takes a name that must be new only while it is still
+    // free, in one step, so no file of the user's is ever replaced.
+    WriteRequest request;
+    request.MustBeNew = true;
+    for (int number = 1; number <= ScreenshotNumberMax; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "MAPEDIT-%03d.PNG", number);
+        const int result = WritePath(name, bytes, request);
+        if (result == DosFileExists) continue;
+        if (result != 0) {
+            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s (error %d)\n", name,
+                         std::string(DosErrorText(result)).c_str(), result);
+            return;
+        }
+        std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
+        return;
+    }
+    std::fprintf(stderr,
+                 "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
+                 ScreenshotNumberMax);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,66 @@
+// The one table of keys and mouse actions: the help overlay can show every
+// line of it, and the README and the manual page carry it as it is.
+#include "editor/help_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/graph/small_font.h"
+
+namespace {
+
+constexpr std::size_t ViewCharacters = (420 - 2 * 6) / platform::SmallFontAdvance;
+constexpr std::size_t ViewLines = (300 - 6 - 15) / 10;  // below the overlay's heading
+
+TEST(HelpTable, EveryLineFitsTheViewInCharactersTheFontHas) {
+    const auto lines = editor::HelpScreenLines(ViewCharacters);
+    EXPECT_LE(lines.size(), ViewLines);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size(), ViewCharacters);
+        for (const char c : line) EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
+    }
+    for (const auto& entry : editor::HelpLines) {
+        EXPECT_LT(entry.Keys.size(), editor::HelpKeyColumn) << entry.Keys;
+    }
+}
+
+TEST(HelpTable, ALongActionIsCarriedOnInTheActionColumn) {
+    const auto lines = editor::HelpScreenLines(editor::HelpKeyColumn + 20);
+    std::string rejoined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), editor::HelpKeyColumn + 20) << line;
+        if (line.rfind("8 2 4 6", 0) == 0 || (!rejoined.empty() && line[0] == ' ')) {
+            rejoined += (rejoined.empty() ? "" : " ") + line.substr(editor::HelpKeyColumn);
+        } else if (!rejoined.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(rejoined, "CURSOR UP, DOWN, LEFT, RIGHT BY ONE CELL");
+}
+
+std::string Between(const std::filesystem::path& path, std::string_view start,
+                    std::string_view end) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t from = text.find(start);
+    if (from == std::string::npos) return "(no start line in " + path.string() + ")";
+    const std::size_t to = text.find(end, from);
+    if (to == std::string::npos) return "(no end line in " + path.string() + ")";
+    return text.substr(from + start.size(), to - from - start.size());
+}
+
+// Made by `cmake --build build --target keys-list-update` when the table changes.
+TEST(HelpTable, TheReadmeAndTheManualPageListTheTable) {
+    const std::filesystem::path source = MAPEDIT_SOURCE_DIR;
+    EXPECT_EQ(Between(source / "README.md", editor::MarkdownListStart, editor::MarkdownListEnd),
+              editor::HelpMarkdown());
+    EXPECT_EQ(Between(source / "docs/mapedit.1", editor::ManListStart, editor::ManListEnd),
+              editor::HelpManPage());
+}
+
+}  // namespace

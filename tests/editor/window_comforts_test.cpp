@@ -1,0 +1,324 @@
+// The window's comforts end to end: the real mapedit under the X display of
+// scripts/test, the dialogue through a pipe, the mouse and the keys from
+// xdotool. The map saved by Ctrl+S (checked while the window is still open)
+// and by "E" is compared byte for byte with the sample map edited as the
+// actions should edit it, and the title is read with xprop twice.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "map/map_file.h"
+#include "map/map_grid.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/png_file.h"
+#include "platform/sdl/window_rect.h"
+#include "support/shown_page.h"
+#include "support/x_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path SourceDir = MAPEDIT_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What `command` prints, without its last line end.
+std::string Output(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The sample map with the edits the session makes, as the map file's bytes.
+struct ExpectedMap {
+    map::MapGrid Grid;
+    ExpectedMap() {
+        const std::string bytes = ReadFile(SourceDir / "sample/SAMPLE.MAP");
+        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        map::ParseMapFile(data, Grid);
+    }
+    void Tile(int x, int y, int tile) { map::SetCell(Grid.TileLayer, x, y, tile); }
+    void Room(int x, int y, int room) { map::SetCell(Grid.RoomLayer, x, y, room); }
+    std::string Bytes() const {
+        const auto bytes = map::FormatMapFile(Grid);
+        return {bytes.begin(), bytes.end()};
+    }
+};
+
+// The screen mapedit-headless shows at its first key wait on the sample.
+std::vector<std::uint8_t> HeadlessScreen() {
+    std::string pattern = (fs::temp_directory_path() / "mapedit-comforts-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    const fs::path folder = pattern;
+    fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
+    std::ofstream(folder / "input.bin", std::ios::binary) << "N\nSAMPLE.MAP\nE\n";
+    const std::string command = "cd '" + folder.string() + "' && MAPEDIT_SCREENSHOT=screen.png '" +
+                                MAPEDIT_HEADLESS + "' < input.bin > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> page;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPng((folder / "screen.png").string(), width, height, page, error))
+        << error;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return page;
+}
+
+class WindowComfortsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "DISPLAY is not set: this test needs an X display "
+                            "(scripts/test starts Xvfb for it)";
+        }
+        X = testing_support::OpenDisplay();
+        ASSERT_NE(X, nullptr);
+        std::string pattern = (fs::temp_directory_path() / "mapedit-comforts-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        fs::copy(SourceDir / "sample", Folder, fs::copy_options::recursive);
+    }
+
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Input >= 0) close(Input);
+        if (X != nullptr) XCloseDisplay(X);
+        std::error_code ec;
+        if (!Folder.empty()) fs::remove_all(Folder, ec);
+    }
+
+    void Start() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (chdir(Folder.c_str()) != 0) _exit(120);
+            const int out = open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fds[0], 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            close(fds[0]);
+            close(fds[1]);
+            execl(MAPEDIT_WINDOW_PROGRAM, MAPEDIT_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(fds[0]);
+        Input = fds[1];
+        const std::string dialogue = "N\nSAMPLE.MAP\n";
+        ASSERT_EQ(write(Input, dialogue.data(), dialogue.size()), ssize_t(dialogue.size()));
+        Win = testing_support::FindWindow(Pid);
+        ASSERT_NE(Win, 0u) << ReadFile(Folder / "output.txt");
+        ASSERT_TRUE(testing_support::FocusWindow(Win));
+        ASSERT_NE(WaitForTitle("(1, 1)"), "") << "the editor's title never came";
+    }
+
+    // The window's title (_NET_WM_NAME, UTF-8) as xprop reads it.
+    std::string Title() {
+        const std::string line = Output("xprop -id " + std::to_string(Win) + " _NET_WM_NAME");
+        const auto quote = line.find('"');
+        if (quote == std::string::npos || line.size() < quote + 2) return "";
+        return line.substr(quote + 1, line.size() - quote - 2);
+    }
+
+    // The title once it holds `part`; "" when it never did within 10 s.
+    std::string WaitForTitle(const std::string& part) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string title = Title();
+            if (title.find(part) != std::string::npos) return title;
+            std::this_thread::sleep_for(100ms);
+        }
+        return "";
+    }
+
+    // The window point over screen pixel (x, y).
+    std::string At(int x, int y) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(X, Win, &attributes);
+        const auto fit = platform::sdl::FitScreen(attributes.width, attributes.height);
+        const int wx = fit.X + int((x + 0.5) * fit.Width / platform::ScreenWidth);
+        const int wy = fit.Y + int((y + 0.5) * fit.Height / platform::ScreenHeight);
+        return "mousemove --window " + std::to_string(Win) + " " + std::to_string(wx) + " " +
+               std::to_string(wy);
+    }
+
+    // The window point over the middle of view cell (column, row).
+    std::string AtCell(int column, int row) {
+        return At((column - 1) * 30 + 15, (row - 1) * 25 + 12);
+    }
+
+    bool Do(const std::string& arguments) {
+        const bool ok = testing_support::Xdotool(arguments);
+        std::this_thread::sleep_for(60ms);
+        return ok;
+    }
+
+    Display* X = nullptr;
+    fs::path Folder;
+    pid_t Pid = -1;
+    int Input = -1;
+    Window Win = 0;
+};
+
+TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
+    Start();
+    ExpectedMap expected;
+
+    // A click moves the cursor; the wheel steps the tile to 3.
+    ASSERT_TRUE(Do(AtCell(3, 2) + " click 1"));
+    ASSERT_TRUE(Do("click 4 click 4 click 4"));
+    // A drag in one jump from (2, 4) to (7, 4) places tile 3 in all six cells.
+    ASSERT_TRUE(Do(AtCell(2, 4) + " mousedown 1"));
+    ASSERT_TRUE(Do(AtCell(7, 4)));
+    ASSERT_TRUE(Do("mouseup 1"));
+    for (int x = 2; x <= 7; ++x) expected.Tile(x, 4, 3);
+    // Shift+drag fills (2, 6) to (4, 8).
+    ASSERT_TRUE(Do("keydown shift " + AtCell(2, 6) + " mousedown 1"));
+    ASSERT_TRUE(Do(AtCell(3, 7)));
+    ASSERT_TRUE(Do(AtCell(4, 8)));
+    ASSERT_TRUE(Do("mouseup 1 keyup shift"));
+    for (int x = 2; x <= 4; ++x)
+        for (int y = 6; y <= 8; ++y) expected.Tile(x, y, 3);
+    // Shift+wheel: room 2; Ctrl+drag stores it from (6, 6) to (8, 6).
+    ASSERT_TRUE(Do("keydown shift click 4 click 4 keyup shift"));
+    // All in one go: the release of Ctrl may be read with the click, which
+    // still takes the keys held when it happened.
+    ASSERT_TRUE(Do("keydown ctrl " + AtCell(6, 6) + " mousedown 1 " + AtCell(8, 6) +
+                   " mouseup 1 keyup ctrl"));
+    for (int x = 6; x <= 8; ++x) expected.Room(x, 6, 2);
+    // The right button takes the tile of (10, 10), 16; then the palette's
+    // tile 20 (slot 29: view cell (2, 3)) is chosen and placed at the cursor, (8, 6).
+    ASSERT_TRUE(Do(AtCell(10, 10) + " click 3"));
+    EXPECT_NE(WaitForTitle("tile 16 "), "");
+    ASSERT_TRUE(Do("key F2"));
+    ASSERT_TRUE(Do(AtCell(2, 3) + " click 1"));
+    ASSERT_TRUE(Do("key space"));
+    expected.Tile(8, 6, 20);
+    const std::string afterPalette = expected.Bytes();
+    // The overview (10 x 10 pixels a cell) to cell (24, 5), on page (2, 1);
+    // F5 takes its tile, 4; the arrow key down and space put it at (24, 6).
+    ASSERT_TRUE(Do("key F4"));
+    ASSERT_TRUE(Do(At(23 * 10 + 5, 4 * 10 + 5) + " click 1"));
+    EXPECT_NE(WaitForTitle("(24, 5)"), "");
+    ASSERT_TRUE(Do("key F5 Down space"));
+    EXPECT_NE(WaitForTitle("(24, 6) \u2014 tile 4 DIRT.TIL"), "");
+    // Undo twice, redo once: (24, 6) as it was, (8, 6) tile 20 again.
+    ASSERT_TRUE(Do("key ctrl+z ctrl+z ctrl+y"));
+    const std::string first = WaitForTitle(
+        "mapedit \u2014 SAMPLE.MAP * \u2014 (8, 6) \u2014 tile 4 DIRT.TIL \u2014 room mode, room "
+        "2");
+    EXPECT_NE(first, "") << Title();
+
+    // Ctrl+S: the file holds the edited map while the window is still open.
+    ASSERT_TRUE(Do("key ctrl+s"));
+    std::string saved;
+    for (int i = 0; i < 100 && saved != afterPalette; ++i) {
+        std::this_thread::sleep_for(100ms);
+        saved = ReadFile(Folder / "SAMPLE.MAP");
+    }
+    EXPECT_EQ(saved, afterPalette);
+    EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the editor goes on after Ctrl+S";
+
+    // F1 shows the help; the key that closes it is not carried out.
+    ASSERT_TRUE(Do("key F1"));
+    ASSERT_TRUE(Do("key equal"));
+    const std::string second = WaitForTitle(
+        "mapedit \u2014 SAMPLE.MAP \u2014 (8, 6) \u2014 tile 4 DIRT.TIL \u2014 room mode, room 2");
+    EXPECT_NE(second, "") << Title();
+
+    // F12 saves the screen in the window's 4:3 shape.
+    ASSERT_TRUE(Do("key F12"));
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> picture;
+    std::string error;
+    bool read = false;
+    for (int i = 0; i < 50 && !read; ++i) {
+        std::this_thread::sleep_for(100ms);
+        read = platform::ReadRgbPng((Folder / "MAPEDIT-001.PNG").string(), width, height, picture,
+                                    error);
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 960);
+
+    // One more tile, then E saves the map and the program ends.
+    ASSERT_TRUE(Do("key 4 space shift+e"));
+    expected.Tile(7, 6, 4);
+    ASSERT_EQ(write(Input, "\n", 1), 1);
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Folder / "output.txt");
+    EXPECT_EQ(ReadFile(Folder / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// Without a window manager, Alt+Enter makes the window as large as the screen
+// and the picture is fitted to that size at once, not left cropped.
+TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
+    Start();
+    // The window asks the window manager never to make it smaller than 640 x 480.
+    EXPECT_NE(Output("xprop -id " + std::to_string(Win) + " WM_NORMAL_HINTS")
+                  .find("minimum size: 640 by 480"),
+              std::string::npos);
+    ASSERT_TRUE(Do("key alt+Return"));
+    XWindowAttributes attributes{};
+    const int screenWidth = DisplayWidth(X, DefaultScreen(X));
+    const int screenHeight = DisplayHeight(X, DefaultScreen(X));
+    for (int i = 0; i < 50; ++i) {
+        XGetWindowAttributes(X, Win, &attributes);
+        if (attributes.width == screenWidth && attributes.height == screenHeight) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(attributes.width, screenWidth);
+    ASSERT_EQ(attributes.height, screenHeight);
+    // The whole screen, fitted to the new size, as mapedit-headless shows it.
+    const std::vector<std::uint8_t> page = HeadlessScreen();
+    std::string differences;
+    for (int i = 0; i < 50; ++i) {
+        differences =
+            testing_support::ShownPageDifferences(testing_support::CaptureWindow(X, Win), page);
+        if (differences.empty()) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(differences, "");
+    // And back to the window's own size.
+    ASSERT_TRUE(Do("key alt+Return"));
+    for (int i = 0; i < 50; ++i) {
+        XGetWindowAttributes(X, Win, &attributes);
+        if (attributes.width == 960) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(attributes.width, 960);
+    EXPECT_EQ(attributes.height, 720);
+    ASSERT_TRUE(Do("key shift+e"));
+    ASSERT_EQ(write(Input, "\n", 1), 1);
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
+}
+
+}  // namespace
