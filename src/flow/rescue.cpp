@@ -45,7 +45,12 @@ void SplitName(std::string_view mapName, platform::NameLength length, std::strin
 
 void NoteMapAtStart() { MapAtStart = map::FormatMapFile(map::Grid); }
 
-bool MapChanged() { return map::FormatMapFile(map::Grid) != MapAtStart; }
+bool MapChanged() {
+    // Against the last save of the run (Ctrl+S) when there was one.
+    const std::vector<std::uint8_t> now = map::FormatMapFile(map::Grid);
+    const std::vector<std::uint8_t>& saved = map::LastSavedMap();
+    return now != (saved.empty() ? MapAtStart : saved);
+}
 
 std::string WriteRescueCopy(std::string& why) {
     const auto& name = flow::MapName;

@@ -15,7 +15,8 @@ namespace flow {
 // run changed it.
 void NoteMapAtStart();
 
-// True when the map differs from the one noted at the start.
+// True when the map differs from the one noted at the start, or from the one
+// last saved in this run.
 bool MapChanged();
 
 // Writes the map to a new rescue file (never over another). Returns its path,

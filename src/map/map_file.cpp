@@ -158,6 +158,7 @@ namespace {
 struct LoadedMapFile {
     std::string Name;
     platform::FileStamp Stamp;
+    std::vector<std::uint8_t> Saved;  // the map as its last save wrote it
 };
 
 LoadedMapFile LoadedMap;
@@ -172,7 +173,7 @@ bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsN
     platform::FileStamp stamp;
     const platform::FileRead read =
         platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp, length);
-    loaded = LoadedMapFile{std::string(name), stamp};
+    loaded = LoadedMapFile{std::string(name), stamp, {}};
     if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
     if (read.Error != 0) {
         platform::RunError(read.Error, ReadMapFileSite,
@@ -226,9 +227,11 @@ int SaveMapFile(std::string_view name, platform::NameLength length) {
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
     const int number = platform::SaveWholeFile(name, bytes, stamp, length);
-    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp};
+    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp, bytes};
     return number;
 }
+
+const std::vector<std::uint8_t>& LastSavedMap() { return LoadedMap.Saved; }
 
 void WriteMapFileFailed(int number, std::string_view name, platform::NameLength length) {
     const std::string path = platform::ResolveFileName(name, length);

@@ -52,6 +52,10 @@ int SaveMapFile(std::string_view name, platform::NameLength length = platform::N
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
 void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
 
+// The map's bytes as the last successful save of this run wrote them; empty
+// before any.
+const std::vector<std::uint8_t>& LastSavedMap();
+
 // The report of a map file that could not be written, and its words.
 [[noreturn]] void WriteMapFileFailed(int number, std::string_view name,
                                      platform::NameLength length = platform::NameLength::Typed);

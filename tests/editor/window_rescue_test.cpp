@@ -82,7 +82,7 @@ std::string RescueFileNamed(const std::string& err) {
     return err.substr(start, err.find('\n', start) - start);
 }
 
-enum class Ending { Terminate, HangUp, ServerGone, WindowDestroyed, BreakKey };
+enum class Ending { Terminate, HangUp, ServerGone, WindowDestroyed, BreakKey, SavedFirst };
 
 class WindowRescue : public ::testing::TestWithParam<Ending> {};
 
@@ -133,8 +133,21 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
         break;
     }
     case Ending::BreakKey: ASSERT_TRUE(Xdotool("key ctrl+Pause")); break;
+    case Ending::SavedFirst:
+        // Saved with Ctrl+S, then ended: nothing of the edits is unsaved.
+        ASSERT_TRUE(Xdotool("key ctrl+s"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(run.Pid, SIGTERM);
+        break;
     }
     const ProgramEnd end = FinishProgram(run, 20, false);
+    if (ending == Ending::SavedFirst) {
+        EXPECT_EQ(end.Signal, SIGTERM) << end.Err;
+        EXPECT_TRUE(fs::is_empty(data)) << end.Err;
+        EXPECT_NE(end.Err.find("no edits are lost"), std::string::npos) << end.Err;
+        EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), expected);
+        return;
+    }
     if (ending == Ending::BreakKey) {
         // Ctrl+Break leaves without saving, as it always did: no rescue copy.
         EXPECT_EQ(end.ExitCode, 255) << end.Err;
@@ -160,7 +173,8 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowRescue,
                          ::testing::Values(Ending::Terminate, Ending::HangUp, Ending::ServerGone,
-                                           Ending::WindowDestroyed, Ending::BreakKey),
+                                           Ending::WindowDestroyed, Ending::BreakKey,
+                                           Ending::SavedFirst),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              switch (info.param) {
                              case Ending::Terminate: return std::string("SIGTERM");
@@ -168,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowRescue,
                              case Ending::ServerGone: return std::string("XServerKilled");
                              case Ending::WindowDestroyed: return std::string("WindowDestroyed");
                              case Ending::BreakKey: return std::string("CtrlBreak");
+                             case Ending::SavedFirst: return std::string("SavedWithCtrlS");
                              }
                              return std::string("unknown");
                          });
