@@ -1,8 +1,10 @@
-// The start-up yardstick for mapedit: a bare SDL2 program that opens the same
-// window (same title, size and flags) with the same software renderer, shows
-// one frame of a 640 x 350 picture in the 4:3 rectangle mapedit shows it in
-// (from one 640 x 350 streaming texture, stretched by SDL) and waits until it
-// is closed. Whatever mapedit needs beyond this at start is its own.
+// The yardstick for mapedit's window: a bare SDL2 program that opens the same
+// window (same title, size and flags) with SDL's software renderer, shows a
+// 640 x 350 picture in the 4:3 rectangle mapedit shows it in (one 640 x 350
+// streaming texture, uploaded and scaled by SDL), and draws a new frame for
+// every key pressed and whenever the window is exposed or resized, until it
+// is closed. Whatever mapedit needs beyond this, at start (scripts/startup-bench)
+// or for a key (scripts/screen-bench), is its own.
 #include <SDL.h>
 
 #include <cstdint>
@@ -43,22 +45,31 @@ int main() {
         return 1;
     }
 
-    // One frame: a page in the EGA's light grey, fitted as mapedit fits it.
+    // A frame: a page in the EGA's light grey (one pixel changed each time, so
+    // that every frame uploads a new picture), fitted as mapedit fits it.
     std::vector<std::uint32_t> page(PageWidth * PageHeight, 0xFFAAAAAAu);
-    SDL_UpdateTexture(texture, nullptr, page.data(), PageWidth * 4);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    const platform::sdl::ScreenFit fit = platform::sdl::FitScreen(width, height);
-    const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    const auto drawFrame = [&] {
+        ++page[0];
+        SDL_UpdateTexture(texture, nullptr, page.data(), PageWidth * 4);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const platform::sdl::ScreenFit fit = platform::sdl::FitScreen(width, height);
+        const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+        SDL_RenderPresent(renderer);
+    };
+    drawFrame();
 
     SDL_Event event;
     while (SDL_WaitEvent(&event) != 0) {
         if (event.type == SDL_QUIT) break;
+        const bool shown =
+            event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+        if (event.type == SDL_KEYDOWN || shown) drawFrame();
     }
     SDL_Quit();
     return 0;

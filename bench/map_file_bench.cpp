@@ -1,11 +1,12 @@
 // The map file of a 100 x 100 map, read (parsed) and written (formatted):
 // on bytes in memory, beside the same bytes copied in and out unparsed; and on
-// files without the save's flush, beside the same bytes read and written
-// unparsed. A real save to disk, with its flush, and a real load are measured
+// files without the save's flush, beside one plain read and one plain write
+// of the same bytes. A real save to disk, with its flush, and a real load are measured
 // on their own.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,13 +88,20 @@ void MapFileReadWrite(benchmark::State& state) {
     state.SetLabel("100 x 100 map file read and written (no flush)");
 }
 
+// One plain read of the file and one plain write of the same bytes.
 void MapFileReadWrite_Limit(benchmark::State& state) {
     const std::string from = (bench::ScratchFolder() / "FROM.MAP").string();
     const std::string to = (bench::ScratchFolder() / "TO.MAP").string();
     WriteUnflushed(from, map::FormatMapFile(*PatternMap()));
+    std::vector<std::uint8_t> bytes;
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
-        if (platform::ReadWholeFile(from, bytes) != 0) std::exit(1);
+        const int fd = ::open(from.c_str(), O_RDONLY);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0) std::exit(1);
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::close(fd) != 0)
+            std::exit(1);
         WriteUnflushed(to, bytes);
     }
 }

@@ -1,14 +1,14 @@
 // The map view on the headless display: a full redraw of the 168 cells with
-// their labels, and one cursor key handled with the screen brought up to date
-// (no page flip), each beside a memcpy of the pixels of 168 cells.
+// their labels, beside a memcpy of the pixels of 168 cells. On the sample
+// (labels of one character, most of them "0"), and on a 100 x 100 map whose
+// room numbers all have three or four characters (100 to 127, -100 to -128).
 #include <benchmark/benchmark.h>
 
 #include "bench/limits.h"
 #include "bench/session.h"
-#include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
-#include "platform/headless/headless_keys.h"
+#include "map/map_grid.h"
 #include "tiles/tile_library.h"
 
 namespace {
@@ -16,35 +16,44 @@ namespace {
 constexpr std::size_t ViewPixelBytes =
     editor::ViewColumns * editor::ViewRows * tiles::CellWidth * tiles::CellHeight;
 
-void ViewRedraw(benchmark::State& state) {
-    bench::StartEditorSession();
+void Redraw(benchmark::State& state) {
     auto& st = editor::State;
     for (auto _ : state) {
         st.DrawnPageX = 1000;  // how a command asks for a whole new view
         editor::RefreshView();
     }
+}
+
+void ViewRedraw(benchmark::State& state) {
+    bench::StartEditorSession();
+    Redraw(state);
     state.SetLabel("full view redraw: 168 cells with labels");
 }
 
-// The cursor goes one cell right and back, inside the shown page.
-void CursorKey(benchmark::State& state) {
+void ViewRedrawLongLabels(benchmark::State& state) {
     bench::StartEditorSession();
-    bool right = true;
-    for (auto _ : state) {
-        platform::headless::QueueKeys(right ? "6" : "4");
-        editor::HandleKey();
-        editor::RefreshView();
-        right = !right;
+    auto& grid = map::Grid;
+    grid.MapWidth = 100;
+    grid.MapHeight = 100;
+    for (int x = 1; x <= 100; ++x) {
+        for (int y = 1; y <= 100; ++y) {
+            const int n = (x * 7 + y * 3) % 56;  // 0 to 55: 100 to 127, then -100 to -127
+            map::SetCell(grid.TileLayer, x, y, (x + y) % 40);
+            map::SetCell(grid.RoomLayer, x, y, n < 28 ? 100 + n : -(100 + n - 28) - (n == 55));
+        }
     }
-    state.SetLabel("cursor key handled and the screen up to date");
+    Redraw(state);
+    state.SetLabel("view redraw with 3- and 4-character labels (100 x 100)");
 }
 
 void ViewRedraw_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
-void CursorKey_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
+void ViewRedrawLongLabels_Limit(benchmark::State& state) {
+    bench::CopyBytes(state, ViewPixelBytes);
+}
 
 }  // namespace
 
 BENCHMARK(ViewRedraw);
 BENCHMARK(ViewRedraw_Limit);
-BENCHMARK(CursorKey);
-BENCHMARK(CursorKey_Limit);
+BENCHMARK(ViewRedrawLongLabels);
+BENCHMARK(ViewRedrawLongLabels_Limit);

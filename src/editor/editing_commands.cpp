@@ -88,7 +88,7 @@ void PlaceTileAtCursor() {
     auto& grid = map::Grid;
     ChangeCell(TileCells, st.CursorX, st.CursorY, st.CurrentTile);
     const map::Layer& labels = st.EditMode == RoomMode ? grid.RoomLayer : grid.TrapLayer;
-    RepaintCursorCell(st.CurrentTile, NumberText(map::GetCell(labels, st.CursorX, st.CursorY)));
+    RepaintCursorCell(st.CurrentTile, CellLabel(map::GetCell(labels, st.CursorX, st.CursorY)));
 }
 
 void PlaceTile() {

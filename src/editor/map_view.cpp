@@ -2,6 +2,8 @@
 // then shown; the cursor is moved by putting the cursor image with XORPut.
 #include "editor/map_view.h"
 
+#include <array>
+
 #include "editor/editor_state.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
@@ -29,6 +31,15 @@ ScreenPoint CellPosition(int x, int y, int drawnPageX, int drawnPageY) {
 
 std::string NumberText(int value) { return std::to_string(value); }
 
+const std::string& CellLabel(std::int8_t value) {
+    static const std::array<std::string, 256> labels = [] {
+        std::array<std::string, 256> all;
+        for (int v = -128; v <= 127; ++v) all[static_cast<std::size_t>(v + 128)] = NumberText(v);
+        return all;
+    }();
+    return labels[static_cast<std::size_t>(value + 128)];
+}
+
 void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labels,
                  const tiles::TileImageTable& table, int targetPage) {
     const map::Layer* numbers = LabelsOf(grid, labels);
@@ -48,7 +59,7 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
                                platform::CopyPut);
             if (numbers != nullptr) {
                 platform::OutTextXY(sx + LabelOffset, sy + LabelOffset,
-                                    NumberText(map::GetCell(*numbers, mx, my)));
+                                    CellLabel(map::GetCell(*numbers, mx, my)));
             }
         }
     }

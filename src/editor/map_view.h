@@ -1,5 +1,6 @@
 #pragma once
 // The map view: 14 x 12 cells of the map, one whole page at a time.
+#include <cstdint>
 #include <string>
 
 #include "map/map_grid.h"
@@ -28,6 +29,9 @@ ScreenPoint CellPosition(int x, int y, int drawnPageX, int drawnPageY);
 
 // The decimal form of a number, minus sign when negative, no leading spaces.
 std::string NumberText(int value);
+
+// NumberText of a cell's number, made once for each of the 256 values.
+const std::string& CellLabel(std::int8_t value);
 
 // Draws view page (pageX, pageY) of `grid` on display page `targetPage`, which
 // it leaves active: each of the 14 x 12 cells gets its tile's image from

@@ -37,7 +37,7 @@ if(MAPEDIT_WINDOW)
   add_executable(editor_window_test ${CMAKE_CURRENT_SOURCE_DIR}/window_session_test.cpp)
   target_include_directories(editor_window_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(editor_window_test PRIVATE
-    mapedit_display_sdl X11::X11 GTest::gtest GTest::gtest_main)
+    mapedit_display_sdl X11::X11 X11::Xtst X11::Xdamage GTest::gtest GTest::gtest_main)
   # The hold on an X window that it shares with the platform's window tests.
   target_compile_definitions(editor_window_test PRIVATE
     MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -9,6 +9,9 @@
 // read the synthetic events that --window sends as typing.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -113,9 +116,9 @@ HeadlessRun RunHeadlessWith(const std::string& keys) {
     return run;
 }
 
-HeadlessRun RunHeadless() {
+HeadlessRun RunHeadless(const std::vector<Key>& session = SessionKeys()) {
     std::string keys;
-    for (const Key& key : SessionKeys()) keys += key.Bytes;
+    for (const Key& key : session) keys += key.Bytes;
     return RunHeadlessWith(keys);
 }
 
@@ -211,6 +214,78 @@ TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadless
     Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Output);
     EXPECT_EQ(ReadFile(folder.Path / "SAMPLE.MAP"), expected);
+}
+
+// Held keys: 200 presses sent through XTest as fast as the X server takes
+// them, the cursor running down and right placing tiles, then back up and
+// left. The window ends as the headless run of the same keys, the map is saved
+// as that run saves it, and the window was drawn far fewer than 200 times:
+// the X server's damage reports count what the window sent, each rectangle
+// of each frame at least once.
+TEST_F(WindowSessionTest, HeldKeysEndRightAndAreShownInFarFewerFramesThanKeys) {
+    struct Press {
+        KeySym Sym;
+        Key Typed;
+    };
+    const Press there[] = {{XK_6, {"6", "6"}},
+                           {XK_6, {"6", "6"}},
+                           {XK_2, {"2", "2"}},
+                           {XK_equal, {"equal", "="}},
+                           {XK_space, {"space", " "}}};
+    const Press back[] = {{XK_4, {"4", "4"}},
+                          {XK_4, {"4", "4"}},
+                          {XK_8, {"8", "8"}},
+                          {XK_minus, {"minus", "-"}},
+                          {XK_space, {"space", " "}}};
+    std::vector<Press> presses;
+    for (int i = 0; i < 20; ++i) presses.insert(presses.end(), std::begin(there), std::end(there));
+    for (int i = 0; i < 20; ++i) presses.insert(presses.end(), std::begin(back), std::end(back));
+    ASSERT_EQ(presses.size(), 200u);
+    std::vector<Key> keys;
+    for (const Press& p : presses) keys.push_back(p.Typed);
+    const HeadlessRun headless = RunHeadless(keys);
+    const HeadlessRun start = RunHeadless({});
+
+    int damageEvents = 0;
+    int damageErrors = 0;
+    ASSERT_TRUE(XDamageQueryExtension(X, &damageEvents, &damageErrors));
+    int xtestEvents = 0, xtestErrors = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(X, &xtestEvents, &xtestErrors, &major, &minor));
+
+    SampleCopy folder;
+    StartEditor(folder.Path);
+    Send(Dialogue);
+    FindAndFocusWindow();
+    ASSERT_EQ(WaitForScreen(start.Screen), "");
+
+    const Damage damage = XDamageCreate(X, Win, XDamageReportRawRectangles);
+    XSync(X, False);
+    for (const Press& p : presses) {
+        const KeyCode code = XKeysymToKeycode(X, p.Sym);
+        ASSERT_NE(code, 0) << "no key code for " << p.Typed.XName;
+        XTestFakeKeyEvent(X, code, True, CurrentTime);
+        XTestFakeKeyEvent(X, code, False, CurrentTime);
+    }
+    XFlush(X);
+    EXPECT_EQ(WaitForScreen(headless.Screen), "");
+    // The window is final: what it sent until now is all there will be.
+    std::this_thread::sleep_for(300ms);
+    XSync(X, False);
+    int reports = 0;
+    while (XPending(X) > 0) {
+        XEvent event;
+        XNextEvent(X, &event);
+        if (event.type == damageEvents + XDamageNotify) ++reports;
+    }
+    XDamageDestroy(X, damage);
+    EXPECT_GT(reports, 0) << "the window showed the keys without drawing";
+    EXPECT_LT(reports, 40) << "rectangles drawn for 200 keys";
+    RecordProperty("damage_reports", reports);
+
+    ASSERT_TRUE(testing_support::Xdotool("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Output);
+    EXPECT_EQ(ReadFile(folder.Path / "SAMPLE.MAP"), headless.Map);
 }
 
 }  // namespace

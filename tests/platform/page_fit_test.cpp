@@ -168,3 +168,54 @@ TEST(PageFit, FitsTheStartWindowFromTheSteps) {
             ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], untouched);
     }
 }
+
+// A change on the page, fitted again only where ShownPartOf says, leaves the
+// picture exactly as a whole fit of the changed page: at window sizes that
+// enlarge, reduce and mix, for changes at every edge and corner.
+TEST(PageFit, APartFittedAgainGivesWhatAWholeFitGives) {
+    struct Size {
+        int width, height, scaleX, scaleY;
+    };
+    const Size sizes[] = {
+        {960, 720, 2, 3}, {1003, 752, 2, 3}, {427, 320, 1, 1}, {2880, 2160, 5, 7}};
+    const platform::PageRect changes[] = {{30, 25, 60, 25},
+                                          {0, 0, 1, 1},
+                                          {ScreenWidth - 1, ScreenHeight - 1, 1, 1},
+                                          {0, 0, ScreenWidth, ScreenHeight},
+                                          {419, 0, 2, 350},
+                                          {7, 301, 3, 4}};
+    for (const Size& size : sizes) {
+        platform::PageFit fit =
+            platform::MakePageFit(size.width, size.height, size.scaleX, size.scaleY);
+        const int pitch = size.width + 3;
+        for (const platform::PageRect& change : changes) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width << " x " << size.height << ", change at " << change.X << ", "
+                         << change.Y << " of " << change.Width << " x " << change.Height);
+            auto page = PatternPage();
+            std::vector<std::uint32_t> shown(static_cast<std::size_t>(pitch) * size.height);
+            platform::FitPageToPixels(*page, fit, shown.data(), pitch);
+            for (int y = change.Y; y < change.Y + change.Height; ++y)
+                for (int x = change.X; x < change.X + change.Width; ++x)
+                    page->Pixels[y * ScreenWidth + x] =
+                        static_cast<std::uint8_t>((page->Pixels[y * ScreenWidth + x] + 9) % 16);
+            const platform::ShownRect part = platform::ShownPartOf(fit, change);
+            ASSERT_GT(part.Width, 0);
+            platform::FitPagePart(*page, fit, part,
+                                  shown.data() + static_cast<std::size_t>(part.Y) * pitch + part.X,
+                                  pitch);
+            std::vector<std::uint32_t> whole(shown.size());
+            platform::FitPageToPixels(*page, fit, whole.data(), pitch);
+            int differ = 0;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                    differ += shown[static_cast<std::size_t>(y) * pitch + x] !=
+                              whole[static_cast<std::size_t>(y) * pitch + x];
+            EXPECT_EQ(differ, 0) << "shown pixels left out of the part " << part.X << ", " << part.Y
+                                 << " of " << part.Width << " x " << part.Height;
+        }
+    }
+    platform::PageFit fit = platform::MakePageFit(960, 720, 2, 3);
+    const platform::ShownRect none = platform::ShownPartOf(fit, {5, 5, 0, 3});
+    EXPECT_EQ(none.Width * none.Height, 0) << "an empty change reaches no shown pixel";
+}

@@ -1,6 +1,6 @@
 # Tests of the display backends: pictures, the headless display, the window.
 mapedit_add_test(platform_picture_test
-  SOURCES png_file_test.cpp page_pixels_test.cpp page_fit_test.cpp
+  SOURCES png_file_test.cpp page_pixels_test.cpp page_fit_test.cpp row_kernels_test.cpp
   LIBS mapedit_picture)
 
 mapedit_add_test(platform_headless_test
@@ -8,6 +8,11 @@ mapedit_add_test(platform_headless_test
   LIBS mapedit_display_headless)
 
 if(MAPEDIT_WINDOW)
+  # The window's frames drawn into surfaces, without a display.
+  mapedit_add_test(platform_present_test
+    SOURCES present_test.cpp
+    LIBS mapedit_present mapedit_display_headless)
+
   mapedit_add_test(platform_window_tables_test
     SOURCES window_rect_test.cpp bios_keys_test.cpp typed_text_test.cpp window_input_test.cpp
     LIBS mapedit_display_sdl)

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/console/console.h"
 #include "platform/display.h"
+#include "platform/graph/pixel_rows.h"
 #include "platform/graph/small_font.h"
 #include "platform/run_error.h"
 
@@ -32,56 +34,8 @@ const std::uint8_t* ImagePixels(const void* bitmap) {
     return static_cast<const std::uint8_t*>(bitmap) + sizeof(ImageHeader);
 }
 
-// Rows of an image onto a page. Pixels are masked to their low 4 bits on the
-// way, so that a page holds colour indices 0 to 15 whatever buffer it is
-// given. The copy works in blocks of 16 pixels of fixed length, which the
-// compiler turns into single vector instructions; a row's last block is laid
-// to end at the row's end (it may overlap the block before, which it writes
-// again with the same pixels). The exclusive or, used for the cursor, works
-// in the same blocks.
-constexpr std::size_t CopyBlock = 16;
-
-void CopyBlockMasked(std::uint8_t* dst, const std::uint8_t* src) {
-    std::uint8_t block[CopyBlock];
-    std::memcpy(block, src, CopyBlock);
-    for (std::uint8_t& p : block) p &= 0x0F;
-    std::memcpy(dst, block, CopyBlock);
-}
-
-void CopyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-    if (count < CopyBlock) {
-        for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] & 0x0F;
-        return;
-    }
-    for (std::size_t i = 0; i + CopyBlock <= count; i += CopyBlock)
-        CopyBlockMasked(dst + i, src + i);
-    if (count % CopyBlock != 0) CopyBlockMasked(dst + count - CopyBlock, src + count - CopyBlock);
-}
-
-// One block of `under` combined with the image's pixels into `out`.
-void XorBlockMasked(std::uint8_t* out, const std::uint8_t* under, const std::uint8_t* src) {
-    std::uint8_t block[CopyBlock];
-    std::uint8_t below[CopyBlock];
-    std::memcpy(block, src, CopyBlock);
-    std::memcpy(below, under, CopyBlock);
-    for (std::size_t i = 0; i < CopyBlock; ++i) block[i] = below[i] ^ (block[i] & 0x0F);
-    std::memcpy(out, block, CopyBlock);
-}
-
-// An exclusive or must not meet a pixel twice, so the overlapping last block
-// is combined from the row as it was before any block is written, and is
-// written last.
-void XorRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
-    if (count < CopyBlock) {
-        for (std::size_t i = 0; i < count; ++i) dst[i] ^= src[i] & 0x0F;
-        return;
-    }
-    const std::size_t lastAt = count - CopyBlock;
-    std::uint8_t last[CopyBlock];
-    XorBlockMasked(last, dst + lastAt, src + lastAt);
-    for (std::size_t i = 0; i < lastAt; i += CopyBlock) XorBlockMasked(dst + i, dst + i, src + i);
-    std::memcpy(dst + lastAt, last, CopyBlock);
-}
+// The width of the map view's cells (tiles::CellWidth), the rows put most.
+constexpr std::size_t CellRowLength = 30;
 
 int ClampToInt(long long v) {
     return static_cast<int>(
@@ -109,6 +63,91 @@ Page& ActivePage() {
     return g.Pages[static_cast<std::size_t>(g.ActivePage)];
 }
 
+long long Area(const PageRect& r) { return static_cast<long long>(r.Width) * r.Height; }
+
+PageRect Union(const PageRect& a, const PageRect& b) {
+    const int left = std::min(a.X, b.X);
+    const int top = std::min(a.Y, b.Y);
+    const int right = std::max(a.X + a.Width, b.X + b.Width);
+    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+// True when the two overlap or share an edge, so that their union is little
+// more than the two.
+bool Touch(const PageRect& a, const PageRect& b) {
+    return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height &&
+           b.Y <= a.Y + a.Height;
+}
+
+// True while drawing changes what the display must show again: on the
+// visual page or the one shown, unless the whole page is to be shown anyway.
+bool NotingChanges() {
+    const auto& g = Graph;
+    return (g.ActivePage == g.VisualPage || g.ActivePage == g.ShownPage) && !g.Unshown.Whole;
+}
+
+// The columns where two page rows differ, `first` to `last`; false when they
+// are the same. Compared eight bytes at a time from each end.
+bool RowDifference(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    constexpr int Word = 8;
+    static_assert(ScreenWidth % Word == 0);
+    const auto differ = [a, b](int at) { return std::memcmp(a + at, b + at, Word) != 0; };
+    int from = 0;
+    while (from < ScreenWidth && !differ(from)) from += Word;
+    if (from == ScreenWidth) return false;
+    int to = ScreenWidth - Word;
+    while (!differ(to)) to -= Word;
+    first = from;
+    while (a[first] == b[first]) ++first;
+    last = to + Word - 1;
+    while (a[last] == b[last]) --last;
+    return true;
+}
+
+// Where two pages differ, noted into `changes`: runs of rows that differ,
+// each as the rectangle of its columns; a row whose columns do not meet the
+// run's starts a new one.
+void NotePageDifference(const Page& a, const Page& b, ShownChanges& changes) {
+    PageRect run;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const auto at = static_cast<std::size_t>(y) * ScreenWidth;
+        int first = 0;
+        int last = 0;
+        const bool differs = RowDifference(&a.Pixels[at], &b.Pixels[at], first, last);
+        const bool joins = differs && run.Height > 0 && first <= run.X + run.Width && last >= run.X;
+        if (joins) {
+            const int right = std::max(run.X + run.Width, last + 1);
+            run.X = std::min(run.X, first);
+            run.Width = right - run.X;
+            ++run.Height;
+            continue;
+        }
+        NoteShownChange(changes, run);
+        run = differs ? PageRect{first, y, last - first + 1, 1} : PageRect{};
+    }
+    NoteShownChange(changes, run);
+}
+
+// Marks a rectangle of the active page drawn on.
+void NoteDrawn(long long x, long long y, long long width, long long height) {
+    auto& g = Graph;
+    if (!NotingChanges()) return;
+    const long long left = std::clamp<long long>(x, 0, ScreenWidth);
+    const long long top = std::clamp<long long>(y, 0, ScreenHeight);
+    const long long right = std::clamp<long long>(x + width, left, ScreenWidth);
+    const long long bottom = std::clamp<long long>(y + height, top, ScreenHeight);
+    NoteShownChange(g.Unshown,
+                    PageRect{static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)});
+}
+
+void NoteText(int x, int y, std::string_view text) {
+    if (!NotingChanges()) return;
+    const PageRect bounds = SmallTextBounds(x, y, text, Graph.CharSize);
+    NoteDrawn(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+}
+
 // Both pages clear and every setting as a fresh InitGraph leaves it.
 void ResetDevice() {
     auto& g = Graph;
@@ -123,9 +162,61 @@ void ResetDevice() {
     g.CharSize = 1;
     g.CurrentX = 0;
     g.CurrentY = 0;
+    g.Unshown = ShownChanges{};
+    g.ShownPage = 0;
 }
 
 }  // namespace
+
+// --- What the display has not shown -----------------------------------------
+
+void NoteShownChange(ShownChanges& changes, PageRect rect) {
+    const int left = std::clamp(rect.X, 0, ScreenWidth);
+    const int top = std::clamp(rect.Y, 0, ScreenHeight);
+    const int right = std::clamp(rect.X + std::max(rect.Width, 0), left, ScreenWidth);
+    const int bottom = std::clamp(rect.Y + std::max(rect.Height, 0), top, ScreenHeight);
+    rect = {left, top, right - left, bottom - top};
+    if (changes.Whole || rect.Width == 0 || rect.Height == 0) return;
+    // A rectangle that touches another takes it in, and the grown one may now
+    // touch others in turn.
+    for (int i = 0; i < changes.Count;) {
+        if (Touch(changes.Rects[static_cast<std::size_t>(i)], rect)) {
+            rect = Union(changes.Rects[static_cast<std::size_t>(i)], rect);
+            changes.Rects[static_cast<std::size_t>(i)] =
+                changes.Rects[static_cast<std::size_t>(--changes.Count)];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (changes.Count < ShownChanges::RectsMost) {
+        changes.Rects[static_cast<std::size_t>(changes.Count++)] = rect;
+        return;
+    }
+    std::size_t best = 0;
+    long long bestGrowth = -1;
+    for (std::size_t i = 0; i < changes.Rects.size(); ++i) {
+        const long long growth = Area(Union(changes.Rects[i], rect)) - Area(changes.Rects[i]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    changes.Rects[best] = Union(changes.Rects[best], rect);
+}
+
+ShownChanges TakeShownChanges() {
+    auto& g = Graph;
+    if (g.VisualPage != g.ShownPage && !g.Unshown.Whole) {
+        NotePageDifference(g.Pages[static_cast<std::size_t>(g.VisualPage)],
+                           g.Pages[static_cast<std::size_t>(g.ShownPage)], g.Unshown);
+    }
+    ShownChanges taken = g.Unshown;
+    g.Unshown.Whole = false;
+    g.Unshown.Count = 0;
+    g.ShownPage = g.VisualPage;
+    return taken;
+}
 
 // --- Page-level primitives --------------------------------------------------
 
@@ -188,14 +279,24 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
         std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
     const auto count = static_cast<std::size_t>(last - first);
     if (count == 0) return;
+    if (count == CellRowLength && op != XORPut) {
+        // The map view's cells, 168 to a page: rows of a length known here,
+        // copied without the loop over blocks.
+        const std::uint8_t* src = ImagePixels(bitmap) + firstRow * width + first;
+        std::uint8_t* dst =
+            &page.Pixels[static_cast<std::size_t>((y + firstRow) * ScreenWidth + x + first)];
+        for (long long row = firstRow; row < lastRow; ++row, src += width, dst += ScreenWidth)
+            CopyRowMasked(dst, src, CellRowLength);
+        return;
+    }
     for (long long row = firstRow; row < lastRow; ++row) {
         const std::uint8_t* src = ImagePixels(bitmap) + row * width + first;
         std::uint8_t* dst =
             &page.Pixels[static_cast<std::size_t>((y + row) * ScreenWidth + x + first)];
         if (op == XORPut) {
-            XorRow(dst, src, count);
+            XorRowMasked(dst, src, count);
         } else {
-            CopyRow(dst, src, count);
+            CopyRowMasked(dst, src, count);
         }
     }
 }
@@ -241,6 +342,7 @@ void ClearDevice() {
     auto& g = Graph;
     RequireGraphics();
     ActivePage().Pixels.fill(0);
+    NoteDrawn(0, 0, ScreenWidth, ScreenHeight);
     g.CurrentX = 0;
     g.CurrentY = 0;
 }
@@ -248,6 +350,7 @@ void ClearDevice() {
 void PutPixel(int x, int y, int color) {
     RequireGraphics();
     PutPixelOn(ActivePage(), x, y, color);
+    NoteDrawn(x, y, 1, 1);
 }
 
 std::size_t ImageSize(int x1, int y1, int x2, int y2) {
@@ -263,6 +366,9 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
 void PutImage(int x, int y, const void* bitmap, int op) {
     RequireGraphics();
     PutImageOn(ActivePage(), x, y, bitmap, op);
+    ImageHeader header;
+    std::memcpy(&header, bitmap, sizeof header);
+    NoteDrawn(x, y, header.Width, header.Height);
 }
 
 void SetFillStyle(int pattern, int color) {
@@ -278,6 +384,8 @@ void Bar(int x1, int y1, int x2, int y2) {
     // An empty fill paints the background colour; every other pattern is solid.
     const int color = g.FillPattern == EmptyFill ? 0 : g.FillColor;
     BarOn(ActivePage(), x1, y1, x2, y2, color);
+    NoteDrawn(std::min(x1, x2), std::min(y1, y2), std::abs(static_cast<long long>(x2) - x1) + 1,
+              std::abs(static_cast<long long>(y2) - y1) + 1);
 }
 
 void SetTextStyle(int font, int direction, int charSize) {
@@ -299,6 +407,7 @@ void OutText(std::string_view text) {
     auto& g = Graph;
     RequireGraphics();
     DrawSmallText(ActivePage(), g.CurrentX, g.CurrentY, text, g.CharSize, g.DrawColor);
+    NoteText(g.CurrentX, g.CurrentY, text);
     g.CurrentX = ClampToInt(static_cast<long long>(g.CurrentX) + SmallTextWidth(text, g.CharSize));
 }
 
@@ -306,6 +415,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     auto& g = Graph;
     RequireGraphics();
     DrawSmallText(ActivePage(), x, y, text, g.CharSize, g.DrawColor);
+    NoteText(x, y, text);
 }
 
 }  // namespace platform

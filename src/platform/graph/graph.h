@@ -42,6 +42,29 @@ struct ImageHeader {
     std::uint16_t Height;
 };
 
+// A rectangle of pixels on a page: Width x Height from (X, Y).
+struct PageRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// What the display has not shown yet: the rectangles of the page drawn on
+// since the display last took them, or the whole page (after the device was
+// reset). The display shows ShownPage; drawing on it or on the visual page is
+// noted, drawing on a page that is neither (the hidden page a new view is
+// drawn on) is not: when that page is made the visual one, the rectangle
+// where it differs from the shown page is added as the changes are taken.
+// Rectangles that touch or overlap are merged; beyond RectsMost the new one
+// joins the rectangle that grows least.
+struct ShownChanges {
+    static constexpr int RectsMost = 8;
+    bool Whole = true;
+    int Count = 0;
+    std::array<PageRect, RectsMost> Rects{};
+};
+
 struct GraphState {
     bool Initialized = false;    // InitGraph opened the display
     bool InitAttempted = false;  // InitGraph was called
@@ -57,6 +80,8 @@ struct GraphState {
     int CharSize = 1;
     int CurrentX = 0;
     int CurrentY = 0;
+    ShownChanges Unshown;  // what the display has not shown yet
+    int ShownPage = 0;     // the visual page when the display last took Unshown
 };
 
 extern GraphState Graph;
@@ -94,6 +119,15 @@ void SetTextStyle(int font, int direction, int charSize);
 void MoveTo(int x, int y);
 void OutText(std::string_view text);  // at the current position, which moves past the text
 void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current position stays
+
+// What the display must show again to show the visual page, when it last
+// showed ShownPage as it was at the last call (the display's own bookkeeping:
+// it calls this when it brings the screen up to date).
+ShownChanges TakeShownChanges();
+
+// `rect` of the visual page as changed, clipped to the page (an empty one is
+// no change). Exposed for the tests of the merging.
+void NoteShownChange(ShownChanges& changes, PageRect rect);
 
 // --- Page-level primitives: clip to the page, never write outside it -------
 void PutPixelOn(Page& page, int x, int y, int color);

@@ -9,6 +9,8 @@
 // the two has a round top, the Z a flat one.
 #include "platform/graph/small_font.h"
 
+#include "platform/graph/pixel_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -211,6 +213,7 @@ constexpr void TraceGlyph(std::span<const StrokePoint> glyph, Place place, Plot 
 // that size all over the editor's screen, so it is drawn from these.
 using GlyphRows = std::array<std::uint8_t, SmallFontHeight>;
 constexpr int GlyphWidth = 4;  // the grid's columns: x 0 to 3
+static_assert(GlyphWidth == InkRowWidth, "a character's row is inked at once");
 
 struct GridPoint {
     long long X;
@@ -254,18 +257,6 @@ void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
     page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
 }
 
-// For each row of a character (4 bits), the bytes of its 4 pixels that take
-// the ink: 0xFF where the stroke passes, 0 where the page shows through.
-constexpr std::array<std::array<std::uint8_t, GlyphWidth>, 16> InkMasks = [] {
-    std::array<std::array<std::uint8_t, GlyphWidth>, 16> masks{};
-    for (unsigned bits = 0; bits < 16; ++bits) {
-        for (int x = 0; x < GlyphWidth; ++x) {
-            masks[bits][static_cast<std::size_t>(x)] = ((bits >> x) & 1u) != 0 ? 0xFF : 0x00;
-        }
-    }
-    return masks;
-}();
-
 void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
                   std::uint8_t color) {
     const bool onPage = left >= 0 && left + GlyphWidth <= ScreenWidth && top >= 0 &&
@@ -279,19 +270,9 @@ void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& ro
         }
         return;
     }
-    // A row's 4 pixels are combined at once, without a branch on each bit:
-    // labels are drawn on every cell of the view, and such a branch
-    // mispredicts often.
-    const std::uint32_t ink = 0x01010101u * color;
     std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + left)];
-    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth) {
-        std::uint32_t mask;
-        std::memcpy(&mask, InkMasks[rows[static_cast<std::size_t>(row)]].data(), sizeof mask);
-        std::uint32_t pixels;
-        std::memcpy(&pixels, line, sizeof pixels);
-        pixels = (pixels & ~mask) | (ink & mask);
-        std::memcpy(line, &pixels, sizeof pixels);
-    }
+    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth)
+        InkRow(line, rows[static_cast<std::size_t>(row)], color);
 }
 
 // `originUnits` is where the character starts, counted from the text's
@@ -317,20 +298,41 @@ int SmallTextWidth(std::string_view text, int charSize) {
                                                 std::numeric_limits<int>::max()));
 }
 
+PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize) {
+    if (text.empty()) return {};
+    const int size = ClampTextSize(charSize);
+    // The rightmost point a character's strokes reach is x 3 of its grid
+    // (GlyphWidth - 1), the lowest y 6; lines never leave their points' box.
+    const long long lastUnits =
+        static_cast<long long>(text.size() - 1) * SmallFontAdvance + (GlyphWidth - 1);
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right =
+        std::min<long long>(x + UnitsToPixels(lastUnits, size) + 1, ScreenWidth);
+    const long long bottom =
+        std::min<long long>(y + UnitsToPixels(SmallFontHeight - 1, size) + 1, ScreenHeight);
+    if (left >= right || top >= bottom) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
 void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
     const int size = ClampTextSize(charSize);
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
+    if (size == SmallFontUnitSize) {
+        // One font unit is one pixel: the characters stand SmallFontAdvance apart.
+        long long left = x;
+        for (const char c : text) {
+            if (left >= ScreenWidth) return;  // past the right edge nothing more can show
+            DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
+            left += SmallFontAdvance;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
-        const long long left = x + UnitsToPixels(originUnits, size);
-        // Past the right edge nothing more can show.
-        if (left >= ScreenWidth) return;
-        const char c = text[i];
-        if (size == SmallFontUnitSize) {
-            DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
-        } else {
-            DrawScaled(page, x, y, originUnits, GlyphFor(c), size, ink);
-        }
+        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
+        DrawScaled(page, x, y, originUnits, GlyphFor(text[i]), size, ink);
     }
 }
 

@@ -35,6 +35,10 @@ bool SmallFontHas(char c);
 // Pixels that `text` advances at `charSize` (clamped to 1 to 10).
 int SmallTextWidth(std::string_view text, int charSize);
 
+// The part of the page that DrawSmallText(page, x, y, text, charSize, ...)
+// can change: every pixel of every stroke lies inside, clipped to the page.
+PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize);
+
 // Draws `text` with its top-left corner at (x, y) in colour `color` (low 4
 // bits), clipped to the page. Pixels between the strokes keep their colour.
 void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color);

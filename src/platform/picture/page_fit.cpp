@@ -11,11 +11,20 @@ namespace platform {
 
 namespace {
 
-// Page row `row` through the palette and fitted across into `out`.
-void FitRowAcross(const Page& page, PageFit& fit, int row, std::vector<std::uint32_t>& out) {
-    RowToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth], fit.PageRow.data());
+// Page row `row` through the palette and fitted across into shown columns
+// `from` to `to` (not included) of `out`.
+void FitRowAcross(const Page& page, PageFit& fit, int row, int from, int to,
+                  std::vector<std::uint32_t>& out) {
+    if (from >= to) return;
+    // Only the page pixels these shown columns take go through the palette.
+    const FitStep& last = fit.Columns[static_cast<std::size_t>(to - 1)];
+    const auto first = static_cast<std::size_t>(fit.Columns[static_cast<std::size_t>(from)].From);
+    const auto end =
+        static_cast<std::size_t>(std::min(last.From + (last.NextWeight != 0 ? 2 : 1), ScreenWidth));
+    IndicesToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth + first],
+                    fit.PageRow.data() + first, end - first);
     const std::uint32_t* in = fit.PageRow.data();
-    for (int x = 0; x < fit.Width; ++x) {
+    for (int x = from; x < to; ++x) {
         const FitStep step = fit.Columns[static_cast<std::size_t>(x)];
         out[static_cast<std::size_t>(x)] = step.NextWeight == 0
                                                ? in[step.From]
@@ -24,7 +33,36 @@ void FitRowAcross(const Page& page, PageFit& fit, int row, std::vector<std::uint
     }
 }
 
+// The shown pixels along one axis that take some page pixel of `from` to
+// `to` (not included): a shown pixel takes its step's From, and From + 1
+// when it mixes. From never falls along the axis.
+void ShownSpan(const std::vector<FitStep>& steps, int from, int to, int& begin, int& end) {
+    const auto fromAtLeast = [&steps](int pagePixel) {
+        return static_cast<int>(
+            std::partition_point(steps.begin(), steps.end(),
+                                 [pagePixel](const FitStep& s) { return s.From < pagePixel; }) -
+            steps.begin());
+    };
+    const int count = static_cast<int>(steps.size());
+    begin = fromAtLeast(from - 1);
+    while (begin < count) {
+        const FitStep& s = steps[static_cast<std::size_t>(begin)];
+        if (s.From + (s.NextWeight != 0 ? 1 : 0) >= from) break;
+        ++begin;
+    }
+    end = std::max(fromAtLeast(to), begin);
+}
+
 }  // namespace
+
+ShownRect ShownPartOf(const PageFit& fit, const PageRect& changed) {
+    if (changed.Width <= 0 || changed.Height <= 0) return {};
+    int left = 0, right = 0, top = 0, bottom = 0;
+    ShownSpan(fit.Columns, changed.X, changed.X + changed.Width, left, right);
+    ShownSpan(fit.Rows, changed.Y, changed.Y + changed.Height, top, bottom);
+    if (left == right || top == bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
 
 std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, unsigned weight) {
     // Red and blue, then alpha and green, each pair at once: every channel
@@ -71,34 +109,45 @@ PageFit MakePageFit(int width, int height, int scaleX, int scaleY) {
 }
 
 void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int rowPitch) {
+    FitPagePart(page, fit, ShownRect{0, 0, fit.Width, fit.Height}, pixels, rowPitch);
+}
+
+void FitPagePart(const Page& page, PageFit& fit, const ShownRect& part, std::uint32_t* pixels,
+                 int rowPitch) {
+    const int left = std::clamp(part.X, 0, fit.Width);
+    const int right = std::clamp(part.X + part.Width, left, fit.Width);
+    const int top = std::clamp(part.Y, 0, fit.Height);
+    const int bottom = std::clamp(part.Y + part.Height, top, fit.Height);
+    if (left == right) return;
     // Shown rows go down the page, so each page row is fitted across once:
     // the two rows being mixed are kept, and the lower becomes the upper.
     int upperRow = -1;  // the page rows in fit.Upper and fit.Lower
     int lowerRow = -1;
-    for (int y = 0; y < fit.Height; ++y) {
+    const auto across = static_cast<std::size_t>(right - left);
+    for (int y = top; y < bottom; ++y) {
         const FitStep step = fit.Rows[static_cast<std::size_t>(y)];
         if (upperRow != step.From) {
             if (lowerRow == step.From) {
                 std::swap(fit.Upper, fit.Lower);
                 std::swap(upperRow, lowerRow);
             } else {
-                FitRowAcross(page, fit, step.From, fit.Upper);
+                FitRowAcross(page, fit, step.From, left, right, fit.Upper);
                 upperRow = step.From;
             }
         }
-        std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * rowPitch;
+        std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y - top) * rowPitch;
         if (step.NextWeight == 0) {
-            std::memcpy(out, fit.Upper.data(), fit.Upper.size() * sizeof(std::uint32_t));
+            std::memcpy(out, fit.Upper.data() + left, across * sizeof(std::uint32_t));
             continue;
         }
         if (lowerRow != step.From + 1) {
-            FitRowAcross(page, fit, step.From + 1, fit.Lower);
+            FitRowAcross(page, fit, step.From + 1, left, right, fit.Lower);
             lowerRow = step.From + 1;
         }
         const auto weight = static_cast<unsigned>(step.NextWeight);
-        for (int x = 0; x < fit.Width; ++x) {
+        for (int x = left; x < right; ++x) {
             const auto i = static_cast<std::size_t>(x);
-            out[x] = MixPixels(fit.Upper[i], fit.Lower[i], weight);
+            out[x - left] = MixPixels(fit.Upper[i], fit.Lower[i], weight);
         }
     }
 }

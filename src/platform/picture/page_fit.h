@@ -45,6 +45,23 @@ PageFit MakePageFit(int width, int height, int scaleX, int scaleY);
 // 0xFFRRGGBB, rows `rowPitch` pixels apart (rowPitch >= fit.Width).
 void FitPageToPixels(const Page& page, PageFit& fit, std::uint32_t* pixels, int rowPitch);
 
+// A rectangle of the fitted picture, (0, 0) at its top left.
+struct ShownRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// The shown pixels that take some pixel of page rectangle `changed`: what
+// must be fitted again when those page pixels change. Empty when `changed` is.
+ShownRect ShownPartOf(const PageFit& fit, const PageRect& changed);
+
+// Only `part` of the picture that FitPageToPixels writes (clipped to the
+// picture): `pixels` is the part's top left, its rows `rowPitch` pixels apart.
+void FitPagePart(const Page& page, PageFit& fit, const ShownRect& part, std::uint32_t* pixels,
+                 int rowPitch);
+
 // Two opaque pixels mixed: `weight` / 256 of `b`, the rest of `a`, each
 // channel rounded down (weight 0 gives `a`, 256 gives `b`).
 std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, unsigned weight);

@@ -5,9 +5,7 @@
 // conversion uses a byte shuffle (SSSE3 pshufb): sixteen colours fit one
 // 16-byte register, so one shuffle looks up one byte of sixteen pixels at
 // once. Blue, green and red each have such a table, alpha is a constant, and
-// unpacking interleaves the four byte lanes into pixels. That runs at about the
-// speed of a plain copy of the output; a lookup per pixel is several times
-// slower.
+// unpacking interleaves the four byte lanes into pixels.
 #include "platform/picture/page_pixels.h"
 
 #include <array>
@@ -25,10 +23,6 @@ namespace {
 
 constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 
-void RowByTable(const std::uint8_t* indices, std::uint32_t* pixels) {
-    for (int x = 0; x < ScreenWidth; ++x) pixels[x] = OpaqueAlpha | EgaPalette[indices[x] & 0x0F];
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 
 // One byte of each palette colour: shift 0 gives blue, 8 green, 16 red.
@@ -43,17 +37,17 @@ constexpr auto BlueLane = PaletteByte(0);
 constexpr auto GreenLane = PaletteByte(8);
 constexpr auto RedLane = PaletteByte(16);
 
-static_assert(ScreenWidth % 16 == 0, "a row is converted sixteen pixels at a time");
-
-// A pixel 0xAARRGGBB lies in memory as the bytes B, G, R, A.
-__attribute__((target("ssse3"))) void RowByShuffle(const std::uint8_t* indices,
-                                                   std::uint32_t* pixels) {
+// Sixteen pixels at a time, the rest (fewer than sixteen) one by one. A pixel
+// 0xAARRGGBB lies in memory as the bytes B, G, R, A.
+__attribute__((target("ssse3"))) void ConvertByShuffle(const std::uint8_t* indices,
+                                                       std::uint32_t* pixels, std::size_t count) {
     const __m128i blue = _mm_loadu_si128(reinterpret_cast<const __m128i*>(BlueLane.data()));
     const __m128i green = _mm_loadu_si128(reinterpret_cast<const __m128i*>(GreenLane.data()));
     const __m128i red = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RedLane.data()));
     const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i lowBits = _mm_set1_epi8(0x0F);
-    for (int x = 0; x < ScreenWidth; x += 16) {
+    std::size_t x = 0;
+    for (; x + 16 <= count; x += 16) {
         const __m128i index =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x)), lowBits);
         const __m128i b = _mm_shuffle_epi8(blue, index);
@@ -69,6 +63,7 @@ __attribute__((target("ssse3"))) void RowByShuffle(const std::uint8_t* indices,
         _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
         _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
     }
+    IndicesToPixelsPlain(indices + x, pixels + x, count - x);
 }
 
 bool HasByteShuffle() {
@@ -78,41 +73,43 @@ bool HasByteShuffle() {
 
 #else
 
-void RowByShuffle(const std::uint8_t* indices, std::uint32_t* pixels) {
-    RowByTable(indices, pixels);
+void ConvertByShuffle(const std::uint8_t* indices, std::uint32_t* pixels, std::size_t count) {
+    IndicesToPixelsPlain(indices, pixels, count);
 }
 bool HasByteShuffle() { return false; }
 
 #endif
 
-template <void (*ConvertRow)(const std::uint8_t*, std::uint32_t*)>
-void ConvertPage(const Page& page, std::uint32_t* pixels, int rowPitch) {
-    for (int y = 0; y < ScreenHeight; ++y) {
-        ConvertRow(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
-                   pixels + static_cast<std::ptrdiff_t>(y) * rowPitch);
+}  // namespace
+
+void IndicesToPixels(const std::uint8_t* indices, std::uint32_t* pixels, std::size_t count) {
+    if (HasByteShuffle()) {
+        ConvertByShuffle(indices, pixels, count);
+    } else {
+        IndicesToPixelsPlain(indices, pixels, count);
     }
 }
 
-}  // namespace
-
-void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch) {
-    if (HasByteShuffle()) {
-        ConvertPage<RowByShuffle>(page, pixels, rowPitch);
-    } else {
-        ConvertPage<RowByTable>(page, pixels, rowPitch);
-    }
+void IndicesToPixelsPlain(const std::uint8_t* indices, std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) pixels[x] = OpaqueAlpha | EgaPalette[indices[x] & 0x0F];
 }
 
 void RowToPixels(const std::uint8_t* indices, std::uint32_t* pixels) {
-    if (HasByteShuffle()) {
-        RowByShuffle(indices, pixels);
-    } else {
-        RowByTable(indices, pixels);
+    IndicesToPixels(indices, pixels, ScreenWidth);
+}
+
+void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        RowToPixels(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
+                    pixels + static_cast<std::ptrdiff_t>(y) * rowPitch);
     }
 }
 
 void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch) {
-    ConvertPage<RowByTable>(page, pixels, rowPitch);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        IndicesToPixelsPlain(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
+                             pixels + static_cast<std::ptrdiff_t>(y) * rowPitch, ScreenWidth);
+    }
 }
 
 }  // namespace platform

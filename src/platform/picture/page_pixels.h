@@ -1,6 +1,7 @@
 #pragma once
 // A display page as 32-bit pixels for a screen: each colour index through the
 // 16-colour EGA palette.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/graph/graph.h"
@@ -15,9 +16,16 @@ void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch);
 // One row: the 640 colour indices at `indices` into 640 pixels 0xFFRRGGBB.
 void RowToPixels(const std::uint8_t* indices, std::uint32_t* pixels);
 
-// The same conversion one pixel at a time through the palette: what
-// PageToPixels falls back to on a processor without a byte shuffle, callable
-// on any processor so that tests hold both ways to one result.
+// The palette step itself: `count` colour indices into `count` pixels
+// 0xFFRRGGBB, sixteen at a time by a byte shuffle where the processor has
+// one (SSSE3), the rest one by one.
+void IndicesToPixels(const std::uint8_t* indices, std::uint32_t* pixels, std::size_t count);
+
+// What IndicesToPixels computes, one pixel at a time through the palette:
+// what it falls back to without a byte shuffle, and what the tests hold it to.
+void IndicesToPixelsPlain(const std::uint8_t* indices, std::uint32_t* pixels, std::size_t count);
+
+// PageToPixels through IndicesToPixelsPlain alone, for the tests.
 void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch);
 
 }  // namespace platform

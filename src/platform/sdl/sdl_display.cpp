@@ -1,9 +1,10 @@
 // The display in an SDL2 window: the visual page shown in the 4:3 shape of
 // the EGA monitor, and the window's keyboard as the PC BIOS gave it.
 //
-// The window is brought up to date only when the program waits for a key
-// (and when the window is exposed or resized while it waits): drawing goes to
-// the pages in memory and never waits for the screen.
+// The window is brought up to date only when the program waits for a key and
+// no key or event is left to read (present.h): drawing goes to the pages in
+// memory and never waits for the screen, and keys that come faster than the
+// screen are shown once, after the last.
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -21,9 +22,9 @@
 #include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
-#include "platform/picture/page_fit.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
+#include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
 #include "platform/sdl/window_input.h"
@@ -35,9 +36,8 @@ namespace {
 
 struct SdlState {
     SDL_Window* Window = nullptr;
-    SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Screen = nullptr;          // streaming, the size the page is shown at
-    PageFit Fit;                            // how the page is fitted into Screen
+    bool ShowWhole = false;                 // the window was exposed or resized: show it all
+    bool DrawFailed = false;                // the last frame could not be drawn (and was reported)
     std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
     bool DropText = false;  // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;  // the left button went down in the window and has not come up
@@ -94,72 +94,11 @@ int OnXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-[[noreturn]] void WindowFailed(const char* what) {
-    Fatal(std::string("mapedit: ") + what + ": " + SDL_GetError(), 1);
-}
-
 void DestroyWindow() {
     auto& s = Sdl;
-    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
-    if (s.Renderer != nullptr) SDL_DestroyRenderer(s.Renderer);
     if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
+    sdl::ForgetPresentation();
     s = SdlState{};
-}
-
-// The texture the page is shown in, and how the page is fitted into it: made
-// anew only when the window's drawable size changes. Its pixel format is the
-// window's own when that is the page's 32-bit form, so that showing it is a
-// plain copy. When no texture of the new size can be made, the one before
-// stays (SDL stretches it into the new rectangle) and false is returned: the
-// editing goes on in a picture a little less crisp, rather than ending.
-bool MakeScreen(const sdl::ScreenFit& fit) {
-    auto& s = Sdl;
-    if (s.Screen != nullptr && s.Fit.Width == fit.Width && s.Fit.Height == fit.Height) return true;
-    const Uint32 windowFormat = SDL_GetWindowPixelFormat(s.Window);
-    const Uint32 format =
-        windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    SDL_Texture* made =
-        SDL_CreateTexture(s.Renderer, format, SDL_TEXTUREACCESS_STREAMING, fit.Width, fit.Height);
-    if (made == nullptr) return false;
-    if (s.Screen != nullptr) SDL_DestroyTexture(s.Screen);
-    s.Screen = made;
-    SDL_SetTextureBlendMode(s.Screen, SDL_BLENDMODE_NONE);
-    s.Fit = MakePageFit(fit.Width, fit.Height, fit.ScaleX, fit.ScaleY);
-    return true;
-}
-
-// The 4:3 rectangle of the window's drawable.
-sdl::ScreenFit CurrentFit() {
-    auto& s = Sdl;
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    if (SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
-        WindowFailed("cannot draw the window");
-    }
-    return sdl::FitScreen(drawableWidth, drawableHeight);
-}
-
-// Shows the visual page: fitted crisply into the 4:3 rectangle of the
-// window's drawable, with black bars around it.
-void BringWindowUpToDate() {
-    auto& s = Sdl;
-    auto& g = Graph;
-    const sdl::ScreenFit fit = CurrentFit();
-    SDL_SetRenderDrawColor(s.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.Renderer);
-    if (fit.Width > 0) {
-        MakeScreen(fit);
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(s.Screen, nullptr, &pixels, &pitch) != 0)
-            WindowFailed("cannot draw the window");
-        FitPageToPixels(g.Pages[g.VisualPage], s.Fit, static_cast<std::uint32_t*>(pixels),
-                        pitch / static_cast<int>(sizeof(std::uint32_t)));
-        SDL_UnlockTexture(s.Screen);
-        const SDL_Rect target{fit.X, fit.Y, fit.Width, fit.Height};
-        SDL_RenderCopy(s.Renderer, s.Screen, nullptr, &target);
-    }
-    SDL_RenderPresent(s.Renderer);
 }
 
 // Alt+Enter. A window manager makes the window cover the screen when asked;
@@ -186,7 +125,7 @@ void ToggleFullScreen() {
             SDL_SetWindowPosition(s.Window, s.Windowed.x, s.Windowed.y);
         }
     }
-    BringWindowUpToDate();
+    s.ShowWhole = true;
 }
 
 // The screen pixel under a point of the window (in its screen coordinates).
@@ -197,8 +136,8 @@ sdl::PagePoint PointerAt(int windowX, int windowY) {
     SDL_GetWindowSize(s.Window, &windowWidth, &windowHeight);
     int drawableWidth = 0;
     int drawableHeight = 0;
-    if (windowWidth <= 0 || windowHeight <= 0 ||
-        SDL_GetRendererOutputSize(s.Renderer, &drawableWidth, &drawableHeight) != 0) {
+    SDL_GetWindowSizeInPixels(s.Window, &drawableWidth, &drawableHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) {
         return {-1, -1};
     }
     const int x = static_cast<int>(static_cast<long>(windowX) * drawableWidth / windowWidth);
@@ -305,11 +244,9 @@ void HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.Held = SDL_GetModState();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            BringWindowUpToDate();
+            s.ShowWhole = true;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: BringWindowUpToDate(); break;
     case SDL_KEYDOWN:
         s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
         HandleKeyDown(event.key);
@@ -369,6 +306,23 @@ void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
     std::setlocale(LC_CTYPE, before.c_str());
 }
 
+// The page into the window. A window that cannot be drawn (SDL could not
+// make its surface, say after a resize) does not end the editing and lose
+// the map: it is said once on standard error, and the whole page is tried
+// again at the next key wait.
+void ShowPage() {
+    auto& s = Sdl;
+    if (sdl::PresentPage(s.Window, s.ShowWhole)) {
+        s.ShowWhole = false;
+        s.DrawFailed = false;
+        return;
+    }
+    if (!s.DrawFailed)
+        std::fprintf(stderr, "mapedit: cannot draw the window: %s\n", SDL_GetError());
+    s.DrawFailed = true;
+    s.ShowWhole = true;
+}
+
 }  // namespace
 
 bool DisplayOpen(std::string& failureReason) {
@@ -376,14 +330,10 @@ bool DisplayOpen(std::string& failureReason) {
     // The console service handles Ctrl+C in the terminal; SDL would turn it
     // into a quit event of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The software renderer: one 640 x 350 page drawn at each key wait needs
-    // no GPU, and on a machine without one the OpenGL renderer (through a
-    // software rasteriser) costs about 100 ms and 90 MiB more at start.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // The software renderer draws into the window's framebuffer, which SDL
-    // would otherwise make from an OpenGL texture: that loads the same OpenGL
-    // rasteriser after all (about 100 ms and 90 MiB at start without a GPU).
-    // Plain X11 shared memory shows a 640 x 350 page as fast.
+    // The page is drawn into the window's own surface, which SDL would
+    // otherwise make from an OpenGL texture: without a GPU that loads a
+    // software rasteriser, slow to start and large. Plain X11 shared memory
+    // needs none and sends only the rectangles asked for.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -411,16 +361,10 @@ bool DisplayOpen(std::string& failureReason) {
                          size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.Window != nullptr) {
         SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
-        s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE);
     }
-    // The first texture is made here, so that a window that cannot show the
-    // page fails to open, before any editing starts.
-    bool ready = s.Renderer != nullptr;
-    if (ready) {
-        const sdl::ScreenFit fit = CurrentFit();
-        ready = MakeScreen(fit.Width > 0 ? fit : sdl::FitScreen(size.Width, size.Height));
-    }
-    if (!ready) {
+    // The window's surface is made here, so that a window that cannot show
+    // the page fails to open, before any editing starts.
+    if (s.Window == nullptr || SDL_GetWindowSurface(s.Window) == nullptr) {
         failureReason = SDL_GetError();
         DestroyWindow();
         SDL_Quit();
@@ -457,16 +401,26 @@ void DisplayClose() {
 
 namespace {
 
-// The window brought up to date, then its events handled until an entry is
-// pending (true) or the run is asked to end (false). Kept out of line, apart
-// from the jump's target, so that no variable of it lives across the jump.
+// Waits for events until the queue holds an entry (true) or the run is asked
+// to end (false). What already waits is read first; the page is shown only
+// when nothing does, so a run of keys (or the two bytes of an extended key)
+// costs one frame, after the last of them. SDL's wait goes on through a
+// signal, so it looks at the requests to end every EndCheckMs. Kept out of
+// line, apart from the jump's target, so that no variable of it lives across
+// the jump.
 [[gnu::noinline]] bool WaitForInput() {
     auto& s = Sdl;
-    BringWindowUpToDate();
+    SDL_Event event;
     while (s.Pending.empty()) {
         if (EndRequested()) return false;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) continue;
+        if (SDL_PollEvent(&event) != 0) {
+            HandleEvent(event);
+            continue;
+        }
+        ShowPage();
+        while (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) {
+            if (EndRequested()) return false;
+        }
         HandleEvent(event);
     }
     return true;

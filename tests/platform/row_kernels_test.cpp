@@ -1,0 +1,93 @@
+// The tuned inner loops against the plain loops that say what they compute:
+// the same bytes everywhere (the pixels past either end of a row included) for
+// every length from 0 to 64, every alignment of source and destination within
+// a 16-byte block, and every byte value, colours and high bits alike.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph/pixel_rows.h"
+#include "platform/picture/page_pixels.h"
+
+namespace {
+
+constexpr std::size_t MaxLength = 64;
+constexpr std::size_t Alignments = 16;
+constexpr std::size_t Room = MaxLength + 2 * Alignments;  // a row, with guards either side
+
+// Byte `i` of a buffer in run `run`: over the runs every position takes
+// every value from 0 to 255.
+std::uint8_t Filler(std::size_t run, std::size_t i) {
+    return static_cast<std::uint8_t>(i * 37 + run * 11 + (run >> 8));
+}
+
+using RowKernel = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
+
+// Both forms of a row kernel on the same source and destination, which must
+// come out the same everywhere.
+void ExpectSameRows(RowKernel tuned, RowKernel plain) {
+    std::size_t run = 0;
+    for (std::size_t length = 0; length <= MaxLength; ++length) {
+        for (std::size_t dstAt = 0; dstAt < Alignments; ++dstAt) {
+            for (std::size_t srcAt = 0; srcAt < Alignments; ++srcAt, ++run) {
+                alignas(64) std::array<std::uint8_t, Room> src{};
+                alignas(64) std::array<std::uint8_t, Room> fast{};
+                for (std::size_t i = 0; i < Room; ++i) {
+                    src[i] = Filler(run, i);
+                    fast[i] = Filler(run + 7, i * 3);
+                }
+                std::array<std::uint8_t, Room> slow = fast;
+                tuned(fast.data() + dstAt, src.data() + srcAt, length);
+                plain(slow.data() + dstAt, src.data() + srcAt, length);
+                ASSERT_EQ(fast, slow) << "length " << length << ", destination at " << dstAt
+                                      << ", source at " << srcAt;
+            }
+        }
+    }
+}
+
+TEST(RowKernels, BlockCopyIsThePlainMaskedCopy) {
+    ExpectSameRows(platform::CopyRowMasked, platform::CopyRowMaskedPlain);
+}
+
+TEST(RowKernels, BlockExclusiveOrIsThePlainOne) {
+    ExpectSameRows(platform::XorRowMasked, platform::XorRowMaskedPlain);
+}
+
+TEST(RowKernels, InkMasksAreThePlainStrokes) {
+    for (unsigned bits = 0; bits < 16; ++bits) {
+        for (int colour = 0; colour < 16; ++colour) {
+            for (std::size_t at = 0; at < Alignments; ++at) {
+                std::array<std::uint8_t, 32> fast{};
+                for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = Filler(bits + at, i);
+                std::array<std::uint8_t, 32> slow = fast;
+                platform::InkRow(fast.data() + at, bits, static_cast<std::uint8_t>(colour));
+                platform::InkRowPlain(slow.data() + at, bits, static_cast<std::uint8_t>(colour));
+                ASSERT_EQ(fast, slow) << "bits " << bits << ", colour " << colour << ", at " << at;
+            }
+        }
+    }
+}
+
+TEST(RowKernels, PaletteShuffleIsThePlainLookup) {
+    std::size_t run = 0;
+    for (std::size_t length = 0; length <= MaxLength; ++length) {
+        for (std::size_t inAt = 0; inAt < Alignments; ++inAt) {
+            for (std::size_t outAt = 0; outAt < Alignments; ++outAt, ++run) {
+                alignas(64) std::array<std::uint8_t, Room> indices{};
+                for (std::size_t i = 0; i < Room; ++i) indices[i] = Filler(run, i);
+                alignas(64) std::array<std::uint32_t, Room> fast;
+                fast.fill(0x12345678u);
+                std::array<std::uint32_t, Room> slow = fast;
+                platform::IndicesToPixels(indices.data() + inAt, fast.data() + outAt, length);
+                platform::IndicesToPixelsPlain(indices.data() + inAt, slow.data() + outAt, length);
+                ASSERT_EQ(fast, slow)
+                    << "length " << length << ", indices at " << inAt << ", pixels at " << outAt;
+            }
+        }
+    }
+}
+
+}  // namespace
