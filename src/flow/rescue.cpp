@@ -26,7 +26,7 @@ constexpr std::size_t StemMax = 32;  // bytes of the map's name kept in the copy
 void SplitName(std::string_view mapName, platform::NameLength length, std::string& stem,
                std::string& extension) {
     std::string path = platform::ResolveFileName(mapName, length);
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) path.erase(0, slash + 1);
     const std::size_t dot = path.rfind('.');
     if (dot != std::string::npos && dot > 0) {
@@ -64,7 +64,8 @@ std::string WriteRescueCopy(std::string& why) {
     std::string stem;
     std::string extension;
     SplitName(name, flow::MapNameLength, stem, extension);
-    const std::string base = folder + "/" + stem + "-" + platform::LocalTimeStamp();
+    const std::string base =
+        platform::RescueFilePath(folder, stem + "-" + platform::LocalTimeStamp());
     const std::vector<std::uint8_t> bytes = map::FormatMapFile(map::Grid);
     for (int copy = 1; copy <= RescueCopiesMax; ++copy) {
         const std::string path =
@@ -100,7 +101,7 @@ void TellOfNewerRescueCopies(std::string_view mapName, platform::NameLength leng
     const std::string prefix = stem + "-";
     for (const std::string& copy : platform::RescueCopiesNewerThan(path, prefix)) {
         // Only "STEM-YYYYMMDD-..." : not the copies of a map named "STEM-2".
-        const std::string rest = copy.substr(copy.rfind('/') + 1 + prefix.size());
+        const std::string rest = copy.substr(copy.find_last_of("/\\") + 1 + prefix.size());
         const bool stamped =
             rest.size() > 9 && rest[8] == '-' && rest.find_first_not_of("0123456789") == 8;
         if (!stamped) continue;

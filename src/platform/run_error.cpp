@@ -17,6 +17,7 @@
 
 #include "platform/console/console.h"
 #include "platform/error_numbers.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -50,7 +51,7 @@ constexpr ErrorSite MemorySite{5, 0x0201};  // any allocation of the program's o
 // is allocated on the way out: the text goes out through stdio's own buffers.
 void OutOfMemory() {
     WriteReport(HeapOverflow, MemorySite);
-    std::fputs(program_invocation_short_name, stderr);
+    std::fputs(ProgramName(), stderr);
     std::fputs(": there is not enough memory to go on\n", stderr);
     ExitNow(HeapOverflow);
 }
@@ -72,7 +73,7 @@ void RunError(int number, ErrorSite site, std::string_view why) {
 }
 
 void Tell(std::string_view message) {
-    std::fputs(program_invocation_short_name, stderr);
+    std::fputs(ProgramName(), stderr);
     std::fputs(": ", stderr);
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);

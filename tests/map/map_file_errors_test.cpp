@@ -86,7 +86,7 @@ TEST(ReadMapFile, FailuresEndWithTheirReport) {
         EXPECT_TRUE(child.Exited);
         EXPECT_EQ(child.ExitCode, c.exitCode);
         EXPECT_EQ(child.Out, c.report);
-        EXPECT_EQ(child.Err, "map_test: " + c.words + "\n");
+        EXPECT_EQ(child.Err, "map_linux_test: " + c.words + "\n");
     }
 }
 

@@ -122,7 +122,7 @@ TEST(RunError, MemoryThatCannotBeHadIsError203) {
     ASSERT_NE(child.ExitCode, testing_support::SetupFailed);
     EXPECT_EQ(child.ExitCode, 203);
     EXPECT_EQ(child.Out, "Runtime error 203 at 0005:0201.\r\n");
-    EXPECT_EQ(child.Err, "platform_files_test: there is not enough memory to go on\n");
+    EXPECT_EQ(child.Err, "platform_files_linux_test: there is not enough memory to go on\n");
 }
 #endif
 

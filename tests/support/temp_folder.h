@@ -1,15 +1,12 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,13 +21,23 @@ struct TempFolder {
     // it), so that nothing it writes lands in the folder the tests run in.
     TempFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mapedit-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
-                                     std::strerror(errno));
+        std::error_code ec;
+        const std::filesystem::path parent = base != nullptr && *base != '\0'
+                                                 ? std::filesystem::path(base)
+                                                 : std::filesystem::temp_directory_path(ec);
+        // A name of our own: create_directory fails on one that is taken.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                parent / ("mapedit-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, ec)) Path = candidate;
         }
-        Path = pattern;
+        if (Path.empty()) {
+            throw std::runtime_error("cannot make a temporary folder in " + parent.string() + ": " +
+                                     ec.message());
+        }
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
     }
 
     ~TempFolder() {
@@ -70,7 +77,7 @@ inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename());
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -17,10 +17,13 @@ namespace testing_support {
 // than the picture has, for a file cut short).
 inline std::vector<std::uint8_t> TileFile(int width, int height,
                                           const std::vector<std::uint8_t>& pixels) {
-    std::vector<std::uint8_t> bytes(2 + pixels.size());
-    bytes[0] = std::uint8_t(width);
-    bytes[1] = std::uint8_t(height);
-    std::copy(pixels.begin(), pixels.end(), bytes.begin() + 2);
+    // Byte by byte: GCC 12 takes a block copy of no pixels past the two size
+    // bytes for an overflow (a false -Warray-bounds).
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2 + pixels.size());
+    bytes.push_back(std::uint8_t(width));
+    bytes.push_back(std::uint8_t(height));
+    for (const std::uint8_t pixel : pixels) bytes.push_back(pixel);
     return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/console/console.h"
+#include "platform/console/job_signals.h"
 
 namespace platform {
 

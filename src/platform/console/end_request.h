@@ -1,16 +1,18 @@
 #pragma once
-// Requests from outside the program to end the run or to stop it for a while:
-// SIGTERM, SIGHUP and SIGQUIT, a display that is gone, and the job control
-// signals SIGTSTP and SIGCONT. A signal handler only notes the request and
-// wakes whoever waits for input (through WakeFd); the editor loop and the
-// console act on it in the normal flow of the program, where files may be
-// written and the terminal put back.
+// Requests from outside the program to end the run: on POSIX systems SIGTERM,
+// SIGHUP and SIGQUIT, and on every system a display that is gone. A signal
+// handler only notes the request and wakes whoever waits for input; the
+// editor loop and the console act on it in the normal flow of the program,
+// where files may be written and the terminal put back. The POSIX form
+// (end_request.cpp) also notes the job control signals (job_signals.h); the
+// Windows form (win/end_request.cpp) knows only the lost display, as Windows
+// sends no such signals (Ctrl+C and Ctrl+Break are the break key there).
 namespace platform {
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGQUIT (once; a signal that
 // whoever started the program ignores stays ignored). From then on the first
 // such signal is only noted; a second one ends the program at once with the
-// terminal put back, for a run that no longer reacts.
+// terminal put back, for a run that no longer reacts. Nothing on Windows.
 void WatchEndingSignals();
 
 // True when the run has been asked to end: an ending signal, or the display lost.
@@ -34,22 +36,8 @@ const char* EndRequestText();
 // lost display, exit code 1.
 [[noreturn]] void EndAsRequested();
 
-// A descriptor that becomes readable when a signal was noted; the input waits
-// poll it beside standard input. Drained by TakeWake.
-int WakeFd();
+// Takes the wake that a noted request gave a wait for input (ReadInputByte's
+// InputSignalled), before the notes are looked at.
 void TakeWake();
-
-// Job control at the console's prompts: while `watch` is on, SIGTSTP and
-// SIGCONT are only noted. Off, they have their usual effect again. Returns
-// whether they are watched: not when whoever started the program ignores
-// SIGTSTP (no job control there).
-bool WatchJobControl(bool watch);
-bool TakeStopRequest();  // SIGTSTP came (and clears the note)
-bool TakeContinued();    // SIGCONT came (and clears the note)
-
-// Stops the process as SIGTSTP does by default, for as long as the shell
-// keeps it stopped; `group` stops the whole process group as the terminal's
-// Ctrl+Z does. Returns once the process runs again.
-void StopForJobControl(bool group);
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/console/end_request.h"
+#include "platform/console/job_signals.h"
 
 namespace platform {
 

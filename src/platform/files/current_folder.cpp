@@ -6,14 +6,28 @@
 
 namespace platform {
 
+namespace {
+
+// Paths are UTF-8 text in the program on every system.
+std::filesystem::path PathOf(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 bool AbsolutePath(std::string_view path, std::string& absolute, std::string& error) {
     std::error_code ec;
-    const std::filesystem::path joined = std::filesystem::absolute(std::filesystem::path(path), ec);
+    const std::filesystem::path joined = std::filesystem::absolute(PathOf(path), ec);
     if (ec) {
         error = ec.message();
         return false;
     }
-    absolute = joined.string();
+    absolute = TextOf(joined);
     return true;
 }
 
@@ -21,18 +35,18 @@ std::string ShownPath(std::string_view path) {
     std::string absolute;
     std::string error;
     if (path.empty() || !AbsolutePath(path, absolute, error)) return std::string(path);
-    return std::filesystem::path(absolute).lexically_normal().string();
+    return TextOf(PathOf(absolute).lexically_normal());
 }
 
 std::string CurrentFolder() {
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? std::string(".") : here.string();
+    return ec ? std::string(".") : TextOf(here);
 }
 
 bool EnterFolder(std::string_view folder, std::string& error) {
     std::error_code ec;
-    std::filesystem::current_path(std::filesystem::path(folder), ec);
+    std::filesystem::current_path(PathOf(folder), ec);
     if (ec) {
         error = ec.message();
         return false;

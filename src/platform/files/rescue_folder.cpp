@@ -94,7 +94,7 @@ std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::str
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string copy = folder + "/" + std::string(name);
+        const std::string copy = RescueFilePath(folder, name);
         struct stat status {};
         if (::stat(copy.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         const bool later = status.st_mtim.tv_sec > map.st_mtim.tv_sec ||
@@ -114,6 +114,10 @@ std::string LocalTimeStamp() {
     if (::localtime_r(&now, &local) != nullptr)
         std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
+}
+
+std::string RescueFilePath(const std::string& folder, std::string_view name) {
+    return folder + "/" + std::string(name);
 }
 
 }  // namespace platform

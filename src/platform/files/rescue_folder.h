@@ -27,4 +27,8 @@ std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::str
 // The local time as YYYYMMDD-HHMMSS, for the name of a rescue copy.
 std::string LocalTimeStamp();
 
+// The path of the file `name` in the rescue folder `folder`, joined by the
+// system's own separator.
+std::string RescueFilePath(const std::string& folder, std::string_view name);
+
 }  // namespace platform

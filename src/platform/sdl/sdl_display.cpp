@@ -6,15 +6,10 @@
 // memory and never waits for the screen, and keys that come faster than the
 // screen are shown once, after the last.
 #include <SDL.h>
-#include <X11/Xlib.h>
-
-#include <setjmp.h>
-#include <signal.h>
 
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -24,6 +19,8 @@
 #include "platform/graph/graph.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
+#include "platform/sdl/break_key.h"
+#include "platform/sdl/display_link.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
@@ -50,49 +47,9 @@ struct SdlState {
 
 SdlState Sdl;
 
-// A lost X connection (the server gone, xkill, a dropped ssh -X) reaches
-// Xlib's I/O error handler, after which Xlib ends the process with the edits
-// unsaved. While the window is in use, the handler notes the loss and jumps
-// back to where the window was entered (only SDL's and Xlib's C frames lie in
-// between), which then reports that the run is to end; nothing touches the
-// window again.
-struct LostDisplayJump {
-    sigjmp_buf Back;
-    volatile sig_atomic_t Armed = 0;
-};
-
-LostDisplayJump Lost;
-
 // How often a wait for a window event looks at the requests to end: SDL's
 // event wait goes on through a signal.
 constexpr int EndCheckMs = 100;
-
-int OnDisplayConnectionLost(Display*) {
-    NoteDisplayLost("the connection to the display was lost");
-    if (Lost.Armed != 0) {
-        Lost.Armed = 0;
-        siglongjmp(Lost.Back, 1);
-    }
-    return 0;  // Xlib ends the process, as it does by default
-}
-
-// An X request that failed. Xlib's default handler would end the process. A
-// window or drawable that no longer exists means another program destroyed
-// the window: the run ends as for a lost display, its edits kept. Any other
-// error is no reason to lose them: it is told and the editing goes on.
-int OnXError(Display*, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        NoteDisplayLost("the window was destroyed by another program");
-        if (Lost.Armed != 0) {
-            Lost.Armed = 0;
-            siglongjmp(Lost.Back, 1);
-        }
-        return 0;
-    }
-    std::fprintf(stderr, "mapedit: the X server refused a request (error %d, request %d.%d)\n",
-                 error->error_code, error->request_code, error->minor_code);
-    return 0;
-}
 
 void DestroyWindow() {
     auto& s = Sdl;
@@ -214,7 +171,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     s.DropText = false;
 
     const SDL_Keycode sym = key.keysym.sym;
-    if (held.Ctrl && (sym == SDLK_PAUSE || key.keysym.scancode == SDL_SCANCODE_PAUSE)) Break();
+    if (held.Ctrl && sdl::IsBreakKey(key.keysym)) Break();
     const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
     if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && alone)) {
         if (key.repeat == 0) sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]);
@@ -341,14 +298,7 @@ bool DisplayOpen(std::string& failureReason) {
     ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) {
-            failureReason +=
-                " (neither DISPLAY nor WAYLAND_DISPLAY is set: there is no graphical "
-                "session to open the window in; start mapedit from one, or over "
-                "ssh -X)";
-        }
+        sdl::ExplainNoDisplay(failureReason);
         SDL_Quit();
         return false;
     }
@@ -370,12 +320,7 @@ bool DisplayOpen(std::string& failureReason) {
         SDL_Quit();
         return false;
     }
-    // Set once the window is made, so that SDL's own handlers come before.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(OnDisplayConnectionLost);
-        XSetErrorHandler(OnXError);
-    }
+    sdl::WatchDisplayLink();
     SDL_StartTextInput();
     failureReason.clear();
     return true;
@@ -389,14 +334,12 @@ void DisplayClose() {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
     // A lost display is left alone: any call would meet the dead connection.
-    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) {
-        s = SdlState{};
-        return;
-    }
-    Lost.Armed = 1;
-    SDL_StopTextInput();
-    DestroyWindow();
-    Lost.Armed = 0;
+    const bool closed = sdl::WithDisplay([] {
+        SDL_StopTextInput();
+        DestroyWindow();
+        return true;
+    });
+    if (!closed) s = SdlState{};
 }
 
 namespace {
@@ -405,10 +348,8 @@ namespace {
 // to end (false). What already waits is read first; the page is shown only
 // when nothing does, so a run of keys (or the two bytes of an extended key)
 // costs one frame, after the last of them. SDL's wait goes on through a
-// signal, so it looks at the requests to end every EndCheckMs. Kept out of
-// line, apart from the jump's target, so that no variable of it lives across
-// the jump.
-[[gnu::noinline]] bool WaitForInput() {
+// signal, so it looks at the requests to end every EndCheckMs.
+bool WaitForInput() {
     auto& s = Sdl;
     SDL_Event event;
     while (s.Pending.empty()) {
@@ -426,17 +367,13 @@ namespace {
     return true;
 }
 
-// Waits as WaitForInput, with the jump back armed for a lost display.
+// Waits as WaitForInput, while a lost display is heard (display_link.h).
 // False when the run is asked to end.
 bool WaitForInputOrEnd() {
     auto& s = Sdl;
     if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
     WatchEndingSignals();
-    if (DisplayLost() || sigsetjmp(Lost.Back, 1) != 0) return false;
-    Lost.Armed = 1;
-    const bool got = WaitForInput();
-    Lost.Armed = 0;
-    return got;
+    return sdl::WithDisplay(WaitForInput);
 }
 
 }  // namespace

@@ -1,0 +1,492 @@
+// The Windows programs under Wine, each against its Linux build on the same
+// input: mapedit-headless.exe's whole dialogue on a pipe (the transcript, the
+// exit code and the saved map byte for byte), mapedit-render.exe's picture
+// pixel for pixel, and a session of mapedit.exe in its real window, typed on
+// the X keyboard with xdotool.
+//
+// A Linux program run by the Windows build's tests (scripts/test-windows),
+// which name the programs in the environment: MAPEDIT_WINE (wine64, with
+// WINEPREFIX and the other WINE* variables set) and MAPEDIT_WINDOWS_BIN, the
+// folder of the .exe files.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../platform/console_child.h"
+#include "platform/graph/graph.h"
+#include "platform/picture/png_file.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/window_rect.h"
+#include "support/temp_folder.h"
+#include "support/x_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::FileBytes;
+using testing_support::PutFile;
+using testing_support::TempFolder;
+
+const fs::path SourceDir = MAPEDIT_SOURCE_DIR;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string Quoted(const std::string& text) {
+    EXPECT_EQ(text.find('\''), std::string::npos) << text;
+    return "'" + text + "'";
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Whether two files' bytes are the same; where they first differ when not.
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return ::testing::AssertionFailure()
+           << got.size() << " bytes against " << want.size() << ", first different at byte " << at
+           << ": \"" << got.substr(at > 20 ? at - 20 : 0, 60) << "\" instead of \""
+           << want.substr(at > 20 ? at - 20 : 0, 60) << "\"";
+}
+
+class WindowsPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Wine = Environment("MAPEDIT_WINE");
+        Bin = Environment("MAPEDIT_WINDOWS_BIN");
+        ASSERT_FALSE(Wine.empty() || Bin.empty())
+            << "MAPEDIT_WINE and MAPEDIT_WINDOWS_BIN name Wine and the Windows programs; "
+               "scripts/test-windows sets them";
+        ASSERT_FALSE(Environment("WINEPREFIX").empty()) << "no private Wine prefix";
+    }
+
+    // The command line that runs the Windows program `name` under Wine.
+    std::string Windows(const std::string& name) const {
+        return Quoted(Wine) + " " + Quoted((fs::path(Bin) / (name + ".exe")).string());
+    }
+
+    std::string Wine;
+    std::string Bin;
+};
+
+// What a run left: its standard output, its exit code.
+struct RunResult {
+    std::string Output;
+    int Exit = -1;
+};
+
+// Runs `command` in `folder` with `input` piped in; standard error is kept
+// apart, as it carries the words that differ between systems.
+RunResult RunIn(const fs::path& folder, const std::string& command, const std::string& input) {
+    PutFile((folder / "input.bin").string(), input);
+    const std::string line = "cd " + Quoted(folder.string()) + " && " + command +
+                             " < input.bin > output.bin 2> errors.txt";
+    const int status = std::system(line.c_str());
+    RunResult run;
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Output = Text(FileBytes((folder / "output.bin").string()));
+    fs::remove(folder / "input.bin");
+    fs::remove(folder / "output.bin");
+    fs::remove(folder / "errors.txt");
+    return run;
+}
+
+// A picture as colour indices; empty when it cannot be read.
+std::vector<std::uint8_t> Picture(const std::string& path, int& width, int& height) {
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (!platform::ReadPng(path, width, height, pixels, error)) ADD_FAILURE() << error;
+    return pixels;
+}
+
+// A run's piped input, and the file it saves ("" when it saves none).
+struct Dialogue {
+    const char* Name;
+    std::string Input;
+    const char* MapFile;
+};
+
+std::string SessionInput(const char* name) {
+    return Text(FileBytes((SourceDir / "tests/editor/sessions" / name).string()));
+}
+
+// Whole runs on the sample data: the editor sessions of the Linux tests (the
+// saved map is checked against their expected file too), a dialogue typed
+// with CR LF line ends, and the three ways a dialogue fails.
+std::vector<Dialogue> Dialogues() {
+    return {
+        {"new_map", SessionInput("new-map.input"), "NEW.MAP"},
+        {"sample_edit", SessionInput("sample-edit.input"), "SAMPLE.MAP"},
+        {"sample_keys", SessionInput("sample-keys.input"), "SAMPLE.MAP"},
+        {"crlf_lines", "y\r\nsmall.map\r\n3\r\n2\r\n= 6R E\r\n", "small.map"},
+        {"missing_map", "N\nNOSUCH.MAP\n", ""},
+        {"missing_folder", "N\nNOWHERE\\NOSUCH.MAP\n", ""},
+        {"size_no_number", "Y\nX.MAP\n3x\n", ""},
+    };
+}
+
+void PrintTo(const Dialogue& d, std::ostream* out) { *out << d.Name; }
+
+class WindowsHeadless : public WindowsPrograms, public ::testing::WithParamInterface<Dialogue> {};
+
+TEST_P(WindowsHeadless, DialogueOnAPipeMatchesTheLinuxRunByteForByte) {
+    const Dialogue& d = GetParam();
+    TempFolder linux;
+    TempFolder windows;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
+
+    // The screen at the last key wait, as a picture, from both.
+    const std::string shot = "MAPEDIT_SCREENSHOT=SCREEN.PNG ";
+    const RunResult want = RunIn(linux.Path, shot + Quoted(MAPEDIT_HEADLESS), d.Input);
+    const RunResult got = RunIn(windows.Path, shot + Windows("mapedit-headless"), d.Input);
+    EXPECT_EQ(got.Output, want.Output) << "the transcript";
+    EXPECT_EQ(got.Exit, want.Exit);
+    if (*d.MapFile != '\0') {
+        const std::string map = Text(FileBytes(windows / d.MapFile));
+        EXPECT_FALSE(map.empty()) << d.MapFile << " was not saved";
+        EXPECT_TRUE(SameBytes(map, Text(FileBytes(linux / d.MapFile))));
+        int width = 0, height = 0;
+        EXPECT_TRUE(Picture(windows / "SCREEN.PNG", width, height) ==
+                    Picture(linux / "SCREEN.PNG", width, height))
+            << "the screens at the last key wait differ";
+    }
+    // Nothing else was left in the folder: no temporary file of the save.
+    EXPECT_EQ(testing_support::Entries(windows.Path), testing_support::Entries(linux.Path));
+}
+
+TEST_F(WindowsPrograms, SessionsSaveTheMapsTheirExpectedFilesHold) {
+    for (const auto& [name, map] :
+         {std::pair{"new-map", "NEW.MAP"}, {"sample-edit", "SAMPLE.MAP"}}) {
+        TempFolder windows;
+        fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
+        const RunResult got = RunIn(windows.Path, Windows("mapedit-headless"),
+                                    SessionInput((std::string(name) + ".input").c_str()));
+        EXPECT_EQ(got.Exit, 0) << name;
+        EXPECT_TRUE(SameBytes(Text(FileBytes(windows / map)),
+                              SessionInput((std::string(name) + ".expected").c_str())))
+            << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, WindowsHeadless, ::testing::ValuesIn(Dialogues()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// mapedit-headless.exe on a terminal: the Windows console's key and line
+// reads (console input records, our own echo and line editing), not the pipe's.
+class WindowsConsole : public WindowsPrograms {
+protected:
+    void SetUp() override {
+        WindowsPrograms::SetUp();
+        if (HasFatalFailure()) return;
+        fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
+    }
+
+    void Start() {
+        const std::string exe = (fs::path(Bin) / "mapedit-headless.exe").string();
+        const std::string folder = Folder.Path.string();
+        const std::string wine = Wine;
+        Child = console_test::StartOnTerminal(
+            [&]() {
+                if (chdir(folder.c_str()) != 0) return 120;
+                execl(wine.c_str(), wine.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+                return 121;
+            },
+            console_test::CookedMode());
+    }
+
+    void TearDown() override {
+        if (Child.Pid > 0 && waitpid(Child.Pid, nullptr, WNOHANG) == 0) {
+            kill(Child.Pid, SIGKILL);
+            waitpid(Child.Pid, nullptr, 0);
+        }
+    }
+
+    TempFolder Folder;
+    console_test::Child Child;
+};
+
+TEST_F(WindowsConsole, LinesAreEditedAndExtendedKeysIgnoredAsOnLinux) {
+    Start();
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "MAKE NEW MAP Y/N"));
+    console_test::Type(Child, "y");  // lower case: a new map
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER MAP NAME:"));
+    // Backspace (DEL from a terminal) erases the B; the arrow key's escape
+    // sequence reaches the program as a key without a character and edits nothing.
+    console_test::Type(Child,
+                       "AB\x7f"
+                       "C\x1b[A.MAP\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP X:"));
+    console_test::Type(Child, "3\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP Y:"));
+    console_test::Type(Child, "2\r");
+    // The editor's keys, then the closing wait's Enter.
+    console_test::Type(Child, "E\r");
+    for (int i = 0; i < 100 && !fs::exists(Folder.Path / "AC.MAP"); ++i)
+        std::this_thread::sleep_for(100ms);
+    console_test::Type(Child, "\r");
+    const console_test::Ended ended = console_test::Finish(Child);
+    EXPECT_EQ(ended.ExitCode, 0) << ended.Output;
+
+    TempFolder linux;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_HEADLESS), "y\nAC.MAP\n3\n2\nE\n").Exit, 0);
+    EXPECT_TRUE(SameBytes(Text(FileBytes(Folder / "AC.MAP")), Text(FileBytes(linux / "AC.MAP"))));
+}
+
+TEST_F(WindowsConsole, CtrlCEndsTheRunWithExitCode255) {
+    Start();
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "MAKE NEW MAP Y/N"));
+    console_test::Type(Child, "Y");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER MAP NAME:"));
+    console_test::Type(Child, "GONE.MAP\r");
+    ASSERT_TRUE(console_test::WaitForOutput(Child, "ENTER SIZE OF MAP X:"));
+    console_test::Type(Child, "\x03");
+    const console_test::Ended ended = console_test::Finish(Child);
+    EXPECT_EQ(ended.ExitCode, 255) << ended.Output;
+    EXPECT_NE(ended.Output.find("^C"), std::string::npos) << ended.Output;
+    EXPECT_FALSE(fs::exists(Folder.Path / "GONE.MAP"));
+}
+
+TEST_F(WindowsPrograms, RenderDrawsTheSamePictureAsOnLinux) {
+    for (const char* labels : {"room", "trap"}) {
+        TempFolder folder;
+        fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+        const std::string options = std::string(" SAMPLE.MAP OUT.PNG --labels ") + labels;
+        const RunResult want = RunIn(folder.Path, Quoted(MAPEDIT_RENDER_PROGRAM) + options, "");
+        ASSERT_EQ(want.Exit, 0);
+        fs::rename(folder.Path / "OUT.PNG", folder.Path / "LINUX.PNG");
+        const RunResult got = RunIn(folder.Path, Windows("mapedit-render") + options, "");
+        ASSERT_EQ(got.Exit, 0) << got.Output;
+
+        int wantWidth = 0, wantHeight = 0, gotWidth = 0, gotHeight = 0;
+        const auto wantPixels = Picture(folder / "LINUX.PNG", wantWidth, wantHeight);
+        const auto gotPixels = Picture(folder / "OUT.PNG", gotWidth, gotHeight);
+        ASSERT_FALSE(wantPixels.empty());
+        EXPECT_EQ(gotWidth, wantWidth);
+        EXPECT_EQ(gotHeight, wantHeight);
+        EXPECT_TRUE(gotPixels == wantPixels) << "the pictures differ with --labels " << labels;
+    }
+}
+
+TEST_F(WindowsPrograms, NamesOnTheCommandLineAreUtf8AsOnLinux) {
+    // The programs' manifest makes the command line UTF-8; without it Windows
+    // would hand them these names in the ANSI code page, as question marks.
+    TempFolder folder;
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+    fs::copy(folder.Path / "SAMPLE.MAP", folder.Path / "Карта.MAP");
+    const RunResult got =
+        RunIn(folder.Path, Windows("mapedit-render") + " Карта.MAP Картинка.png", "");
+    ASSERT_EQ(got.Exit, 0) << got.Output;
+    ASSERT_EQ(RunIn(folder.Path, Quoted(MAPEDIT_RENDER_PROGRAM) + " SAMPLE.MAP LINUX.PNG", "").Exit,
+              0);
+    int width = 0, height = 0;
+    EXPECT_TRUE(Picture(folder / "Картинка.png", width, height) ==
+                Picture(folder / "LINUX.PNG", width, height));
+}
+
+TEST_F(WindowsPrograms, TmxExportWritesTheSameFilesAsOnLinuxAndImportsBack) {
+    TempFolder linux;
+    TempFolder windows;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
+    const std::string exportArgs = " export SAMPLE.MAP OUT.tmx";
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_TMX_PROGRAM) + exportArgs, "").Exit, 0);
+    const RunResult got = RunIn(windows.Path, Windows("mapedit-tmx") + exportArgs, "");
+    ASSERT_EQ(got.Exit, 0) << got.Output;
+    for (const char* file :
+         {"OUT.tmx", "OUT-tiles.tsx", "OUT-numbers.tsx", "OUT-tiles.png", "OUT-numbers.png"}) {
+        EXPECT_TRUE(SameBytes(Text(FileBytes(windows / file)), Text(FileBytes(linux / file))))
+            << file;
+    }
+    ASSERT_EQ(RunIn(windows.Path, Windows("mapedit-tmx") + " import OUT.tmx BACK.MAP", "").Exit, 0);
+    EXPECT_TRUE(SameBytes(Text(FileBytes(windows / "BACK.MAP")),
+                          Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string()))));
+}
+
+TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
+    // Maps as Tiled saves them: CSV, XML, base64 plain and packed with zlib,
+    // gzip and zstd, and the ones that cannot become a map file.
+    int maps = 0;
+    for (const auto& entry : fs::directory_iterator(SourceDir / "fuzz/corpus/fuzz_tmx_map")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        TempFolder linux;
+        TempFolder windows;
+        fs::copy(entry.path(), linux.Path / "IN.tmx");
+        fs::copy(entry.path(), windows.Path / "IN.tmx");
+        const std::string args = " import IN.tmx OUT.MAP";
+        const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_TMX_PROGRAM) + args, "");
+        const RunResult got = RunIn(windows.Path, Windows("mapedit-tmx") + args, "");
+        EXPECT_EQ(got.Exit, want.Exit);
+        EXPECT_EQ(got.Output, want.Output);
+        EXPECT_TRUE(
+            SameBytes(Text(FileBytes(windows / "OUT.MAP")), Text(FileBytes(linux / "OUT.MAP"))));
+        if (fs::exists(linux.Path / "OUT.MAP")) ++maps;
+    }
+    EXPECT_GE(maps, 7) << "the layer formats that make a map";
+}
+
+// mapedit.exe in its window under Wine, its standard input on a pipe that the
+// test writes.
+class WindowsWindow : public WindowsPrograms {
+protected:
+    void SetUp() override {
+        WindowsPrograms::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(Environment("DISPLAY").empty()) << "the window needs an X display";
+        X = testing_support::OpenDisplay();
+        ASSERT_NE(X, nullptr);
+        fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
+    }
+
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Input >= 0) close(Input);
+        if (X != nullptr) XCloseDisplay(X);
+    }
+
+    void Start() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const std::string exe = (fs::path(Bin) / "mapedit.exe").string();
+        const std::string output = Folder / "output.txt";
+        Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (chdir(Folder.Path.c_str()) != 0) _exit(120);
+            if (!std::freopen(output.c_str(), "w", stdout)) _exit(121);
+            dup2(fileno(stdout), 2);
+            dup2(fds[0], 0);
+            close(fds[0]);
+            close(fds[1]);
+            execl(Wine.c_str(), Wine.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(122);
+        }
+        close(fds[0]);
+        Input = fds[1];
+    }
+
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Wine's process has windows of its own beside the editor's, never shown:
+    // the editor's is the one that is mapped.
+    Window FindEditorWindow() {
+        std::string found;
+        if (!testing_support::Xdotool(
+                "search --sync --onlyvisible --all --pid " + std::to_string(Pid), &found))
+            return 0;
+        try {
+            return std::stoul(found);
+        } catch (const std::exception&) {
+            ADD_FAILURE() << "xdotool found no window id: " << found;
+            return 0;
+        }
+    }
+
+    void FocusEditor() {
+        Win = FindEditorWindow();
+        ASSERT_NE(Win, 0u) << Output();
+        ASSERT_TRUE(testing_support::FocusWindow(Win));
+    }
+
+    std::string Output() { return Text(FileBytes(Folder / "output.txt")); }
+
+    TempFolder Folder;
+    Display* X = nullptr;
+    pid_t Pid = -1;
+    int Input = -1;
+    Window Win = 0;
+};
+
+// The keys of the window session of the Linux tests: rooms, tiles and traps
+// stored, on to the next page, Insert and F9 as the BIOS gave them.
+const char* const SessionKeys =
+    "period period shift+r 6 6 2 equal equal space shift+c period period period shift+t "
+    "6 6 6 6 6 6 6 6 6 6 6 6 6 6 Insert F9";
+
+TEST_F(WindowsWindow, TypedSessionSavesTheExpectedMapAndShowsTheLinuxScreen) {
+    // The Linux headless run of the same keys, and its screen before "E".
+    TempFolder linux;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    std::string keys = "N\nSAMPLE.MAP\n..R662== C...T" + std::string(14, '6');
+    keys += std::string("\0R\0C", 4) + "E\n";
+    const RunResult headless =
+        RunIn(linux.Path, "MAPEDIT_SCREENSHOT=SCREEN.PNG " + Quoted(MAPEDIT_HEADLESS), keys);
+    ASSERT_EQ(headless.Exit, 0);
+    const std::string expected = SessionInput("window.expected");
+    ASSERT_TRUE(SameBytes(Text(FileBytes(linux / "SAMPLE.MAP")), expected));
+
+    Start();
+    Send("N\nSAMPLE.MAP\n");
+    FocusEditor();
+    ASSERT_TRUE(testing_support::Xdotool(std::string("key --delay 40 ") + SessionKeys));
+    // PrintScreen saves the shown page; it is there once the keys before it are done.
+    ASSERT_TRUE(testing_support::Xdotool("key Print"));
+    const fs::path shot = Folder.Path / "MAPEDIT-001.PNG";
+    for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(shot)) << Output();
+    std::this_thread::sleep_for(200ms);  // written beside and renamed: whole once it is there
+    // The screenshot is the page as the window fits it into 4:3: the Linux
+    // run's page fitted by the same procedure, pixel for pixel.
+    int width = 0, height = 0, pageWidth = 0, pageHeight = 0;
+    std::vector<std::uint32_t> shown;
+    std::string error;
+    ASSERT_TRUE(platform::ReadRgbPng(shot.string(), width, height, shown, error)) << error;
+    const auto linuxPage = Picture(linux / "SCREEN.PNG", pageWidth, pageHeight);
+    ASSERT_EQ(linuxPage.size(), std::size_t(platform::ScreenWidth * platform::ScreenHeight));
+    platform::Page page;
+    std::copy(linuxPage.begin(), linuxPage.end(), page.Pixels.begin());
+    const std::vector<std::uint32_t> want = platform::sdl::ScreenPicture(page);
+    ASSERT_EQ(width, platform::sdl::PictureWidth);
+    ASSERT_EQ(height, platform::sdl::PictureHeight);
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size() && i < want.size(); ++i)
+        wrong += (shown[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0) << "pixels of the window's screen that differ from the Linux run's";
+
+    // The window's own picture is the page, enlarged: not a blank window.
+    const auto capture = testing_support::CaptureWindow(X, Win);
+    ASSERT_GT(capture.Width, 0);
+    std::vector<std::uint32_t> colours(capture.Pixels.begin(), capture.Pixels.end());
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_GE(colours.size(), 8u) << "the window shows almost nothing";
+
+    ASSERT_TRUE(testing_support::Xdotool("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << Output();
+    EXPECT_TRUE(SameBytes(Text(FileBytes(Folder / "SAMPLE.MAP")), expected));
+}
+
+TEST_F(WindowsWindow, CtrlPauseEndsTheRunWithoutSaving) {
+    const std::string before = Text(FileBytes(Folder / "SAMPLE.MAP"));
+    Start();
+    Send("N\nSAMPLE.MAP\n");
+    FocusEditor();
+    ASSERT_TRUE(testing_support::Xdotool("key --delay 40 shift+c 6 space ctrl+Pause"));
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 255) << Output();
+    EXPECT_TRUE(SameBytes(Text(FileBytes(Folder / "SAMPLE.MAP")), before));
+}
+
+}  // namespace
