@@ -466,14 +466,17 @@ bool IsFolderPath(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The folder part of a path as a message shows it: without its last
-// separator, "." for the current folder.
-std::string ShownFolder(const std::wstring& path) {
+// The folder part of a path without its last separator (a drive's root
+// keeps it), "." for the current folder: as a message shows it, and as the
+// system finds a file that stands where the folder should.
+std::wstring FolderPart(const std::wstring& path) {
     std::wstring folder = FolderOf(path);
     while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != L':')
         folder.pop_back();
-    return folder.empty() ? std::string(".") : Utf8FromWide(folder);
+    return folder.empty() ? std::wstring(L".") : folder;
 }
+
+std::string ShownFolder(const std::wstring& path) { return Utf8FromWide(FolderPart(path)); }
 
 // The failure of an open or read as a DOS number and its words.
 void Failed(FileRead& result, DWORD err) {
@@ -488,9 +491,7 @@ std::string FileErrorText(int number, const std::string& pathText) {
     switch (number) {
     case DosFileNotFound: return "it does not exist";
     case DosPathNotFound: {
-        const std::wstring folder = FolderOf(path);
-        const DWORD attributes =
-            folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
+        const DWORD attributes = GetFileAttributesW(FolderPart(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return ShownFolder(path) + " is a file, not a folder";
         return "the folder " + ShownFolder(path) + " does not exist";
@@ -606,8 +607,7 @@ int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
         why = FileErrorText(number, shown);
         return number;
     }
-    const std::wstring folder = FolderOf(target.Path);
-    if (!IsFolderPath(folder.empty() ? std::wstring(L".") : folder)) {
+    if (!IsFolderPath(FolderPart(target.Path))) {
         why = FileErrorText(DosPathNotFound, Utf8FromWide(target.Path));
         return DosPathNotFound;
     }
