@@ -56,9 +56,7 @@ std::string WriteRescueCopy(std::string& why) {
     const auto& name = flow::MapName;
     const std::string folder = platform::RescueFolder();
     if (folder.empty()) {
-        why =
-            "no rescue folder can be made (neither under $XDG_DATA_HOME, ~/.local/share nor "
-            "the temporary folder)";
+        why = "no rescue folder can be made (neither under " + platform::RescueFolderPlaces() + ")";
         return {};
     }
     std::string stem;

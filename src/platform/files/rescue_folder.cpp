@@ -73,6 +73,10 @@ std::string RescueFolder() {
     return PrivateFolder(temp) ? temp : std::string();
 }
 
+std::string RescueFolderPlaces() {
+    return "$XDG_DATA_HOME, ~/.local/share nor the temporary folder";
+}
+
 std::string ExistingRescueFolder() {
     const std::string data = DataRescueFolder();
     if (!data.empty() && IsFolder(data)) return data;

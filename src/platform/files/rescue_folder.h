@@ -15,6 +15,10 @@ namespace platform {
 // the folder's absolute path without a trailing '/', or "" when none can be had.
 std::string RescueFolder();
 
+// Where RescueFolder looks, in words, for the message when it finds no place:
+// "$XDG_DATA_HOME, ~/.local/share nor the temporary folder".
+std::string RescueFolderPlaces();
+
 // The same folder when it already exists, without making anything; "" when
 // none of the places holds one.
 std::string ExistingRescueFolder();

@@ -78,6 +78,8 @@ std::string RescueFolder() {
     return {};
 }
 
+std::string RescueFolderPlaces() { return "%LOCALAPPDATA% nor the temporary folder"; }
+
 std::string ExistingRescueFolder() {
     for (const std::wstring& base : {LocalBase(), TempBase()}) {
         if (base.empty()) continue;
