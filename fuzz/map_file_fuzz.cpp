@@ -54,12 +54,18 @@ void CheckOutsideUntouched(const map::MapGrid& grid, int width, int height) {
 // bytes above 32 that follow, of which the first 32 count. It is an optional
 // "+" or "-", then decimal digits up to 2147483647, or "$" and at most 8
 // significant hexadecimal digits; anything else is error 106. Skip line: up
-// to and including the first CR, and an LF right after it; byte 26 is never
-// consumed.
+// to and including the first CR, and an LF right after it; in data without
+// any CR before its end (its size or its first byte 26), up to and including
+// the first LF. Byte 26 is never consumed.
 struct PlainReader {
     const std::uint8_t* Data;
     std::size_t Size;
     std::size_t At = 0;
+    bool LfOnly = [this] {
+        for (std::size_t i = 0; i < Size && Data[i] != 26; ++i)
+            if (Data[i] == 13) return false;
+        return true;
+    }();
 
     bool AtEnd() const { return At >= Size || Data[At] == 26; }
 
@@ -104,9 +110,10 @@ struct PlainReader {
     }
 
     void SkipLine() {
+        const std::uint8_t lineEnd = LfOnly ? 10 : 13;
         while (!AtEnd()) {
-            if (Data[At++] == 13) {
-                if (!AtEnd() && Data[At] == 10) ++At;
+            if (Data[At++] == lineEnd) {
+                if (!LfOnly && !AtEnd() && Data[At] == 10) ++At;
                 return;
             }
         }

@@ -87,17 +87,21 @@ void CheckImage(const std::uint8_t* image, std::string_view file, int slot) {
     }
 }
 
-// The file names of the list, one per slot from -9 on, as the rules read them.
+// The file names of the list, one per slot from -9 on, as the rules read them:
+// lines end at CR (an LF after it belongs to it); in a list without any CR
+// before its end, at LF.
 std::vector<std::string> ListNames(std::string_view list) {
     std::vector<std::string> names;
     std::size_t at = 0;
     const auto atEnd = [&] { return at >= list.size() || list[at] == 26; };
+    const std::string_view data = list.substr(0, list.find('\x1a'));
+    const char lineEnd = data.find('\r') == std::string_view::npos ? '\n' : '\r';
     do {
         std::string name;
-        while (name.size() < TileNameLength && !atEnd() && list[at] != '\r') name += list[at++];
+        while (name.size() < TileNameLength && !atEnd() && list[at] != lineEnd) name += list[at++];
         while (!atEnd()) {
-            if (list[at++] == '\r') {
-                if (!atEnd() && list[at] == '\n') ++at;
+            if (list[at++] == lineEnd) {
+                if (lineEnd == '\r' && !atEnd() && list[at] == '\n') ++at;
                 break;
             }
         }

@@ -14,6 +14,7 @@
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
@@ -129,11 +130,13 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
 void RunEditor(std::string_view mapName, platform::NameLength length) {
     auto& st = State;
     StartEditor(mapName, length);
+    // A request to end from outside (a signal, the display lost) ends the loop
+    // too; the save that follows keeps the edits in a rescue copy.
     do {
         RefreshView();
         ShowStatus();
         HandleKey();
-    } while (st.LastKey != 'E');
+    } while (st.LastKey != 'E' && !platform::EndRequested());
     platform::CloseGraph();
 }
 
@@ -141,6 +144,7 @@ void HandleKey() {
     auto& st = State;
     using platform::InputKind;
     const platform::InputEvent input = platform::ReadInput();
+    if (input.Kind == InputKind::Key && input.Code < 0) return;  // the run is asked to end
     st.LastKey = input.Kind == InputKind::Key ? static_cast<char>(input.Code) : '\0';
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;

@@ -2,15 +2,18 @@
 #include "flow/ask_for_map.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "flow/rescue.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "map/text_reader.h"
 #include "platform/console/console.h"
 #include "platform/error_numbers.h"
+#include "platform/files/file_service.h"
 #include "platform/run_error.h"
 
 namespace flow {
@@ -41,20 +44,26 @@ std::int32_t ReadTypedInteger(platform::ErrorSite site) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
         map::TextReader reader{std::span<const std::uint8_t>(bytes, line.size())};
         std::int32_t value = 0;
-        if (!map::ReadInteger(reader, value))
-            platform::RunError(platform::InvalidNumericFormat, site);
+        if (!map::ReadInteger(reader, value)) {
+            const std::string token = line.substr(
+                reader.TokenStart,
+                std::min<std::size_t>(reader.Position - reader.TokenStart, map::TokenMax));
+            platform::RunError(platform::InvalidNumericFormat, site,
+                               "the size typed, \"" + token + "\", is not a number");
+        }
         return value;
     }
 }
 
-// A map size typed after `prompt`, kept as its low 16 bits. The map holds at
-// most 100 columns and rows, so a larger size is refused and asked again;
-// 0 and negative sizes give an empty map.
+// A map size typed after `prompt`. The map holds at most 100 columns and
+// rows: a larger size, checked as typed (65636 is no 100), is refused and
+// asked again; 0 and negative sizes give an empty map.
 std::int16_t AskMapSize(std::string_view prompt, platform::ErrorSite site) {
     for (;;) {
         platform::Write(prompt);
-        const auto size = static_cast<std::int16_t>(ReadTypedInteger(site));
-        if (size <= map::MaxMapSize) return size;
+        const std::int32_t size = ReadTypedInteger(site);
+        if (size < 0) return static_cast<std::int16_t>(std::max<std::int32_t>(size, INT16_MIN));
+        if (size <= map::MaxMapSize) return static_cast<std::int16_t>(size);
         platform::WriteLine("THE SIZE MUST BE 100 OR LESS");
     }
 }
@@ -71,6 +80,19 @@ std::string AskMapName(bool lineEndAfterPrompt) {
         std::string name = platform::ReadLine();
         if (name.size() > MapNameMax) name.resize(MapNameMax);
         if (name.find_first_not_of(' ') != std::string::npos) return name;
+    }
+}
+
+// A new map's name, asked until the map could be saved under it: its folder
+// exists, it is not a folder, and the file can be made there. Otherwise the
+// reason is shown and the name asked again, so that the edits of the run are
+// not met at the end by a save that cannot be done.
+std::string AskNewMapName() {
+    for (;;) {
+        std::string name = AskMapName(false);
+        std::string why;
+        if (platform::CheckCanSave(name, why) == 0) return name;
+        platform::WriteLine("CANNOT SAVE THE MAP THERE: " + why);
     }
 }
 
@@ -95,18 +117,26 @@ void AskForMap() {
     if (key == 'N') {
         name = AskMapName(true);
         map::ReadMapFile(name);
+        TellOfNewerRescueCopies(name);
+        NoteMapAtStart();
         return;
     }
-    name = AskMapName(false);
+    name = AskNewMapName();
     AskSizesAndClear();
+    NoteMapAtStart();
 }
 
 void OpenNamedMap(std::string_view name) {
     flow::MapName = name;
     flow::MapNameLength = platform::NameLength::Whole;
-    if (map::ReadMapFileIfPresent(flow::MapName, flow::MapNameLength)) return;
+    if (map::ReadMapFileIfPresent(flow::MapName, flow::MapNameLength)) {
+        TellOfNewerRescueCopies(flow::MapName, flow::MapNameLength);
+        NoteMapAtStart();
+        return;
+    }
     platform::WriteLine("NEW MAP " + flow::MapName);
     AskSizesAndClear();
+    NoteMapAtStart();
 }
 
 }  // namespace flow

@@ -1,15 +1,55 @@
 // The end of a run: the map written under its name, then the wait for Enter.
+// A run that cannot save (the save fails, the program is asked to end, the
+// display is lost) keeps its edits in a rescue copy first.
 #include "flow/save_map.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
 #include "flow/ask_for_map.h"
+#include "flow/rescue.h"
 #include "map/map_file.h"
 #include "platform/console/console.h"
+#include "platform/console/end_request.h"
+#include "platform/files/current_folder.h"
+#include "platform/files/file_service.h"
+#include "platform/run_error.h"
 
 namespace flow {
 
 void SaveMap() {
     const auto& name = flow::MapName;
-    map::WriteMapFile(name, flow::MapNameLength);
+    const auto length = flow::MapNameLength;
+    const auto& st = editor::State;
+    // Editing ended by a signal or a lost display rather than by "E".
+    if (st.LastKey != 'E' && platform::EndRequested()) {
+        platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
+        platform::EndAsRequested();
+    }
+    // Whether the save replaces a file, which it then keeps as the backup.
+    std::vector<std::uint8_t> none;
+    const bool replacing = platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
+    if (const int number = map::SaveMapFile(name, length); number != 0) {
+        const std::string kept = RescueUnsavedMap();
+        platform::Tell(kept);
+        map::WriteMapFileFailed(number, name, length);
+    }
+    // Saved: a request to end that came meanwhile ends the run now.
+    if (platform::EndRequested()) platform::EndAsRequested();
+    // On a terminal the wait is told, on standard error: standard output
+    // stays as it always was.
+    if (platform::InputIsTerminal()) {
+        const std::string path = platform::ResolveFileName(name, length);
+        std::string said = "the map is saved as " + platform::ShownPath(path);
+        const std::string backup = platform::BackupName(path);
+        if (replacing &&
+            platform::ReadFileStart(backup, 0, none, nullptr, platform::NameLength::Whole).Error ==
+                0)
+            said += "; its previous version is kept as " + platform::ShownPath(backup);
+        platform::Tell(said + "; press Enter to end");
+    }
     platform::WaitForEnter();
 }
 

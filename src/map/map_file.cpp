@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/text_reader.h"
+#include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
 #include "platform/run_error.h"
 
@@ -80,6 +81,17 @@ bool ReadLayer(TextReader& reader, Layer& layer, int width, int height) {
     return true;
 }
 
+// A bad token: where it stands and what it says, for the message.
+ParseResult& BadToken(ParseResult& result, const TextReader& reader) {
+    result.ErrorNumber = platform::InvalidNumericFormat;
+    LineAndColumn(reader, reader.TokenStart, result.ErrorLine, result.ErrorColumn);
+    const std::size_t length = std::min<std::size_t>(reader.Position - reader.TokenStart, TokenMax);
+    result.Token.assign(reinterpret_cast<const char*>(reader.Data.data() + reader.TokenStart),
+                        length);
+    result.End = reader.Position;
+    return result;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid) {
@@ -108,24 +120,19 @@ std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid) {
 
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     ParseResult result;
-    TextReader reader{bytes};
+    TextReader reader = ReaderFor(bytes);
 
     // The sizes keep their low 16 bits. A size above the storage is refused
     // before it reaches the grid, so the grid never describes cells it lacks.
     std::int32_t value = 0;
-    if (!ReadInteger(reader, value)) {
-        result.ErrorNumber = platform::InvalidNumericFormat;
-        return result;
-    }
+    if (!ReadInteger(reader, value)) return BadToken(result, reader);
     result.Width = static_cast<std::int16_t>(value);
     if (result.Width <= MaxMapSize) grid.MapWidth = result.Width;
-    if (!ReadInteger(reader, value)) {
-        result.ErrorNumber = platform::InvalidNumericFormat;
-        return result;
-    }
+    if (!ReadInteger(reader, value)) return BadToken(result, reader);
     result.Height = static_cast<std::int16_t>(value);
     if (result.Width > MaxMapSize || result.Height > MaxMapSize) {
         result.TooLarge = true;
+        result.End = reader.Position;
         return result;
     }
     grid.MapHeight = result.Height;
@@ -135,18 +142,12 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
     // opens the next block; reading an integer skips line ends anyway.
     const int width = grid.MapWidth;
     const int height = grid.MapHeight;
-    if (!ReadLayer(reader, grid.TileLayer, width, height)) {
-        result.ErrorNumber = platform::InvalidNumericFormat;
-        return result;
-    }
+    if (!ReadLayer(reader, grid.TileLayer, width, height)) return BadToken(result, reader);
     SkipLine(reader);
-    if (!ReadLayer(reader, grid.RoomLayer, width, height)) {
-        result.ErrorNumber = platform::InvalidNumericFormat;
-        return result;
-    }
+    if (!ReadLayer(reader, grid.RoomLayer, width, height)) return BadToken(result, reader);
     SkipLine(reader);
-    if (!ReadLayer(reader, grid.TrapLayer, width, height))
-        result.ErrorNumber = platform::InvalidNumericFormat;
+    if (!ReadLayer(reader, grid.TrapLayer, width, height)) return BadToken(result, reader);
+    result.End = reader.Position;
     return result;
 }
 
@@ -157,6 +158,7 @@ namespace {
 struct LoadedMapFile {
     std::string Name;
     platform::FileStamp Stamp;
+    std::vector<std::uint8_t> Saved;  // the map as its last save wrote it
 };
 
 LoadedMapFile LoadedMap;
@@ -166,15 +168,38 @@ LoadedMapFile LoadedMap;
 bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
     auto& grid = Grid;
     auto& loaded = LoadedMap;
+    const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
-    const int number = platform::ReadWholeFile(name, bytes, stamp, length);
-    loaded = LoadedMapFile{std::string(name), stamp};
-    if (number == platform::DosFileNotFound && missingIsNoMap) return false;
-    if (number != 0) platform::RunError(number, ReadMapFileSite);
+    const platform::FileRead read =
+        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp, length);
+    loaded = LoadedMapFile{std::string(name), stamp, {}};
+    if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
+    if (read.Error != 0) {
+        platform::RunError(read.Error, ReadMapFileSite,
+                           "cannot read the map file " + quoted + " (" +
+                               platform::ShownPath(read.Path) + "): " + read.Why);
+    }
 
-    const ParseResult result = ParseMapFile(bytes, grid);
-    if (result.ErrorNumber != 0) platform::RunError(result.ErrorNumber, MapTokenSite);
+    // Read into a copy first: a file refused for its length leaves the map as it was.
+    MapGrid readGrid = grid;
+    const ParseResult result = ParseMapFile(bytes, readGrid);
+    // The reading needed bytes past the bound: this is no map file, and it is
+    // not cut to one (a save would then replace the whole file with the cut map).
+    if (read.More && result.End >= bytes.size()) {
+        platform::RunError(platform::DosAccessDenied, ReadMapFileSite,
+                           "the map file " + quoted + " (" + platform::ShownPath(read.Path) +
+                               ") is longer than any map file (more than " +
+                               std::to_string(MapFileReadMax) +
+                               " bytes without the end of its map); it is not read");
+    }
+    grid = readGrid;
+    if (result.ErrorNumber != 0) {
+        platform::RunError(result.ErrorNumber, MapTokenSite,
+                           std::string(name) + " line " + std::to_string(result.ErrorLine) +
+                               ", column " + std::to_string(result.ErrorColumn) + ": \"" +
+                               result.Token + "\" is not a number");
+    }
     if (result.TooLarge) {
         platform::Fatal("mapedit: the map file \"" + std::string(name) + "\" gives a size of " +
                             std::to_string(result.Width) + " x " + std::to_string(result.Height) +
@@ -202,13 +227,23 @@ int SaveMapFile(std::string_view name, platform::NameLength length) {
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
     const int number = platform::SaveWholeFile(name, bytes, stamp, length);
-    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp};
+    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp, bytes};
     return number;
 }
 
+const std::vector<std::uint8_t>& LastSavedMap() { return LoadedMap.Saved; }
+
+void WriteMapFileFailed(int number, std::string_view name, platform::NameLength length) {
+    const std::string path = platform::ResolveFileName(name, length);
+    platform::RunError(number, WriteMapFileSite,
+                       "cannot save the map as \"" + std::string(name) + "\" (" +
+                           platform::ShownPath(path) +
+                           "): " + platform::FileErrorText(number, path));
+}
+
 void WriteMapFile(std::string_view name, platform::NameLength length) {
-    const int number = SaveMapFile(name, length);
-    if (number != 0) platform::RunError(number, WriteMapFileSite);
+    if (const int number = SaveMapFile(name, length); number != 0)
+        WriteMapFileFailed(number, name, length);
 }
 
 }  // namespace map

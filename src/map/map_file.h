@@ -2,6 +2,7 @@
 // The map file: DOS text of the map's size and its three layers.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +14,21 @@ namespace map {
 // The file's bytes for a map, exactly as the writer lays them out.
 std::vector<std::uint8_t> FormatMapFile(const MapGrid& grid);
 
+// The longest map file that is read. A map of 100 x 100 in the writer's
+// layout is 150615 bytes; a longer file whose map still ends inside this
+// bound reads as usual, one that needs more is refused, never cut.
+constexpr std::size_t MapFileReadMax = 1024 * 1024;
+
 struct ParseResult {
     int ErrorNumber = 0;     // 0, or 106 for a token that is not an integer
     bool TooLarge = false;   // a size above 100 was read (nothing stored past the header)
     std::int16_t Width = 0;  // the size read, for the message
     std::int16_t Height = 0;
+    std::size_t End = 0;  // how far the reading went into the bytes
+    // For 106: where the bad token stands, and its first bytes.
+    int ErrorLine = 0;
+    int ErrorColumn = 0;
+    std::string Token;
 };
 
 // Fills `grid` from the file's bytes by the reading rules.
@@ -40,5 +51,13 @@ int SaveMapFile(std::string_view name, platform::NameLength length = platform::N
 
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
 void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+
+// The map's bytes as the last successful save of this run wrote them; empty
+// before any.
+const std::vector<std::uint8_t>& LastSavedMap();
+
+// The report of a map file that could not be written, and its words.
+[[noreturn]] void WriteMapFileFailed(int number, std::string_view name,
+                                     platform::NameLength length = platform::NameLength::Typed);
 
 }  // namespace map

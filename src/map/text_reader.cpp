@@ -1,6 +1,8 @@
 // The DOS text-file rules of the map file and the tile list: integers are
 // blank-separated tokens, lines end at CR (with an optional LF after it), and
-// byte 26 ends the data wherever it stands without ever being consumed.
+// byte 26 ends the data wherever it stands without ever being consumed. Data
+// without any CR (LF line ends, as many Linux tools leave a file) has its
+// lines end at LF instead.
 #include "map/text_reader.h"
 
 #include <algorithm>
@@ -66,6 +68,13 @@ bool ConvertInto(std::string_view token, std::int32_t& value) {
 
 }  // namespace
 
+TextReader ReaderFor(std::span<const std::uint8_t> data) {
+    TextReader reader{data};
+    const auto end = std::find(data.begin(), data.end(), EndOfFileByte);
+    reader.LineFeedEndsLine = std::find(data.begin(), end, CarriageReturn) == end;
+    return reader;
+}
+
 bool AtEnd(const TextReader& reader) {
     return reader.Position >= reader.Data.size() || Peek(reader) == EndOfFileByte;
 }
@@ -76,6 +85,7 @@ bool ReadInteger(TextReader& reader, std::int32_t& value) {
     // Byte 26 is itself a blank, so both loops stop at it without a test of their own.
     while (at < data.size() && data[at] <= Blank && data[at] != EndOfFileByte) ++at;
     const std::size_t start = at;
+    reader.TokenStart = start;
     while (at < data.size() && data[at] > Blank) ++at;
     reader.Position = at;
 
@@ -88,6 +98,25 @@ bool ReadInteger(TextReader& reader, std::int32_t& value) {
                        value);
 }
 
+void LineAndColumn(const TextReader& reader, std::size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    const std::size_t end = std::min(offset, reader.Data.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        const std::uint8_t byte = reader.Data[i];
+        const bool crLf = byte == CarriageReturn && i + 1 < end && reader.Data[i + 1] == LineFeed;
+        if (crLf) continue;  // the line ends at its LF
+        if (byte == CarriageReturn ||
+            (byte == LineFeed &&
+             (reader.LineFeedEndsLine || (i > 0 && reader.Data[i - 1] == CarriageReturn)))) {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
 void SkipLine(TextReader& reader) {
     while (!AtEnd(reader)) {
         const std::uint8_t byte = Peek(reader);
@@ -96,12 +125,14 @@ void SkipLine(TextReader& reader) {
             if (!AtEnd(reader) && Peek(reader) == LineFeed) ++reader.Position;
             return;
         }
+        if (byte == LineFeed && reader.LineFeedEndsLine) return;
     }
 }
 
 std::string ReadString(TextReader& reader, std::size_t maxLength) {
     std::string text;
-    while (text.size() < maxLength && !AtEnd(reader) && Peek(reader) != CarriageReturn) {
+    while (text.size() < maxLength && !AtEnd(reader) && Peek(reader) != CarriageReturn &&
+           !(reader.LineFeedEndsLine && Peek(reader) == LineFeed)) {
         text.push_back(static_cast<char>(Peek(reader)));
         ++reader.Position;
     }

@@ -15,7 +15,9 @@ void DisplayClose();
 
 // The keyboard of the graphics screen: one character, without echo, blocking.
 // An extended key arrives as 0 and then its BIOS scan code, as two reads.
-// Brings the shown page up to date before it waits.
+// Brings the shown page up to date before it waits. Returns -1 instead when
+// the run is asked to end while it waits (end_request.h: a signal, the display
+// lost); the caller then ends its loop.
 int ReadKey();
 
 // What the display gives besides the PC's keys. Each of these comes from a
@@ -47,7 +49,8 @@ struct InputEvent {
 };
 
 // The next key or window action, in the order they came, blocking; brings the
-// shown page up to date before it waits, as ReadKey does.
+// shown page up to date before it waits, as ReadKey does. When the run is
+// asked to end while it waits, a Key with Code -1, as ReadKey's -1.
 InputEvent ReadInput();
 
 // The window's title (UTF-8); a display without a title keeps it for its tests.

@@ -8,11 +8,16 @@
 // stdio, so every stream the program writes through is flushed by hand.
 #include "platform/run_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <string>
 
 #include "platform/console/console.h"
+#include "platform/error_numbers.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -30,15 +35,49 @@ void FlushAll() {
     std::_Exit(exitCode);
 }
 
-}  // namespace
-
-void RunError(int number, ErrorSite site) {
+void WriteReport(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
     // "Runtime error 002 at 0001:0003." and CR LF, as the DOS run-time library wrote it.
     std::printf("Runtime error %03d at %04X:%04X.\r\n", number, static_cast<unsigned>(site.Segment),
                 static_cast<unsigned>(site.Offset));
+    std::fflush(stdout);
+}
+
+constexpr ErrorSite MemorySite{5, 0x0201};  // any allocation of the program's own
+
+// Memory that cannot be had ends the run with the report of error 203, as the
+// DOS run-time library's heap did, instead of an uncaught exception. Nothing
+// is allocated on the way out: the text goes out through stdio's own buffers.
+void OutOfMemory() {
+    WriteReport(HeapOverflow, MemorySite);
+    std::fputs(ProgramName(), stderr);
+    std::fputs(": there is not enough memory to go on\n", stderr);
+    ExitNow(HeapOverflow);
+}
+
+// Set before main runs, for every program that links the run's ends.
+[[maybe_unused]] const std::new_handler PreviousNewHandler = std::set_new_handler(OutOfMemory);
+
+}  // namespace
+
+void RunError(int number, ErrorSite site) {
+    WriteReport(number, site);
     ExitNow(number);
+}
+
+void RunError(int number, ErrorSite site, std::string_view why) {
+    WriteReport(number, site);
+    Tell(why);
+    ExitNow(number);
+}
+
+void Tell(std::string_view message) {
+    std::fputs(ProgramName(), stderr);
+    std::fputs(": ", stderr);
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 void Break() {

@@ -22,6 +22,13 @@ struct ErrorSite {
 // ends the process with `number` as its exit code.
 [[noreturn]] void RunError(int number, ErrorSite site);
 
+// The same report, followed on standard error by one line that says in words
+// what happened and to which file: the program's name, ": " and `why`.
+[[noreturn]] void RunError(int number, ErrorSite site, std::string_view why);
+
+// One line on standard error: the program's name, ": " and `message`.
+void Tell(std::string_view message);
+
 // Shows "^C" and a line end on the console and ends with exit code 255.
 [[noreturn]] void Break();
 

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "map/text_reader.h"
+#include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
 #include "platform/run_error.h"
@@ -26,6 +27,11 @@ constexpr platform::ErrorSite ImageMemorySite{3, 3};  // memory for a captured i
 constexpr const char* TileListName = "GRAPHIC.GAM";
 constexpr std::size_t TileNameLength = 15;  // characters of a list line that name the file
 constexpr std::uint8_t MissingByte = 26;    // what a read past the end of a tile file gives
+// The most a tile file's rules read: its size, then at most 255 x 255 pixels.
+constexpr std::size_t TileFileReadMax = 2 + 255 * 255;
+// The most of the tile list that is read: 133 lines of file names need a few
+// kilobytes; a longer list is read no further than this.
+constexpr std::size_t TileListReadMax = 64 * 1024;
 
 // Colours of the built-in "no picture" cell.
 constexpr std::uint8_t NoPictureGround = 8;  // dark grey
@@ -89,23 +95,62 @@ const std::vector<std::uint8_t>& FrameCursorImage() {
     return image;
 }
 
+// malloc, not new: a failure here is told as the tile picture's own report,
+// not by the allocator's handler for the rest of the program's memory.
 std::uint8_t* AllocateImage(std::size_t size) {
-    auto* image = new (std::nothrow) std::uint8_t[size];
+    auto* image = static_cast<std::uint8_t*>(std::malloc(size));
     if (image == nullptr) {
-        platform::RunError(platform::HeapOverflow, ImageMemorySite);
+        platform::RunError(
+            platform::HeapOverflow, ImageMemorySite,
+            "there is not enough memory for a tile picture of " + std::to_string(size) + " bytes");
     }
     return image;
 }
+
+// The tile list's name as messages give it, with the folder it is looked for in.
+std::string TileListInWords() {
+    return std::string(TileListName) + ", the tile list, in " + platform::CurrentFolder();
+}
+
+// The name of a tile file as typed in the list: unprintable bytes as \xNN.
+std::string Printable(std::string_view name) {
+    std::string text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += Hex[byte >> 4];
+            text += Hex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Loads one picture; `line` is the tile list's line that names it, for messages.
+void LoadListedImage(std::string_view name, int slot, int line);
 
 }  // namespace
 
 void LoadTileLibrary() {
     std::vector<std::uint8_t> list;
-    if (const int error = platform::ReadWholeFile(TileListName, list); error != 0) {
-        platform::RunError(error, TileListSite);
+    const platform::FileRead read = platform::ReadFileStart(TileListName, TileListReadMax, list);
+    if (read.Error == platform::DosFileNotFound) {
+        platform::RunError(read.Error, TileListSite,
+                           std::string(TileListName) +
+                               ", the tile list, is not in the current folder " +
+                               platform::CurrentFolder() +
+                               "; start mapedit in the folder that holds the game's tiles");
     }
-    map::TextReader reader{list};
+    if (read.Error != 0) {
+        platform::RunError(read.Error, TileListSite,
+                           "cannot read " + TileListInWords() + ": " + read.Why);
+    }
+    map::TextReader reader = map::ReaderFor(list);
     int slot = FirstTile;
+    int line = 1;
     // The end test follows each line, so even an empty list gives one (empty) line.
     // An empty line names no file: its slot keeps no image and the next line
     // still goes to the next slot. The table ends at slot 123; later lines are
@@ -113,21 +158,40 @@ void LoadTileLibrary() {
     do {
         const std::string name = map::ReadString(reader, TileNameLength);
         map::SkipLine(reader);
+        // A line that runs past the part of the list read: this is no tile list.
+        if (read.More && reader.Position >= list.size()) {
+            platform::RunError(platform::DosAccessDenied, TileListSite,
+                               TileListInWords() + " is longer than any tile list (line " +
+                                   std::to_string(line) + " goes on past " +
+                                   std::to_string(TileListReadMax) + " bytes); it is not read");
+        }
         if (!name.empty()) {
-            LoadTileImage(name, slot);
+            LoadListedImage(name, slot, line);
             Table.Names[slot - FirstTile] = name;
         }
         ++slot;
+        ++line;
     } while (!map::AtEnd(reader) && slot <= LastTile);
 }
 
-void LoadTileImage(std::string_view name, int slot) {
+void LoadTileImage(std::string_view name, int slot) { LoadListedImage(name, slot, 0); }
+
+namespace {
+
+void LoadListedImage(std::string_view name, int slot, int line) {
     auto& table = Table;
     assert(slot >= FirstTile && slot <= LastTile && "a tile slot runs from -9 to 123");
 
     std::vector<std::uint8_t> bytes;
-    if (const int error = platform::ReadWholeFile(name, bytes); error != 0) {
-        platform::RunError(error, TileFileSite);
+    const platform::FileRead read = platform::ReadFileStart(name, TileFileReadMax, bytes);
+    if (read.Error != 0) {
+        const std::string which = line > 0 ? "line " + std::to_string(line) + " of " +
+                                                 TileListInWords() + " names the tile file"
+                                           : "the tile file";
+        platform::RunError(read.Error, TileFileSite,
+                           which + " \"" + Printable(name) + "\" (" +
+                               platform::ShownPath(read.Path) +
+                               "), which cannot be read: " + read.Why);
     }
     std::size_t next = 0;
     const auto readByte = [&bytes, &next]() -> std::uint8_t {
@@ -154,10 +218,12 @@ void LoadTileImage(std::string_view name, int slot) {
     table.Slots[slot - FirstTile] = image;
 }
 
+}  // namespace
+
 void ReleaseTileLibrary() {
     auto& table = Table;
     for (const std::uint8_t*& image : table.Slots) {
-        delete[] image;
+        std::free(const_cast<std::uint8_t*>(image));
         image = nullptr;
     }
     for (std::string& name : table.Names) name.clear();

@@ -279,7 +279,11 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
         } else {
             EXPECT_EQ(run.Output, c.Output);
         }
-        if (c.ErrorStart.empty()) {
+        if (c.ErrorStart.empty() && c.Output.rfind("Runtime error", 0) == 0) {
+            // A report is followed by one line in words naming the file.
+            EXPECT_NE(run.Errors.find(c.Args.back()), std::string::npos) << run.Errors;
+            EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+        } else if (c.ErrorStart.empty()) {
             EXPECT_EQ(run.Errors, "");
         } else {
             // One line: the reason and where to read more.
@@ -385,14 +389,30 @@ TEST_F(Dialogue, TypedSizesFollowTheReadIntegerRule) {
 }
 
 TEST_F(Dialogue, ASizeAbove100IsAskedAgain) {
-    const Transcript run = RunProgram("n\nBIG.MAP\n101\n3\n32767\n$7FFF0002\nE\n");
-    EXPECT_EQ(run.Output,
-              "MAKE NEW MAP Y/N\nENTER MAP NAME:"
-              "ENTER SIZE OF MAP X:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP X:"
-              "ENTER SIZE OF MAP Y:THE SIZE MUST BE 100 OR LESS\nENTER SIZE OF MAP Y:");
+    // Checked as typed: 65636 and $7FFF0002 are no 100 and no 2 by their low 16 bits.
+    const Transcript run = RunProgram("n\nBIG.MAP\n101\n65636\n3\n32767\n$7FFF0002\n2\nE\n");
+    const std::string again = "THE SIZE MUST BE 100 OR LESS\n";
+    EXPECT_EQ(run.Output, "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:" + again +
+                              "ENTER SIZE OF MAP X:" + again +
+                              "ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:" + again +
+                              "ENTER SIZE OF MAP Y:" + again + "ENTER SIZE OF MAP Y:");
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
-    // A size keeps its low 16 bits, as every integer the program reads.
     EXPECT_EQ(ReadFile("BIG.MAP"), Empty3x2);
+}
+
+TEST_F(Dialogue, PipedInputKeepsByte26AsAKey) {
+    // No terminal, no job control: Ctrl+Z's byte answers "Y/N" as any key but "N".
+    const Transcript run = RunProgram("\x1a\nZ.MAP\n3\n2\nE\n");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("Z.MAP"), Empty3x2);
+}
+
+TEST_F(Dialogue, SizesFrom0To100AreTakenAsTyped) {
+    const Transcript run = RunProgram("n\nEDGE.MAP\n100\n0\nE\n");
+    EXPECT_EQ(run.Output, Prompts);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(ReadFile("EDGE.MAP"), "100 0\r\n\r\n\r\n");
 }
 
 TEST_F(Dialogue, AnEmptyNameIsAskedAgain) {
@@ -474,6 +494,26 @@ bool HasEnded(pid_t pid) {
            info.si_pid == pid;
 }
 
+// A new map's folder that does not exist is found at the dialogue, and the
+// name asked again, before any editing; a save that still fails ends before
+// any wait (flow_no_loss_test: a folder removed, made read-only, a full disk).
+TEST_F(Dialogue, ANewMapInAMissingFolderIsAskedAgainBeforeAnyEditing) {
+    bool savedAndWaiting = false;
+    const Transcript run =
+        RunProgram("n\nGONE/NEW.MAP\nNEW.MAP\n3\n2\nE", {}, Program, [&](pid_t pid) {
+            // The map is saved under the name asked again, and the run waits for Enter.
+            savedAndWaiting =
+                Within10Seconds([&] { return ReadFile("NEW.MAP") == Empty3x2; }) && !HasEnded(pid);
+        });
+    EXPECT_TRUE(savedAndWaiting);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(run.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:CANNOT SAVE THE MAP THERE: the folder GONE does "
+              "not exist\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:");
+    EXPECT_EQ(ReadFile("NEW.MAP"), Empty3x2);
+    EXPECT_FALSE(Exists("GONE"));
+}
+
 // The map is written before the wait for Enter: the break key pressed at the
 // wait ends the run with 255, and the saved map stays.
 TEST_F(Dialogue, ABreakAtTheFinalWaitKeepsTheSavedMap) {
@@ -491,17 +531,6 @@ TEST_F(Dialogue, ABreakAtTheFinalWaitKeepsTheSavedMap) {
 
 // A save that fails ends the run with its report at once: the program does
 // not wait for Enter first.
-TEST_F(Dialogue, AFailedSaveEndsWithItsReportBeforeAnyWait) {
-    bool endedWithoutEnter = false;
-    const Transcript run = RunProgram("n\nGONE/NEW.MAP\n3\n2\nE", {}, Program, [&](pid_t pid) {
-        endedWithoutEnter = Within10Seconds([&] { return HasEnded(pid); });
-    });
-    EXPECT_TRUE(endedWithoutEnter) << "the program waited for Enter after a failed save";
-    EXPECT_EQ(run.ExitCode, 3);
-    EXPECT_EQ(run.Output, Prompts + "Runtime error 003 at 0001:0003.\r\n");
-    EXPECT_TRUE(NothingSaved());
-}
-
 // In a sticky folder that everyone may write, a link that another user
 // planted there is followed neither by a load nor by a save: the run ends
 // with error 5 and says which link, and the file it points at is untouched.
@@ -523,11 +552,17 @@ TEST_F(Dialogue, PlantedLinkInASharedFolderIsRefusedForLoadAndSave) {
     MAPEDIT_NEED(given, "cannot give files to other users here (needs root)");
     RunAs = "1235";
 
-    const Transcript save = RunProgram("n\nshared/NEW.MAP\n3\n2\nE\n");
+    // A new map's name is checked at the dialogue: the planted link is refused
+    // there and the name asked again, before any editing.
+    const Transcript save = RunProgram("n\nshared/NEW.MAP\nshared/OTHER.MAP\n3\n2\nE\n");
     ASSERT_NE(save.ExitCode, 122) << "setpriv failed: " << save.Errors;
-    EXPECT_EQ(save.ExitCode, 5);
-    EXPECT_EQ(save.Output, Prompts + "Runtime error 005 at 0001:0003.\r\n");
+    EXPECT_EQ(save.ExitCode, 0) << save.Errors;
+    EXPECT_EQ(save.Output,
+              "MAKE NEW MAP Y/N\nENTER MAP NAME:CANNOT SAVE THE MAP THERE: shared/NEW.MAP is a "
+              "symbolic link planted in a shared folder\nENTER MAP NAME:ENTER SIZE OF MAP X:"
+              "ENTER SIZE OF MAP Y:");
     EXPECT_NE(save.Errors.find("shared/NEW.MAP"), std::string::npos) << save.Errors;
+    EXPECT_EQ(ReadFile("shared/OTHER.MAP"), Empty3x2);
 
     const Transcript load = RunProgram("N\nshared/NEW.MAP\n");
     EXPECT_EQ(load.ExitCode, 5);

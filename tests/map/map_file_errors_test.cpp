@@ -60,15 +60,25 @@ TEST(ReadMapFile, FailuresEndWithTheirReport) {
         std::string path;
         int exitCode;
         std::string report;
+        std::string words;  // the line on standard error after the program's name
     };
+    const std::string f = folder.Path.string();
     const std::vector<Case> cases = {
-        {"missing file", folder / "none.map", 2, "Runtime error 002 at 0001:0001.\r\n"},
-        {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0001.\r\n"},
+        {"missing file", folder / "none.map", 2, "Runtime error 002 at 0001:0001.\r\n",
+         "cannot read the map file \"" + f + "/none.map\" (" + f + "/none.map): it does not exist"},
+        {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0001.\r\n",
+         "cannot read the map file \"" + f + "/none/x.map\" (" + f + "/none/x.map): the folder " +
+             f + "/none does not exist"},
         {"a file used as a folder", folder / "file.map/x.map", 3,
-         "Runtime error 003 at 0001:0001.\r\n"},
-        {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0001.\r\n"},
+         "Runtime error 003 at 0001:0001.\r\n",
+         "cannot read the map file \"" + f + "/file.map/x.map\" (" + f + "/file.map/x.map): " + f +
+             "/file.map is a file, not a folder"},
+        {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0001.\r\n",
+         "cannot read the map file \"" + f + "/folder.map\" (" + f +
+             "/folder.map): it is a folder, not a file"},
         {"a token that is not an integer", folder / "bad.map", 106,
-         "Runtime error 106 at 0001:0002.\r\n"},
+         "Runtime error 106 at 0001:0002.\r\n",
+         f + "/bad.map line 3, column 15: \"x\" is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +86,7 @@ TEST(ReadMapFile, FailuresEndWithTheirReport) {
         EXPECT_TRUE(child.Exited);
         EXPECT_EQ(child.ExitCode, c.exitCode);
         EXPECT_EQ(child.Out, c.report);
-        EXPECT_EQ(child.Err, "");
+        EXPECT_EQ(child.Err, "map_linux_test: " + c.words + "\n");
     }
 }
 

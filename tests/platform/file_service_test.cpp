@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -353,6 +354,85 @@ TEST(WriteWholeFile, FileSizeLimitIsDiskFull) {
     EXPECT_EQ(child.ExitCode, 101);
     EXPECT_EQ(FileBytes(path), Bytes("old"));
     EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"old.map"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadFileStart, ReadsNoFurtherThanAskedAndSaysWhetherMoreIsLeft) {
+    TempFolder folder;
+    PutFile(folder / "ten", "0123456789");
+    struct Case {
+        std::size_t max;
+        std::string bytes;
+        bool more;
+    };
+    for (const Case& c : {Case{4, "0123", true}, Case{10, "0123456789", false},
+                          Case{11, "0123456789", false}, Case{0, "", true}}) {
+        SCOPED_TRACE(c.max);
+        std::vector<std::uint8_t> bytes;
+        const platform::FileRead read = platform::ReadFileStart(folder / "ten", c.max, bytes);
+        EXPECT_EQ(read.Error, 0);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+        EXPECT_EQ(read.More, c.more);
+    }
+}
+
+// What is not a regular file is refused at once, without a wait for a
+// writer or a read of what a device gives.
+TEST(ReadFileStart, RefusesWhatIsNoRegularFileWithItsKindInWords) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_directory(folder.Path / "dir");
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {folder / "pipe", "it is a named pipe (FIFO), not a file"},
+        {folder / "dir", "it is a folder, not a file"},
+        {folder / "none", "it does not exist"},
+        {folder / "none/x", "the folder " + (folder / "none") + " does not exist"},
+    };
+    if (::mknod((folder / "zeros").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+        cases.push_back({folder / "zeros", "it is a device, not a file"});
+    } else if (std::getenv("CI") != nullptr) {
+        ADD_FAILURE() << "cannot make a device node for the test";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::uint8_t> bytes;
+        const platform::FileRead read = platform::ReadFileStart(c.path, 1 << 20, bytes);
+        EXPECT_NE(read.Error, 0);
+        EXPECT_EQ(read.Why, c.why);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+TEST(CheckCanSave, NamesThatCannotBeSavedGiveTheirReason) {
+    TempFolder folder;
+    fs::create_directory(folder.Path / "maps");
+    PutFile(folder / "file", "x");
+    struct Case {
+        std::string name;
+        int number;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {folder / "maps/new.map", 0, ""},
+        {folder / "file", 0, ""},
+        {folder / "none/new.map", 3, "the folder " + (folder / "none") + " does not exist"},
+        {folder / "file/new.map", 3, folder / "file" + " is a file, not a folder"},
+        {folder / "maps", 5, folder / "maps" + " is a folder"},
+        {folder / "maps/", 5, folder / "maps/" + " is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(platform::CheckCanSave(c.name, why), c.number);
+        EXPECT_EQ(why, c.why);
+    }
 }
 
 }  // namespace

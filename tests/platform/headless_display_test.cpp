@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,11 @@
 #include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/picture/png_file.h"
+#include "support/child_run.h"
 
 namespace fs = std::filesystem;
+using testing_support::ChildResult;
+using testing_support::RunInChild;
 
 namespace {
 
@@ -49,12 +53,6 @@ void StandardInputFrom(const std::string& bytes) {
     std::fprintf(stderr, "keys: %s\n", seen.c_str());
     platform::ReadKey();
     std::fprintf(stderr, "read past the end of input\n");
-    std::_Exit(0);
-}
-
-[[noreturn]] void ReadOneQueuedKey() {
-    platform::headless::QueueKeys("k");
-    platform::ReadKey();
     std::_Exit(0);
 }
 
@@ -114,11 +112,24 @@ TEST(HeadlessDisplay, ScreenshotOfTheVisualPageAtEveryKeyWait) {
     CloseGraph();
 }
 
-TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenEndsTheRun) {
+TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     TempFolder dir;
     const auto shot = dir.Path / "missing" / "screen.png";
     ASSERT_EQ(setenv("MAPEDIT_SCREENSHOT", shot.c_str(), 1), 0);
-    EXPECT_EXIT(ReadOneQueuedKey(), ::testing::ExitedWithCode(1),
-                "mapedit: cannot write .*missing/screen.png: path not found");
+    const ChildResult child = RunInChild([] {
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        platform::headless::QueueKeys("abc");
+        const bool keys =
+            platform::ReadKey() == 'a' && platform::ReadKey() == 'b' && platform::ReadKey() == 'c';
+        std::_Exit(keys ? 0 : 1);
+    });
     unsetenv("MAPEDIT_SCREENSHOT");
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Out, "");
+    EXPECT_NE(child.Err.find("the screen picture was not written (cannot write "),
+              std::string::npos)
+        << child.Err;
+    EXPECT_NE(child.Err.find("missing/screen.png: path not found"), std::string::npos) << child.Err;
+    // Told once for the three key waits.
+    EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
 }

@@ -3,6 +3,7 @@
 #include "platform/run_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,5 +91,39 @@ TEST(Terminate, FlushesAndExitsWithTheCode) {
         EXPECT_EQ(child.Out, "saved");
     }
 }
+
+// The address-space limit below cannot work beside the sanitizers' shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUN_ERROR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUN_ERROR_TEST_ASAN 1
+#endif
+#endif
+#ifndef RUN_ERROR_TEST_ASAN
+// Memory that cannot be had ends the run with the report of error 203, never
+// an uncaught exception.
+TEST(RunError, MemoryThatCannotBeHadIsError203) {
+    const ChildResult child = RunInChild([] {
+        // Room for what runs now and a little more, not for 256 MiB.
+        rlimit limit{};
+        if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(testing_support::SetupFailed);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages == 0) std::_Exit(testing_support::SetupFailed);
+        limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 64 * 1024 * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(testing_support::SetupFailed);
+        std::vector<char> big(256 * 1024 * 1024, 'x');
+        std::_Exit(big[12345] == 'x' ? 0 : 1);
+    });
+    ASSERT_NE(child.ExitCode, testing_support::SetupFailed);
+    EXPECT_EQ(child.ExitCode, 203);
+    EXPECT_EQ(child.Out, "Runtime error 203 at 0005:0201.\r\n");
+    EXPECT_EQ(child.Err, "platform_files_linux_test: there is not enough memory to go on\n");
+}
+#endif
 
 }  // namespace

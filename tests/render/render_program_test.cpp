@@ -180,7 +180,13 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
         const std::string& said = c.onStandardError ? run.Err : run.Out;
         EXPECT_TRUE(StartsWith(said, c.message)) << said;
         EXPECT_EQ(LineCount(said), 1) << said;
-        EXPECT_EQ(c.onStandardError ? run.Out : run.Err, "");
+        if (c.onStandardError) {
+            EXPECT_EQ(run.Out, "");
+        } else {
+            // A report is followed by one line in words on standard error.
+            EXPECT_TRUE(StartsWith(run.Err, "mapedit-render: ")) << run.Err;
+            EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+        }
         EXPECT_EQ(FolderListing(folder.Path), before);
         EXPECT_TRUE(std::filesystem::is_empty(folder.Path / "taken.png"));
     }

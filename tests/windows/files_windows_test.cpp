@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,83 @@ TEST(WindowsFiles, ReadFailuresGiveDosNumbers) {
     EXPECT_EQ(platform::ReadWholeFile(temp / "NOFOLDER\\X.MAP", bytes), 3);
     EXPECT_EQ(platform::ReadWholeFile(temp.Path.string(), bytes), 5);  // a folder
     EXPECT_EQ(platform::ReadWholeFile("", bytes), 2);
+}
+
+// Only a file on disk is read: a device, a folder and a missing folder are
+// refused at once with their number and their cause in words.
+TEST(WindowsFiles, BoundedReadsRefuseWhatIsNoFileAndSayWhy) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.Path / "SUB");
+    PutFile(temp / "FILE", "x");
+    struct Case {
+        std::string Name;
+        int Error;
+        std::string Why;
+    };
+    const std::vector<Case> cases = {
+        {"NUL", 5, "it is a device, not a file"},
+        {temp / "SUB", 5, "it is a folder, not a file"},
+        {temp / "NONE.MAP", 2, "it does not exist"},
+        {temp / "NOFOLDER\\X.MAP", 3, "the folder " + (temp / "NOFOLDER") + " does not exist"},
+        {temp / "FILE\\X.MAP", 3, (temp / "FILE") + " is a file, not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> bytes;
+        const platform::FileRead read =
+            platform::ReadFileStart(c.Name, 1000, bytes, nullptr, platform::NameLength::Whole);
+        EXPECT_EQ(read.Error, c.Error);
+        EXPECT_EQ(read.Why, c.Why);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+TEST(WindowsFiles, ABoundedReadStopsAtItsLimitAndTellsThatTheFileGoesOn) {
+    TempFolder temp;
+    const std::string path = temp / "LONG.MAP";
+    PutFile(path, std::string(100000, 'a'));
+    std::vector<std::uint8_t> bytes;
+    platform::FileStamp stamp;
+    platform::FileRead read = platform::ReadFileStart(path, 70000, bytes, &stamp);
+    EXPECT_EQ(read.Error, 0);
+    EXPECT_TRUE(read.More);
+    EXPECT_EQ(bytes.size(), 70000u);
+    EXPECT_TRUE(stamp.Known);
+    read = platform::ReadFileStart(path, 100000, bytes);
+    EXPECT_EQ(read.Error, 0);
+    EXPECT_FALSE(read.More);
+    EXPECT_EQ(bytes.size(), 100000u);
+}
+
+// A new map's name is checked before any editing: the save it would meet,
+// with the reason; a name that can be saved leaves nothing behind.
+TEST(WindowsFiles, TheSaveCheckGivesTheNumberAndTheReason) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.Path / "SUB");
+    const std::string locked = temp / "LOCKED.MAP";
+    PutFile(locked, "keep me");
+    ASSERT_TRUE(SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+    PutFile(temp / "OLD.MAP", "old");
+    struct Case {
+        std::string Name;
+        int Error;
+        std::string Why;
+    };
+    const std::vector<Case> cases = {
+        {temp / "NEW.MAP", 0, ""},
+        {temp / "OLD.MAP", 0, ""},
+        {temp / "SUB", 5, (temp / "SUB") + " is a folder"},
+        {temp / "NOFOLDER\\X.MAP", 3, "the folder " + (temp / "NOFOLDER") + " does not exist"},
+        {locked, 5, locked + " is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string why;
+        EXPECT_EQ(platform::CheckCanSave(c.Name, why, platform::NameLength::Whole), c.Error);
+        EXPECT_EQ(why, c.Why);
+    }
+    SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LOCKED.MAP", "OLD.MAP", "SUB"}));
 }
 
 TEST(WindowsFiles, NamesIgnoreCaseTakeEitherSeparatorAndDropTrailingBlanks) {
@@ -229,6 +308,35 @@ TEST(WindowsRescueFolder, LivesInLocalAppDataAndIsMadeWithItsParents) {
     const std::string folder = platform::RescueFolder();
     EXPECT_EQ(folder, temp / "mapedit\\rescue");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// The copies of a map's name written after the map was: only those, by name.
+TEST(WindowsRescueFolder, FindsTheCopiesNewerThanTheMap) {
+    TempFolder temp;
+    EnvironmentGuard local(L"LOCALAPPDATA", Wide(temp.Path.string()));
+    const std::string folder = platform::RescueFolder();
+    ASSERT_EQ(folder, temp / "mapedit\\rescue");
+    const std::string map = temp / "LEVEL1.MAP";
+    PutFile(map, "map");
+    const std::string older = platform::RescueFilePath(folder, "LEVEL1-20200101-000000.MAP");
+    const std::string newer = platform::RescueFilePath(folder, "LEVEL1-20300101-000000.MAP");
+    const std::string other = platform::RescueFilePath(folder, "OTHER-20300101-000000.MAP");
+    for (const std::string& copy : {older, newer, other}) PutFile(copy, "copy");
+    namespace fs = std::filesystem;
+    const auto now = fs::last_write_time(map);
+    fs::last_write_time(older, now - std::chrono::hours(1));
+    fs::last_write_time(newer, now + std::chrono::hours(1));
+    fs::last_write_time(other, now + std::chrono::hours(1));
+    EXPECT_EQ(platform::RescueCopiesNewerThan(map, "LEVEL1-"), std::vector<std::string>{newer});
+    EXPECT_EQ(newer, folder + "\\LEVEL1-20300101-000000.MAP");
+}
+
+TEST(WindowsRescueFolder, TheTimeStampIsTheLocalTimeInDigits) {
+    const std::string stamp = platform::LocalTimeStamp();
+    ASSERT_EQ(stamp.size(), 15u) << stamp;
+    EXPECT_EQ(stamp[8], '-') << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789-"), std::string::npos) << stamp;
+    EXPECT_NE(stamp.substr(0, 2), "00") << stamp;
 }
 
 TEST(WindowsRescueFolder, FallsBackToTheTempFolderWithoutLocalAppData) {

@@ -127,13 +127,16 @@ std::string SessionInput(const char* name) {
 
 // Whole runs on the sample data: the editor sessions of the Linux tests (the
 // saved map is checked against their expected file too), a dialogue typed
-// with CR LF line ends, and the three ways a dialogue fails.
+// with CR LF line ends, a new map's name asked again, and the three ways a
+// dialogue fails.
 std::vector<Dialogue> Dialogues() {
     return {
         {"new_map", SessionInput("new-map.input"), "NEW.MAP"},
         {"sample_edit", SessionInput("sample-edit.input"), "SAMPLE.MAP"},
         {"sample_keys", SessionInput("sample-keys.input"), "SAMPLE.MAP"},
         {"crlf_lines", "y\r\nsmall.map\r\n3\r\n2\r\n= 6R E\r\n", "small.map"},
+        // A new map's name whose folder is missing is asked again.
+        {"new_map_missing_folder", "y\nNOWHERE\\NEW.MAP\nnew.map\n3\n2\n= 6R E\n", "new.map"},
         {"missing_map", "N\nNOSUCH.MAP\n", ""},
         {"missing_folder", "N\nNOWHERE\\NOSUCH.MAP\n", ""},
         {"size_no_number", "Y\nX.MAP\n3x\n", ""},

@@ -10,10 +10,16 @@
 // the start of the console's next read, which has to wait for input anyway:
 // an LF after a CR that ended a line, and a line end (LF, CR or CR LF) after
 // a key.
+//
+// What was written since the last read is the prompt of the next one: the
+// terminal form draws it again when the program comes back from a stop (job
+// control). An ending signal noted while piped input is awaited ends the run
+// (end_request.h); no edits are open while the console reads.
 #include "platform/console/console.h"
 
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
 #include "platform/console/terminal.h"
 #include "platform/run_error.h"
@@ -34,6 +40,8 @@ struct PlainInput {
 
 PlainInput Plain;
 
+std::string Prompt;  // written since the last read ended
+
 int NextByte() {
     auto& p = Plain;
     if (p.HeldByte != NoByte) {
@@ -44,12 +52,22 @@ int NextByte() {
     return ReadInputByte();
 }
 
+// The next byte of piped input; ending signals are acted on while it waits.
+int NextPlainByte() {
+    for (;;) {
+        const int byte = NextByte();
+        if (byte != InputSignalled) return byte;
+        TakeWake();
+        if (EndRequested()) EndAsRequested();
+    }
+}
+
 void DropPendingLineEnd() {
     auto& p = Plain;
     while (p.Pending != PendingLineEnd::None) {
         const PendingLineEnd pending = p.Pending;
         p.Pending = PendingLineEnd::None;
-        const int byte = NextByte();
+        const int byte = NextPlainByte();
         if (byte == '\n') return;
         if (byte == '\r' && pending == PendingLineEnd::Any) {
             p.Pending = PendingLineEnd::Lf;
@@ -73,7 +91,7 @@ bool ReadPlainLine(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
-        const int byte = NextByte();
+        const int byte = NextPlainByte();
         if (byte < 0) return any;
         any = true;
         if (byte == '\n') return true;
@@ -87,7 +105,9 @@ bool ReadPlainLine(std::string& line) {
 
 bool ReadAnyLine(std::string& line) {
     StartTerminal();
-    return InputIsTerminal() ? ReadTerminalLine(line) : ReadPlainLine(line);
+    const bool got = InputIsTerminal() ? ReadTerminalLine(line, Prompt) : ReadPlainLine(line);
+    Prompt.clear();
+    return got;
 }
 
 }  // namespace
@@ -99,6 +119,7 @@ void ClearScreen() {
 
 void Write(std::string_view text) {
     StartTerminal();
+    Prompt += text;
     WriteOutput(text);
 }
 
@@ -106,6 +127,7 @@ void WriteLine(std::string_view text) {
     StartTerminal();
     std::string line(text);
     line += '\n';
+    Prompt += line;
     WriteOutput(line);
 }
 
@@ -113,12 +135,14 @@ int ReadKeyNoEcho() {
     auto& p = Plain;
     StartTerminal();
     if (InputIsTerminal()) {
-        const int key = ReadTerminalKey();
+        const int key = ReadTerminalKey(Prompt);
+        Prompt.clear();
         if (key < 0) EndOfInput();
         return key;
     }
     DropPendingLineEnd();
-    const int key = NextByte();
+    Prompt.clear();
+    const int key = NextPlainByte();
     if (key < 0) EndOfInput();
     if (key == '\r') {
         p.Pending = PendingLineEnd::Lf;

@@ -22,6 +22,9 @@ std::string ReadLine();
 // The closing wait: reads and drops one line; the end of input counts as Enter.
 void WaitForEnter();
 
+// True when the keys come from a terminal (not a pipe or a file).
+bool InputIsTerminal();
+
 // Puts the terminal back into the mode it had when the program started.
 // Safe to call at any time and more than once, also from a signal handler.
 void RestoreTerminal();

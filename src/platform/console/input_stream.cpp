@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/console/job_signals.h"
+
 namespace platform {
 
 namespace {
@@ -33,10 +35,26 @@ bool WaitReadable(int milliseconds) {
     }
 }
 
+// Waits until fd 0 has a byte (or its end, or an error) or a signal was
+// noted. True when the read can go ahead.
+bool WaitForByteOrSignal() {
+    const int wake = WakeFd();
+    if (wake < 0) return true;
+    for (;;) {
+        pollfd fds[2] = {{InputFd, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int ready = poll(fds, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return true;  // the read reports what is wrong
+        if ((fds[1].revents & POLLIN) != 0) return false;
+        if (fds[0].revents != 0) return true;
+    }
+}
+
 }  // namespace
 
 int ReadInputByte() {
     for (;;) {
+        if (!WaitForByteOrSignal()) return InputSignalled;
         unsigned char byte = 0;
         const ssize_t got = read(InputFd, &byte, 1);
         if (got == 1) return byte;

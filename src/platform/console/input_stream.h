@@ -4,7 +4,11 @@
 
 namespace platform {
 
-// The next byte (0 to 255), or -1 at the end of input.
+// What ReadInputByte gives when a signal was noted while it waited (see
+// end_request.h); the caller takes the wake (TakeWake) and acts on the notes.
+constexpr int InputSignalled = -3;
+
+// The next byte (0 to 255), -1 at the end of input, or InputSignalled.
 int ReadInputByte();
 
 // True when a byte can be read within `milliseconds` (0: only if one is

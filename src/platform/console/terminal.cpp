@@ -4,7 +4,14 @@
 // line editing; between reads the terminal keeps the mode it had, and that
 // mode is put back on every way out of the program. The break key is Ctrl-C:
 // read as byte 3 in raw mode, or as SIGINT from the terminal between reads
-// (or from kill).
+// (or from kill). SIGTERM, SIGHUP and SIGQUIT are only noted (end_request.h);
+// a read that was waiting acts on them.
+//
+// Job control: in raw mode the terminal sends no SIGTSTP for Ctrl+Z, so the
+// byte 26 typed at a prompt stops the job as the terminal would have; SIGTSTP
+// from outside does the same. The terminal's own mode is put back before the
+// stop, and on SIGCONT the key mode is taken again and the prompt and the line
+// typed so far are drawn anew. Piped input has no job control: byte 26 is a key.
 #include "platform/console/terminal.h"
 
 #include <poll.h>
@@ -16,7 +23,9 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
+#include "platform/console/job_signals.h"
 #include "platform/console/line_editor.h"
 #include "platform/files/file_service.h"
 #include "platform/run_error.h"
@@ -27,7 +36,8 @@ namespace {
 
 constexpr int InputFd = 0;
 constexpr int OutputFd = 1;
-constexpr int KeyBreak = 3;  // Ctrl-C
+constexpr int KeyBreak = 3;     // Ctrl-C
+constexpr int KeySuspend = 26;  // Ctrl-Z: the job is stopped, as the shell's own mode does
 constexpr int KeyEsc = 27;
 constexpr int KeyExtended = 0;  // what a key read gives for an extended key
 
@@ -49,6 +59,8 @@ struct TerminalState {
     volatile sig_atomic_t RawMode = 0;  // raw mode is on now
     int HeldByte = NoByte;              // read ahead after an Esc, for the next read
     LineEditor Editor;                  // keeps the previous line for Ctrl-D and Ctrl-F
+    std::string Prompt;                 // the prompt of this read, redrawn after a stop
+    bool JobControl = false;            // SIGTSTP and SIGCONT are watched during this raw read
 };
 
 TerminalState Terminal;
@@ -69,13 +81,6 @@ void OnInterrupt(int, siginfo_t* info, void*) {
     ssize_t ignored = write(OutputFd, text, shown ? 1 : 3);
     (void)ignored;
     _exit(255);
-}
-
-// Signals that end the program by their default action: the terminal's mode
-// is put back first, then the signal goes on.
-void OnEndingSignal(int signal) {
-    RestoreTerminal();
-    raise(signal);  // the handler was reset on entry; this ends the process once it returns
 }
 
 void InstallHandler(int signal, struct sigaction& action) {
@@ -99,6 +104,63 @@ void EnterRawMode() {
     t.RawMode = 1;
     // TCSANOW: keys typed ahead stay in the queue.
     tcsetattr(InputFd, TCSANOW, &raw);
+    t.JobControl = WatchJobControl(true);
+}
+
+// The end of a raw read: the terminal's own mode, and job control as it was.
+void LeaveRawMode() {
+    auto& t = Terminal;
+    RestoreTerminal();
+    WatchJobControl(false);
+    t.JobControl = false;
+    t.Prompt.clear();
+}
+
+// The prompt a read redraws: the last line of what was written before it
+// (the whole last line when the prompt ended with a line end).
+std::string PromptToRedraw() {
+    const auto& t = Terminal;
+    std::string_view text = t.Prompt;
+    const bool endsLine = !text.empty() && text.back() == '\n';
+    if (endsLine) text.remove_suffix(1);
+    const std::size_t lineEnd = text.rfind('\n');
+    if (lineEnd != std::string_view::npos) text.remove_prefix(lineEnd + 1);
+    std::string prompt(text);
+    if (endsLine) prompt += '\n';
+    return prompt;
+}
+
+// Back from a stop: the key mode again, and the prompt and the line typed so
+// far drawn anew on a line of their own.
+void Resume(bool lineRead) {
+    auto& t = Terminal;
+    TakeContinued();
+    EnterRawMode();
+    std::string redraw = t.OutputIsTerminal ? "\r\x1b[K" : "\n";
+    redraw += PromptToRedraw();
+    if (lineRead) redraw += t.Editor.Line;
+    WriteOutput(redraw);
+}
+
+// Ctrl+Z typed, or SIGTSTP: the terminal as the shell left it, the job
+// stopped until the shell continues it, then the prompt again.
+void Suspend(bool typed, bool lineRead) {
+    RestoreTerminal();
+    WatchJobControl(false);
+    StopForJobControl(typed);
+    Resume(lineRead);
+}
+
+// A signal noted during a read: an ending signal ends the run (no edits are
+// open while the console reads); a stop or a continue is job control.
+void ActOnSignal(bool lineRead) {
+    TakeWake();
+    if (EndRequested()) EndAsRequested();
+    if (TakeStopRequest()) {
+        Suspend(false, lineRead);
+    } else if (TakeContinued()) {
+        Resume(lineRead);
+    }
 }
 
 int NextByte() {
@@ -117,6 +179,11 @@ void DropEscapeSequence(EscapeStage stage) {
     auto& t = Terminal;
     while (stage != EscapeStage::None) {
         const int byte = NextByte();
+        if (byte == InputSignalled) {
+            // Not part of the sequence: act on the signal and end the sequence.
+            ActOnSignal(false);
+            return;
+        }
         if (!StepEscape(stage, byte)) t.HeldByte = byte;
     }
 }
@@ -138,16 +205,14 @@ void StartTerminal() {
     sigemptyset(&interrupt.sa_mask);
     InstallHandler(SIGINT, interrupt);
 
-    struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    ending.sa_flags = SA_RESETHAND;
-    sigemptyset(&ending.sa_mask);
-    InstallHandler(SIGTERM, ending);
-    InstallHandler(SIGHUP, ending);
-    InstallHandler(SIGQUIT, ending);
+    // SIGTERM, SIGHUP and SIGQUIT are only noted; a read acts on them.
+    WatchEndingSignals();
 }
 
-bool InputIsTerminal() { return Terminal.InputIsTerminal; }
+bool InputIsTerminal() {
+    StartTerminal();
+    return Terminal.InputIsTerminal;
+}
 
 bool OutputIsTerminal() { return Terminal.OutputIsTerminal; }
 
@@ -169,31 +234,50 @@ void WriteOutput(std::string_view text) {
 
 void ClearTerminalScreen() { WriteOutput("\x1b[2J\x1b[H"); }
 
-bool ReadTerminalLine(std::string& line) {
+bool ReadTerminalLine(std::string& line, std::string_view prompt) {
     auto& t = Terminal;
+    t.Prompt = prompt;
     EnterRawMode();
     BeginLine(t.Editor);
     while (!t.Editor.Done) {
         const int byte = NextByte();
+        if (byte == InputSignalled) {
+            ActOnSignal(true);
+            continue;
+        }
         if (byte < 0) {
-            RestoreTerminal();
+            LeaveRawMode();
             return false;
         }
         if (byte == KeyBreak) Break();
+        if (byte == KeySuspend) {
+            if (t.JobControl) Suspend(true, true);
+            continue;
+        }
         const bool nextWaiting = byte == KeyEsc && InputByteWithin(EscapeWaitMs);
         WriteOutput(EditLine(t.Editor, byte, nextWaiting));
     }
-    RestoreTerminal();
+    LeaveRawMode();
     line = t.Editor.Line;
     return true;
 }
 
-int ReadTerminalKey() {
+int ReadTerminalKey(std::string_view prompt) {
     auto& t = Terminal;
+    t.Prompt = prompt;
     EnterRawMode();
     int key = NextByte();
+    // A signal or Ctrl+Z is no answer: after it the key is waited for again.
+    while (key == InputSignalled || (key == KeySuspend && t.JobControl)) {
+        if (key == KeySuspend) {
+            Suspend(true, false);
+        } else {
+            ActOnSignal(false);
+        }
+        key = NextByte();
+    }
     if (key < 0) {
-        RestoreTerminal();
+        LeaveRawMode();
         return -1;
     }
     if (key == KeyBreak) Break();
@@ -207,7 +291,7 @@ int ReadTerminalKey() {
             t.HeldByte = next;
         }
     }
-    RestoreTerminal();
+    LeaveRawMode();
     return key;
 }
 

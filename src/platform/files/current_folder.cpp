@@ -31,6 +31,19 @@ bool AbsolutePath(std::string_view path, std::string& absolute, std::string& err
     return true;
 }
 
+std::string ShownPath(std::string_view path) {
+    std::string absolute;
+    std::string error;
+    if (path.empty() || !AbsolutePath(path, absolute, error)) return std::string(path);
+    return TextOf(PathOf(absolute).lexically_normal());
+}
+
+std::string CurrentFolder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : TextOf(here);
+}
+
 bool EnterFolder(std::string_view folder, std::string& error) {
     std::error_code ec;
     std::filesystem::current_path(PathOf(folder), ec);

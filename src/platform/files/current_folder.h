@@ -12,6 +12,13 @@ namespace platform {
 // Fails, with the system's reason, only when the current folder is unknown.
 bool AbsolutePath(std::string_view path, std::string& absolute, std::string& error);
 
+// `path` as a message shows it: absolute, without "." and ".." parts; as
+// given when the current folder is unknown.
+std::string ShownPath(std::string_view path);
+
+// The current folder's absolute path, or "." when it is unknown.
+std::string CurrentFolder();
+
 // Makes `folder` the current folder. On failure returns false and the
 // system's reason in `error`.
 bool EnterFolder(std::string_view folder, std::string& error);

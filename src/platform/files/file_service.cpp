@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files/posix_files.h"
 
@@ -114,36 +115,161 @@ std::string ResolveFileName(std::string_view name, NameLength length) {
     return resolved;
 }
 
+namespace {
+
+// What stands at `path` when it is not a regular file, in words.
+std::string KindInWords(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe (FIFO), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+// The failure of an open or read as a DOS number and its words.
+void Failed(FileRead& result, int err) {
+    result.Error = NumberFor(err, result.Path);
+    result.Why = FileErrorText(result.Error, result.Path);
+}
+
+}  // namespace
+
+std::string FileErrorText(int number, const std::string& path) {
+    switch (number) {
+    case DosFileNotFound: return "it does not exist";
+    case DosPathNotFound: {
+        const std::string folder = posix::FolderOf(path);
+        struct stat st;
+        if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return folder + " is a file, not a folder";
+        return "the folder " + folder + " does not exist";
+    }
+    case DosTooManyOpenFiles: return "too many files are open";
+    case DosAccessDenied: {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindInWords(st.st_mode);
+        return "access is denied (no permission for the file or its folder)";
+    }
+    case DosFileExists: return "a file of that name exists already";
+    case DosDiskFull: return "the disk is full (or a size limit was reached)";
+    case DosWriteProtected: return "the file system is read-only";
+    case DosDriveNotReady: return "no device or medium is behind it";
+    case HeapOverflow: return "there is not enough memory";
+    default: break;
+    }
+    return "the system reported an input/output failure";
+}
+
+FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+    FileRead result;
+    result.Path = ResolveFileName(name, length);
+    bytes.clear();
+    if (stamp != nullptr) *stamp = FileStamp{};
+    if (const int refused = CheckLinks(result.Path); refused != 0) {
+        result.Error = refused;
+        result.Why = "it is a symbolic link planted in a shared folder, not followed";
+        return result;
+    }
+    // O_NONBLOCK: a named pipe is opened without waiting for a writer, and
+    // refused with the rest below.
+    const int fd = ::open(result.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        Failed(result, errno);
+        return result;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        Failed(result, errno);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.Error = DosAccessDenied;
+        result.Why = KindInWords(st.st_mode);
+        ::close(fd);
+        return result;
+    }
+    if (stamp != nullptr) *stamp = posix::StampOf(st);
+
+    // Memory that cannot be had ends the run with the report of error 203
+    // (the run's ends set the allocator's handler for that).
+    int err = 0;
+    bytes.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size)));
+    std::uint8_t chunk[65536];
+    // One byte past the limit tells whether the file goes on.
+    std::size_t wanted = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    while (wanted > 0) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, wanted));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        wanted -= static_cast<std::size_t>(n);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (bytes.size() > maxBytes) {
+        bytes.resize(maxBytes);
+        result.More = true;
+    }
+    const int closeErr = CloseChecked(fd);
+    if (err == 0) err = closeErr;
+    if (err != 0) Failed(result, err);
+    return result;
+}
+
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    FileStamp stamp;
-    return ReadWholeFile(name, bytes, stamp);
+    return ReadFileStart(name, SIZE_MAX, bytes).Error;
 }
 
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
                   NameLength length) {
-    const std::string path = ResolveFileName(name, length);
-    bytes.clear();
-    stamp = FileStamp{};
-    if (const int refused = CheckLinks(path); refused != 0) return refused;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return NumberFor(errno, path);
-    struct stat status {};
-    if (::fstat(fd, &status) == 0) stamp = posix::StampOf(status);
+    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
+}
 
-    int err = 0;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;  // EISDIR for a folder: access denied
-            break;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
+    const std::string path = ResolveFileName(name, length);
+    if (const int refused = CheckLinks(path); refused != 0) {
+        why = path + " is a symbolic link planted in a shared folder";
+        return refused;
     }
-    const int closeErr = CloseChecked(fd);
-    return DosErrorFromErrno(err != 0 ? err : closeErr);
+    // What the name stands for once its links are followed, when it exists.
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (posix::NameOf(path).empty() || (exists && S_ISDIR(st.st_mode))) {
+        why = path + " is a folder";
+        return DosAccessDenied;
+    }
+    if (!exists && errno != ENOENT) {
+        const int number = NumberFor(errno, path);
+        why = FileErrorText(number, path);
+        return number;
+    }
+    char* real = exists ? ::realpath(path.c_str(), nullptr) : nullptr;
+    const std::string target = real != nullptr ? std::string(real) : path;
+    std::free(real);
+    const std::string folder = posix::FolderOf(target);
+    struct stat folderStatus;
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
+        why = FileErrorText(DosPathNotFound, target);
+        return DosPathNotFound;
+    }
+    // Replacing needs the file's own write right; a new file the folder's.
+    const std::string& checked = exists ? target : folder;
+    if (::faccessat(AT_FDCWD, checked.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int number = DosErrorFromErrno(errno);
+        if (number == DosWriteProtected) {
+            why = "the file system of " + folder + " is read-only";
+        } else if (exists) {
+            why = "no permission to write " + target;
+        } else {
+            why = "no permission to create files in the folder " + folder;
+        }
+        return number;
+    }
+    return 0;
 }
 
 }  // namespace platform

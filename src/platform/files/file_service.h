@@ -48,9 +48,38 @@ struct FileStamp {
     std::int64_t ModifiedNanoseconds = 0;
 };
 
+// The cause of a failure in words, for the line on standard error that
+// follows a report: "it does not exist", "the folder maps does not exist",
+// "the disk is full". `path` is the name as the file service resolved it.
+std::string FileErrorText(int number, const std::string& path);
+
+// How a read went: a DOS error number (0 for success), its cause in words,
+// and whether the file goes on past the bytes read.
+struct FileRead {
+    int Error = 0;
+    std::string Why;    // when Error is not 0: "it is a named pipe (FIFO), not a file"
+    std::string Path;   // the name as resolved, for the message
+    bool More = false;  // bytes are left after the first maxBytes
+};
+
+// Reads the start of the named file, at most `maxBytes` bytes, into `bytes`
+// (open, read, close). Only a regular file is read: anything else (a folder, a
+// named pipe, a device, a socket) is refused at once with 5, without waiting
+// for a writer or reading what a device would give without end; so is a
+// symbolic link that CheckLinks refuses. `stamp`, when given, tells what was read.
+FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr,
+                       NameLength length = NameLength::Typed);
+
+// Whether a new map could be saved under `name`: its folder exists, the name
+// is not a folder, and the file can be created or replaced there. Returns 0
+// or the DOS error number the save would meet, with the reason in `why`.
+int CheckCanSave(std::string_view name, std::string& why, NameLength length = NameLength::Typed);
+
 // Reads the whole file into `bytes` (open, read to the end, close).
-// Returns 0 or a DOS error number; a directory read as a file is 5, a
-// symbolic link that CheckLinks refuses is 5.
+// Returns 0 or a DOS error number; a directory read as a file is 5, and so is
+// anything else that is not a regular file, or a symbolic link that
+// CheckLinks refuses.
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 
 // The same, and `stamp` tells what was read.

@@ -1,8 +1,12 @@
 // The rescue folder, after the XDG base directory rules for user data.
 #include "platform/files/rescue_folder.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,25 +41,87 @@ bool PrivateFolder(const std::string& path) {
            status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0;
 }
 
-}  // namespace
-
-std::string RescueFolder() {
+// The folder under the user's data folder, or "" when there is no such place.
+std::string DataRescueFolder() {
     std::string data = Environment("XDG_DATA_HOME");
     if (data.empty() || data.front() != '/') {
         const std::string home = Environment("HOME");
         data = home.empty() || home.front() != '/' ? std::string() : home + "/.local/share";
     }
     while (data.size() > 1 && data.back() == '/') data.pop_back();
-    if (!data.empty()) {
-        const std::string folder = data + "/mapedit/rescue";
-        if (MakeFolders(folder)) return folder;
-    }
+    return data.empty() ? std::string() : data + "/mapedit/rescue";
+}
 
+std::string TempRescueFolder() {
     std::string temp = Environment("TMPDIR");
     if (temp.empty() || temp.front() != '/') temp = "/tmp";
     while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
-    const std::string folder = temp + "/mapedit-rescue-" + std::to_string(::geteuid());
-    return PrivateFolder(folder) ? folder : std::string();
+    return temp + "/mapedit-rescue-" + std::to_string(::geteuid());
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::string RescueFolder() {
+    const std::string data = DataRescueFolder();
+    if (!data.empty() && MakeFolders(data)) return data;
+    const std::string temp = TempRescueFolder();
+    return PrivateFolder(temp) ? temp : std::string();
+}
+
+std::string RescueFolderPlaces() {
+    return "$XDG_DATA_HOME, ~/.local/share nor the temporary folder";
+}
+
+std::string ExistingRescueFolder() {
+    const std::string data = DataRescueFolder();
+    if (!data.empty() && IsFolder(data)) return data;
+    const std::string temp = TempRescueFolder();
+    struct stat status {};
+    const bool ours = ::lstat(temp.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+                      status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0;
+    return ours ? temp : std::string();
+}
+
+std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::string_view prefix) {
+    std::vector<std::string> newer;
+    struct stat map {};
+    if (::stat(path.c_str(), &map) != 0) return newer;
+    const std::string folder = ExistingRescueFolder();
+    if (folder.empty()) return newer;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return newer;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string copy = RescueFilePath(folder, name);
+        struct stat status {};
+        if (::stat(copy.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        const bool later = status.st_mtim.tv_sec > map.st_mtim.tv_sec ||
+                           (status.st_mtim.tv_sec == map.st_mtim.tv_sec &&
+                            status.st_mtim.tv_nsec > map.st_mtim.tv_nsec);
+        if (later) newer.push_back(copy);
+    }
+    ::closedir(dir);
+    std::sort(newer.begin(), newer.end());
+    return newer;
+}
+
+std::string LocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = "00000000-000000";
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::string RescueFilePath(const std::string& folder, std::string_view name) {
+    return folder + "/" + std::string(name);
 }
 
 }  // namespace platform

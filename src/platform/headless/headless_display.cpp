@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
@@ -21,19 +22,27 @@ namespace {
 struct HeadlessState {
     std::deque<InputEvent> Queued;  // read before standard input
     std::string Title;
+    std::string ScreenshotError;  // the last failure told, so that it is told once
 };
 
 HeadlessState Headless;
 
-// MAPEDIT_SCREENSHOT names the file that shows the screen at the last key wait.
+// MAPEDIT_SCREENSHOT names the file that shows the screen at the last key
+// wait. A picture that cannot be written (a full disk, a missing folder) is
+// told once on standard error, and the run goes on: the edits matter more.
 void WriteScreenshotIfAsked() {
+    auto& h = Headless;
     auto& g = Graph;
     const char* path = std::getenv("MAPEDIT_SCREENSHOT");
     if (path == nullptr || *path == '\0') return;
     std::string error;
-    if (!WritePng(path, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
-        Fatal("mapedit: " + error, 1);
+    if (WritePng(path, ScreenWidth, ScreenHeight, g.Pages[g.VisualPage].Pixels.data(), error)) {
+        h.ScreenshotError.clear();
+        return;
     }
+    if (error == h.ScreenshotError) return;
+    h.ScreenshotError = error;
+    Tell("the screen picture was not written (" + error + "); editing goes on");
 }
 
 }  // namespace
@@ -66,6 +75,9 @@ void DisplayClose() {}
 
 int ReadKey() {
     auto& h = Headless;
+    // From the first key wait on, an ending signal is noted and ends the wait;
+    // a program that never waits for a key (mapedit-render) keeps the default.
+    WatchEndingSignals();
     WriteScreenshotIfAsked();
     while (!h.Queued.empty()) {
         const InputEvent input = h.Queued.front();
@@ -73,9 +85,20 @@ int ReadKey() {
         if (input.Kind == InputKind::Key) return input.Code;
         if (input.Kind == InputKind::Quit) return 'E';
     }
-    const int key = ReadInputByte();
-    if (key < 0) Break();
-    return key;
+    for (;;) {
+        const int key = ReadInputByte();
+        if (key == InputSignalled) {
+            TakeWake();
+            if (EndRequested()) return -1;
+            continue;
+        }
+        if (key < 0) {
+            // A terminal that hangs up ends the input just before SIGHUP comes.
+            if (EndRequested()) return -1;
+            Break();
+        }
+        return key;
+    }
 }
 
 InputEvent ReadInput() {

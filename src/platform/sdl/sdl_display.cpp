@@ -14,11 +14,13 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/break_key.h"
+#include "platform/sdl/display_link.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
@@ -45,9 +47,9 @@ struct SdlState {
 
 SdlState Sdl;
 
-[[noreturn]] void WindowFailed(const char* what) {
-    Fatal(std::string("mapedit: ") + what + ": " + SDL_GetError(), 1);
-}
+// How often a wait for a window event looks at the requests to end: SDL's
+// event wait goes on through a signal.
+constexpr int EndCheckMs = 100;
 
 void DestroyWindow() {
     auto& s = Sdl;
@@ -296,6 +298,7 @@ bool DisplayOpen(std::string& failureReason) {
     ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failureReason = SDL_GetError();
+        sdl::ExplainNoDisplay(failureReason);
         SDL_Quit();
         return false;
     }
@@ -317,6 +320,7 @@ bool DisplayOpen(std::string& failureReason) {
         SDL_Quit();
         return false;
     }
+    sdl::WatchDisplayLink();
     SDL_StartTextInput();
     failureReason.clear();
     return true;
@@ -329,41 +333,67 @@ bool DisplayOpen(std::string& failureReason) {
 void DisplayClose() {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
-    SDL_StopTextInput();
-    DestroyWindow();
+    // A lost display is left alone: any call would meet the dead connection.
+    const bool closed = sdl::WithDisplay([] {
+        SDL_StopTextInput();
+        DestroyWindow();
+        return true;
+    });
+    if (!closed) s = SdlState{};
 }
 
-// Waits for events until the queue holds an entry. What already waits is
-// read first; the page is shown only when nothing does, so a run of keys (or
-// the two bytes of an extended key) costs one frame, after the last of them.
-static void WaitForInput() {
+namespace {
+
+// Waits for events until the queue holds an entry (true) or the run is asked
+// to end (false). What already waits is read first; the page is shown only
+// when nothing does, so a run of keys (or the two bytes of an extended key)
+// costs one frame, after the last of them. SDL's wait goes on through a
+// signal, so it looks at the requests to end every EndCheckMs.
+bool WaitForInput() {
     auto& s = Sdl;
     SDL_Event event;
     while (s.Pending.empty()) {
+        if (EndRequested()) return false;
         if (SDL_PollEvent(&event) != 0) {
             HandleEvent(event);
             continue;
         }
         ShowPage();
-        if (SDL_WaitEvent(&event) == 0) WindowFailed("cannot read the keyboard");
+        while (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) {
+            if (EndRequested()) return false;
+        }
         HandleEvent(event);
     }
+    return true;
 }
+
+// Waits as WaitForInput, while a lost display is heard (display_link.h).
+// False when the run is asked to end.
+bool WaitForInputOrEnd() {
+    auto& s = Sdl;
+    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    WatchEndingSignals();
+    return sdl::WithDisplay(WaitForInput);
+}
+
+}  // namespace
 
 int ReadKey() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
     int key = 0;
     for (;;) {
-        WaitForInput();
+        if (!WaitForInputOrEnd()) return -1;
         if (sdl::NextKeyByte(s.Pending, key)) return key;
     }
 }
 
 InputEvent ReadInput() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
-    WaitForInput();
+    if (!WaitForInputOrEnd()) {
+        InputEvent none;
+        none.Code = -1;
+        return none;
+    }
     return sdl::NextInput(s.Pending);
 }
 

@@ -148,7 +148,10 @@ void StartTerminal() {
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-bool InputIsTerminal() { return Terminal.InputIsTerminal; }
+bool InputIsTerminal() {
+    StartTerminal();
+    return Terminal.InputIsTerminal;
+}
 
 bool OutputIsTerminal() { return Terminal.OutputIsTerminal; }
 
@@ -187,7 +190,8 @@ void ClearTerminalScreen() {
     SetConsoleCursorPosition(t.Output, COORD{0, 0});
 }
 
-int ReadTerminalKey() {
+// Windows has no job control: the prompt is never drawn again.
+int ReadTerminalKey(std::string_view) {
     EnterKeyMode();
     unsigned character = 0;
     int scanCode = 0;
@@ -200,7 +204,7 @@ int ReadTerminalKey() {
     return character < 256 ? static_cast<int>(character) : '?';
 }
 
-bool ReadTerminalLine(std::string& line) {
+bool ReadTerminalLine(std::string& line, std::string_view) {
     auto& t = Terminal;
     EnterKeyMode();
     BeginLine(t.Editor);

@@ -450,27 +450,203 @@ std::string ResolveFileName(std::string_view name, NameLength length) {
     return path;
 }
 
+namespace {
+
+// What an open handle that is no file on disk stands for, in words.
+std::string KindInWords(DWORD type) {
+    switch (type) {
+    case FILE_TYPE_CHAR: return "it is a device, not a file";
+    case FILE_TYPE_PIPE: return "it is a named pipe, not a file";
+    default: return "it is not a regular file";
+    }
+}
+
+bool IsFolderPath(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder part of a path without its last separator (a drive's root
+// keeps it), "." for the current folder: as a message shows it, and as the
+// system finds a file that stands where the folder should.
+std::wstring FolderPart(const std::wstring& path) {
+    std::wstring folder = FolderOf(path);
+    while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != L':')
+        folder.pop_back();
+    return folder.empty() ? std::wstring(L".") : folder;
+}
+
+std::string ShownFolder(const std::wstring& path) { return Utf8FromWide(FolderPart(path)); }
+
+// The failure of an open or read as a DOS number and its words.
+void Failed(FileRead& result, DWORD err) {
+    result.Error = DosErrorFromWin32(err);
+    result.Why = FileErrorText(result.Error, result.Path);
+}
+
+}  // namespace
+
+std::string FileErrorText(int number, const std::string& pathText) {
+    const std::wstring path = WideFromUtf8(pathText);
+    switch (number) {
+    case DosFileNotFound: return "it does not exist";
+    case DosPathNotFound: {
+        const DWORD attributes = GetFileAttributesW(FolderPart(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return ShownFolder(path) + " is a file, not a folder";
+        return "the folder " + ShownFolder(path) + " does not exist";
+    }
+    case DosTooManyOpenFiles: return "too many files are open";
+    case DosAccessDenied: {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return "it is a folder, not a file";
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return "the file is read-only";
+        return "access is denied (no permission for the file or its folder, or another "
+               "program holds the file)";
+    }
+    case DosFileExists: return "a file of that name exists already";
+    case DosDiskFull: return "the disk is full (or a size limit was reached)";
+    case DosWriteProtected: return "the disk is write-protected";
+    case DosDriveNotReady: return "no device or medium is behind it";
+    case HeapOverflow: return "there is not enough memory";
+    default: break;
+    }
+    return "the system reported an input/output failure";
+}
+
+FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+    FileRead result;
+    result.Path = ResolveFileName(name, length);
+    bytes.clear();
+    if (stamp != nullptr) *stamp = FileStamp{};
+    const std::wstring path = WideFromUtf8(result.Path);
+    if (path.empty()) {
+        Failed(result, ERROR_FILE_NOT_FOUND);
+        return result;
+    }
+    // A folder is refused with "access denied", as DOS did.
+    if (IsFolderPath(path)) {
+        result.Error = DosAccessDenied;
+        result.Why = "it is a folder, not a file";
+        return result;
+    }
+    // Opening a device or a pipe does not wait; it is refused below, before
+    // anything is read from it.
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid()) {
+        Failed(result, GetLastError());
+        return result;
+    }
+    const DWORD type = GetFileType(file.Value);
+    if (type != FILE_TYPE_DISK) {
+        result.Error = DosAccessDenied;
+        result.Why = KindInWords(type);
+        return result;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Value, &info)) {
+        Failed(result, GetLastError());
+        return result;
+    }
+    if (stamp != nullptr) *stamp = StampOf(info);
+
+    // Memory that cannot be had ends the run with the report of error 203
+    // (the run's ends set the allocator's handler for that).
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, size)));
+    DWORD err = ERROR_SUCCESS;
+    std::vector<std::uint8_t> chunk(65536);
+    // One byte past the limit tells whether the file goes on.
+    std::size_t wanted = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    while (wanted > 0) {
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(chunk.size(), wanted));
+        if (!ReadFile(file.Value, chunk.data(), ask, &got, nullptr)) {
+            err = GetLastError();
+            if (err == ERROR_HANDLE_EOF) err = ERROR_SUCCESS;
+            break;
+        }
+        if (got == 0) break;
+        wanted -= got;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    if (bytes.size() > maxBytes) {
+        bytes.resize(maxBytes);
+        result.More = true;
+    }
+    const DWORD closeErr = file.Close();
+    if (err == ERROR_SUCCESS) err = closeErr;
+    if (err != ERROR_SUCCESS) Failed(result, err);
+    return result;
+}
+
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    FileStamp stamp;
-    return ReadWholeFile(name, bytes, stamp);
+    return ReadFileStart(name, SIZE_MAX, bytes).Error;
 }
 
 int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
                   NameLength length) {
-    const std::wstring path = WideFromUtf8(ResolveFileName(name, length));
-    bytes.clear();
-    stamp = FileStamp{};
-    if (path.empty()) return DosFileNotFound;
-    // A folder opened this way is refused with "access denied", as DOS did.
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) return DosErrorFromWin32(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file.Value) == FILE_TYPE_DISK && GetFileInformationByHandle(file.Value, &info))
-        stamp = StampOf(info);
-    const DWORD err = ReadAll(file.Value, bytes);
-    const DWORD closeErr = file.Close();
-    return DosErrorFromWin32(err != ERROR_SUCCESS ? err : closeErr);
+    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
+}
+
+int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
+    const std::string shown = ResolveFileName(name, length);
+    const std::wstring typed = WideFromUtf8(shown);
+    if (typed.empty() || NameOf(typed).empty() || IsFolderPath(typed)) {
+        why = shown + " is a folder";
+        return DosAccessDenied;
+    }
+    const std::wstring path = FullPath(typed);
+    Target target;
+    if (const DWORD err = FindTarget(path, target); err != ERROR_SUCCESS) {
+        const int number = DosErrorFromWin32(err);
+        why = FileErrorText(number, shown);
+        return number;
+    }
+    if (!IsFolderPath(FolderPart(target.Path))) {
+        why = FileErrorText(DosPathNotFound, Utf8FromWide(target.Path));
+        return DosPathNotFound;
+    }
+    // A device takes what is written as it is.
+    if (target.Exists && target.Type != FILE_TYPE_DISK) return 0;
+    if (target.Exists) {
+        if ((target.Attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            why = Shown(target) + " is read-only";
+            return DosAccessDenied;
+        }
+        // Replacing needs the file's own write right.
+        Handle file(CreateFileW(target.Path.c_str(), GENERIC_WRITE, ShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) {
+            const DWORD err = GetLastError();
+            why = "no permission to write " + Shown(target) + " (" + Reason(err) + ")";
+            return DosErrorFromWin32(err);
+        }
+        return 0;
+    }
+    // A new file needs the folder's: a file of our own is made there and removed.
+    std::wstring temp;
+    DWORD err = ERROR_SUCCESS;
+    {
+        Handle probe = MakeTemp(target.Path, temp, err);
+        if (probe.Valid()) {
+            probe.Close();
+            DeleteFileW(temp.c_str());
+            return 0;
+        }
+    }
+    const int number = DosErrorFromWin32(err);
+    if (number == DosWriteProtected) {
+        why = "the disk of " + ShownFolder(target.Path) + " is write-protected";
+    } else {
+        why = "no permission to create files in the folder " + ShownFolder(target.Path) + " (" +
+              Reason(err) + ")";
+    }
+    return number;
 }
 
 // Windows follows no rule like the kernel's protected symlinks: nothing to refuse.

@@ -2,6 +2,9 @@
 // Windows programs keep what is not to roam with the user.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/files/rescue_folder.h"
@@ -45,21 +48,80 @@ bool MakeRescueFolders(const std::wstring& base, std::wstring& folder) {
     return IsFolder(folder);
 }
 
-}  // namespace
-
-std::string RescueFolder() {
-    std::wstring folder;
+// The user's local application data folder, or "" when it is unknown.
+std::wstring LocalBase() {
     const std::wstring local = WithoutTrailingSeparator(Environment(L"LOCALAPPDATA"));
-    if (IsAbsolute(local) && IsFolder(local) && MakeRescueFolders(local, folder))
-        return Utf8FromWide(folder);
+    return IsAbsolute(local) && IsFolder(local) ? local : std::wstring();
+}
 
-    // The user's temp folder, which Windows keeps per user.
+// The user's temp folder, which Windows keeps per user; "" when it is unknown.
+std::wstring TempBase() {
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH) return {};
     const std::wstring base = WithoutTrailingSeparator(std::wstring(temp, n));
-    if (!IsAbsolute(base) || !MakeRescueFolders(base, folder)) return {};
-    return Utf8FromWide(folder);
+    return IsAbsolute(base) ? base : std::wstring();
+}
+
+std::uint64_t TicksOf(const FILETIME& time) {
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+}  // namespace
+
+std::string RescueFolder() {
+    std::wstring folder;
+    if (const std::wstring local = LocalBase(); !local.empty() && MakeRescueFolders(local, folder))
+        return Utf8FromWide(folder);
+    if (const std::wstring temp = TempBase(); !temp.empty() && MakeRescueFolders(temp, folder))
+        return Utf8FromWide(folder);
+    return {};
+}
+
+std::string RescueFolderPlaces() { return "%LOCALAPPDATA% nor the temporary folder"; }
+
+std::string ExistingRescueFolder() {
+    for (const std::wstring& base : {LocalBase(), TempBase()}) {
+        if (base.empty()) continue;
+        const std::wstring folder = base + L"\\mapedit\\rescue";
+        if (IsFolder(folder)) return Utf8FromWide(folder);
+    }
+    return {};
+}
+
+std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::string_view prefix) {
+    std::vector<std::string> newer;
+    WIN32_FILE_ATTRIBUTE_DATA map{};
+    if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &map))
+        return newer;
+    const std::string folder = ExistingRescueFolder();
+    if (folder.empty()) return newer;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((WideFromUtf8(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return newer;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        const std::string name = Utf8FromWide(found.cFileName);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        if (TicksOf(found.ftLastWriteTime) > TicksOf(map.ftLastWriteTime))
+            newer.push_back(RescueFilePath(folder, name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(newer.begin(), newer.end());
+    return newer;
+}
+
+std::string LocalTimeStamp() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
+    return text;
+}
+
+std::string RescueFilePath(const std::string& folder, std::string_view name) {
+    return folder + "\\" + std::string(name);
 }
 
 }  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The window's link to the display it is shown on, which can be lost while
+// the run goes on: an X server killed, a dropped ssh -X, the window destroyed
+// by another program. A loss is noted as a request to end the run
+// (end_request.h), so that the edits are kept, instead of the process ending
+// at once. How a loss shows differs by system, so each has its own form.
+#include <string>
+
+namespace platform::sdl {
+
+// After the window is made: losses of the display are heard from now on.
+void WatchDisplayLink();
+
+// Runs `work`, which calls SDL on the window, and returns what it returns;
+// false without running it, or instead of its result, when the display is
+// lost before or while it runs. Nothing of `work` is left to run after a loss.
+bool WithDisplay(bool (*work)());
+
+// What to add to the reason SDL gave when its video could not start: why
+// there may be no display to open at all.
+void ExplainNoDisplay(std::string& reason);
+
+}  // namespace platform::sdl
