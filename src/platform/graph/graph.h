@@ -144,8 +144,9 @@ struct CellGrid {
 // gives, column by column from the left, each from the top. When every image
 // has the cell's size, the grid lies on the page and every label stays inside
 // its cell at size 3, no two cells meet, and the grid is drawn row by row
-// across (the stores stream) with the labels blended in; otherwise in that
-// order, one PutImage and OutTextXY at a time.
+// across (the stores stream), each row of cells' labels after it; otherwise
+// in that order, one PutImage and OutTextXY at a time. A grid whose images or
+// labels are not Columns * Rows draws nothing.
 void PutCellGrid(const CellGrid& grid);
 
 // What the display must show again to show the visual page, when it last
