@@ -350,7 +350,9 @@ void PutImageOn(Page& page, int x, int y, const void* bitmap, int op) {
     const long long lastRow =
         std::clamp<long long>(ScreenHeight - static_cast<long long>(y), firstRow, header.Height);
     const auto count = static_cast<std::size_t>(last - first);
-    if (count == 0) return;
+    // No pixel on the page: return before a row's address is taken, which
+    // for an image wholly below the page would lie past the page's end.
+    if (count == 0 || firstRow == lastRow) return;
     if (count == CellRowLength && op != XORPut) {
         // The map view's cells, 168 to a page: rows of a length known here,
         // copied without the loop over blocks.
