@@ -31,6 +31,7 @@
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "support/child_run.h"
 #include "support/needs.h"
 #include "support/shown_page.h"
 #include "support/x_window.h"
@@ -144,24 +145,12 @@ protected:
     // Starts mapedit in `folder` with its standard input on a pipe that the
     // test writes, and its output in a file there.
     void StartEditor(const fs::path& folder) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
         Output = folder / "output.txt";
-        Pid = fork();
-        ASSERT_GE(Pid, 0);
-        if (Pid == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(120);
-            const int out = open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fds[0], 0);
-            dup2(out, 1);
-            dup2(out, 2);
-            close(fds[0]);
-            close(fds[1]);
-            execl(MAPEDIT_WINDOW_PROGRAM, MAPEDIT_WINDOW_PROGRAM, static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(fds[0]);
-        Input = fds[1];
+        const testing_support::PipedChild child =
+            testing_support::StartOnPipe(folder, Output, {MAPEDIT_WINDOW_PROGRAM});
+        ASSERT_GE(child.Pid, 0);
+        Pid = child.Pid;
+        Input = child.Input;
     }
 
     void Send(const std::string& bytes) {

@@ -103,4 +103,45 @@ inline bool EnterPrivateMounts() {
 // Exit codes a child uses to say it could not set up its situation.
 constexpr int SetupFailed = 200;
 
+// A program run in `folder`, its standard input on a pipe that the test
+// writes, its standard output and error in the file `output`.
+struct PipedChild {
+    pid_t Pid = -1;  // -1 when it could not be started
+    int Input = -1;  // the pipe's end the test writes
+};
+
+// `command` is the program's path and its arguments.
+inline PipedChild StartOnPipe(const std::string& folder, const std::string& output,
+                              const std::vector<std::string>& command) {
+    PipedChild child;
+    int fds[2];
+    if (command.empty() || ::pipe(fds) != 0) return child;
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(120);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) ::_exit(121);
+        ::dup2(fds[0], 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(122);
+    }
+    ::close(fds[0]);
+    if (pid < 0) {
+        ::close(fds[1]);
+        return child;
+    }
+    child.Pid = pid;
+    child.Input = fds[1];
+    return child;
+}
+
 }  // namespace testing_support

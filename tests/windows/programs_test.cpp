@@ -28,6 +28,7 @@
 #include "platform/picture/png_file.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_rect.h"
+#include "support/child_run.h"
 #include "support/temp_folder.h"
 #include "support/x_window.h"
 
@@ -368,24 +369,12 @@ protected:
     }
 
     void Start() {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
         const std::string exe = (fs::path(Bin) / "mapedit.exe").string();
-        const std::string output = Folder / "output.txt";
-        Pid = fork();
-        ASSERT_GE(Pid, 0);
-        if (Pid == 0) {
-            if (chdir(Folder.Path.c_str()) != 0) _exit(120);
-            if (!std::freopen(output.c_str(), "w", stdout)) _exit(121);
-            dup2(fileno(stdout), 2);
-            dup2(fds[0], 0);
-            close(fds[0]);
-            close(fds[1]);
-            execl(Wine.c_str(), Wine.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-            _exit(122);
-        }
-        close(fds[0]);
-        Input = fds[1];
+        const testing_support::PipedChild child =
+            testing_support::StartOnPipe(Folder.Path, Folder / "output.txt", {Wine, exe});
+        ASSERT_GE(child.Pid, 0);
+        Pid = child.Pid;
+        Input = child.Input;
     }
 
     void Send(const std::string& bytes) {
