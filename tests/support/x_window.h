@@ -35,28 +35,46 @@ inline Display* OpenDisplay() {
     return XOpenDisplay(nullptr);
 }
 
-// Runs `xdotool arguments`, at most 20 seconds; its output, and whether it
-// succeeded. A failure also fails the test, with what xdotool said.
-inline bool Xdotool(const std::string& arguments, std::string* output = nullptr) {
-    const std::string command = "xdotool " + arguments;
-    std::FILE* pipe = popen(("timeout 20 " + command + " 2>&1").c_str(), "r");
+// Runs `xdotool arguments`, at most 20 seconds; its output (standard output
+// and error), and whether it succeeded.
+inline bool RunXdotool(const std::string& arguments, std::string& output) {
+    std::FILE* pipe = popen(("timeout 20 xdotool " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return false;
-    std::string text;
+    output.clear();
     char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
     const int status = pclose(pipe);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same; a failure also fails the test, with what xdotool said.
+inline bool Xdotool(const std::string& arguments, std::string* output = nullptr) {
+    std::string text;
+    const bool ok = RunXdotool(arguments, text);
     if (output != nullptr) *output = text;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) ADD_FAILURE() << command << " failed: " << text;
+    if (!ok) ADD_FAILURE() << "xdotool " << arguments << " failed: " << text;
     return ok;
 }
 
 // The window of the process `pid`, once it is there; 0 when none came. It is
 // found by its process alone: the editor's title is UTF-8 text, which
-// xdotool's name matching does not read.
-inline Window FindWindow(pid_t pid) {
+// xdotool's name matching does not read. A search walks every window on the
+// display, and one that another program closes meanwhile makes it fail with
+// BadWindow: that search is made again. With `shownOnly`, only a mapped
+// window counts (Wine's process has windows of its own that are never shown).
+inline Window FindWindow(pid_t pid, bool shownOnly = false) {
+    const std::string arguments = std::string("search --sync ") +
+                                  (shownOnly ? "--onlyvisible " : "") + "--all --pid " +
+                                  std::to_string(pid);
     std::string found;
-    if (!Xdotool("search --sync --all --pid " + std::to_string(pid), &found)) return 0;
+    for (int attempt = 1;; ++attempt) {
+        if (RunXdotool(arguments, found)) break;
+        if (attempt >= 20 || found.find("BadWindow") == std::string::npos) {
+            ADD_FAILURE() << "xdotool " << arguments << " failed: " << found;
+            return 0;
+        }
+        usleep(50 * 1000);
+    }
     try {
         return std::stoul(found);
     } catch (const std::exception&) {

@@ -381,23 +381,8 @@ protected:
         ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
-    // Wine's process has windows of its own beside the editor's, never shown:
-    // the editor's is the one that is mapped.
-    Window FindEditorWindow() {
-        std::string found;
-        if (!testing_support::Xdotool(
-                "search --sync --onlyvisible --all --pid " + std::to_string(Pid), &found))
-            return 0;
-        try {
-            return std::stoul(found);
-        } catch (const std::exception&) {
-            ADD_FAILURE() << "xdotool found no window id: " << found;
-            return 0;
-        }
-    }
-
     void FocusEditor() {
-        Win = FindEditorWindow();
+        Win = testing_support::FindWindow(Pid, true);
         ASSERT_NE(Win, 0u) << Output();
         ASSERT_TRUE(testing_support::FocusWindow(Win));
     }
