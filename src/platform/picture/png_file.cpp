@@ -120,22 +120,35 @@ bool EncodeRgbPng(int width, int height, const std::uint32_t* pixels,
     return ok;
 }
 
-bool ReadRgbPng(const std::string& path, int& width, int& height,
-                std::vector<std::uint32_t>& pixels, std::string& error) {
-    png_image image{};
+namespace {
+
+// Reads the whole file in `format` into `pixels`; `image` then gives its size.
+bool ReadPngAs(const std::string& path, png_uint_32 format, png_image& image,
+               std::vector<png_byte>& pixels, std::string& error) {
+    image = png_image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
         error = "cannot read " + path + ": " + image.message;
         png_image_free(&image);
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    image.format = format;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
         error = "cannot read " + path + ": " + image.message;
         png_image_free(&image);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadRgbPng(const std::string& path, int& width, int& height,
+                std::vector<std::uint32_t>& pixels, std::string& error) {
+    png_image image{};
+    std::vector<png_byte> rgb;
+    if (!ReadPngAs(path, PNG_FORMAT_RGB, image, rgb, error)) return false;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     pixels.resize(rgb.size() / 3);
@@ -148,22 +161,11 @@ bool ReadRgbPng(const std::string& path, int& width, int& height,
 
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& indices,
              std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        error = "cannot read " + path + ": " + image.message;
-        png_image_free(&image);
-        return false;
-    }
     // Read as RGBA whatever the file holds, so that palette, grey and true
     // colour files all compare against the same 16 colours.
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) {
-        error = "cannot read " + path + ": " + image.message;
-        png_image_free(&image);
-        return false;
-    }
+    png_image image{};
+    std::vector<png_byte> rgba;
+    if (!ReadPngAs(path, PNG_FORMAT_RGBA, image, rgba, error)) return false;
     const long pixelCount = static_cast<long>(image.width) * image.height;
     std::vector<std::uint8_t> result(static_cast<std::size_t>(pixelCount));
     for (long i = 0; i < pixelCount; ++i) {
