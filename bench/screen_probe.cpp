@@ -35,7 +35,13 @@
 #include <cstring>
 #include <vector>
 
+#include "x_probe.h"
+
 namespace {
+
+using probe::FindWindow;
+using probe::IgnoreXError;
+using probe::Now;
 
 constexpr double TimeoutSeconds = 30.0;
 constexpr int SingleKeys = 30;
@@ -43,33 +49,6 @@ constexpr int HeldKeys = 200;
 constexpr double HeldInterval = 0.010;  // 100 keys a second
 constexpr double Quiet = 0.5;           // no damage for this long: the window is final
 constexpr double Settled = 0.1;         // the same between single keys
-
-double Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window FindWindow(Display* display, const char* title) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, title) == 0) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-}
 
 struct Probe {
     Display* X = nullptr;

@@ -24,39 +24,16 @@
 #include <cstring>
 #include <string>
 
+#include "x_probe.h"
+
 namespace {
+
+using probe::FindWindow;
+using probe::IgnoreXError;
+using probe::Now;
 
 constexpr double TimeoutSeconds = 30.0;
 constexpr int RowsLookedAt = 16;  // rows of the window read at each look
-
-double Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-// A window that is gone or not yet viewable answers with an error; that only
-// means "look again".
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window FindWindow(Display* display, const char* title) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, title) == 0) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-}
 
 // True when some rows spread over the viewable window hold a non-black pixel.
 bool ShowsAFrame(Display* display, Window window) {

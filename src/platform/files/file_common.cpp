@@ -1,6 +1,7 @@
 // The parts of the file service that every files backend shares: the words
 // for the DOS error numbers, the backup's name, and the two forms of the write
 // service by DOS name.
+#include <cstdint>
 #include <string>
 
 #include "platform/files/file_service.h"
@@ -56,6 +57,16 @@ int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, Fi
     request.KeepBackup = true;
     request.Stamp = &stamp;
     return WritePath(ResolveFileName(name, length), bytes, request);
+}
+
+// A whole file is a start without a limit.
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    return ReadFileStart(name, SIZE_MAX, bytes).Error;
+}
+
+int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
+                  NameLength length) {
+    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
 }
 
 }  // namespace platform

@@ -220,15 +220,6 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    return ReadFileStart(name, SIZE_MAX, bytes).Error;
-}
-
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
-                  NameLength length) {
-    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
-}
-
 int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
     const std::string path = ResolveFileName(name, length);
     if (const int refused = CheckLinks(path); refused != 0) {

@@ -584,15 +584,6 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    return ReadFileStart(name, SIZE_MAX, bytes).Error;
-}
-
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
-                  NameLength length) {
-    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
-}
-
 int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
     const std::string shown = ResolveFileName(name, length);
     const std::wstring typed = WideFromUtf8(shown);
