@@ -77,7 +77,7 @@ std::vector<std::uint8_t> HeadlessScreen() {
     fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
     std::ofstream(folder / "input.bin", std::ios::binary) << "N\nSAMPLE.MAP\nE\n";
     const std::string command = "cd '" + folder.string() + "' && MAPEDIT_SCREENSHOT=screen.png '" +
-                                MAPEDIT_HEADLESS + "' < input.bin > /dev/null";
+                                MAPEDIT_HEADLESS + "' < input.bin > output.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     int width = 0;
     int height = 0;

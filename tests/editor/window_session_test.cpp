@@ -103,9 +103,10 @@ HeadlessRun RunHeadlessWith(const std::string& keys) {
     const fs::path inputFile = folder.Path / "input.bin";
     std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
-    const std::string command =
-        "cd " + Quoted(folder.Path) + " && MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " +
-        Quoted(MAPEDIT_HEADLESS) + " < " + Quoted(inputFile) + " > /dev/null";
+    const std::string command = "cd " + Quoted(folder.Path) +
+                                " && MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " +
+                                Quoted(MAPEDIT_HEADLESS) + " < " + Quoted(inputFile) + " > " +
+                                Quoted(folder.Path / "output.txt");
     HeadlessRun run;
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -160,12 +162,18 @@ TEST(WriteMapFile, WritesTheGridAndFailuresEndWithTheirReport) {
         int exitCode;
         std::string report;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a new file", folder / "new.map", 0, ""},
-        {"disk full", "/dev/full", 101, "Runtime error 101 at 0001:0003.\r\n"},
         {"missing folder", folder / "none/x.map", 3, "Runtime error 003 at 0001:0003.\r\n"},
         {"a directory", folder / "folder.map", 5, "Runtime error 005 at 0001:0003.\r\n"},
     };
+    // A disk that is always full: a node of the kernel's "full" device made in
+    // a folder of the test's own (apart from the one whose entries are checked
+    // below), so that no system file is ever written to.
+    TempFolder devices;
+    const std::string full = devices / "full";
+    const bool haveFull = ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    if (haveFull) cases.push_back({"disk full", full, 101, "Runtime error 101 at 0001:0003.\r\n"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ChildResult child = RunInChild([&] {
@@ -188,6 +196,7 @@ TEST(WriteMapFile, WritesTheGridAndFailuresEndWithTheirReport) {
         EXPECT_EQ(child.Out, c.report);
     }
     EXPECT_EQ(FileBytes(folder / "new.map"), testing_support::Bytes(ThreeByTwo));
+    MAPEDIT_NEED(haveFull, "make a device node for the full disk (mknod needs root)");
     EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"folder.map", "new.map"}));
 }
 

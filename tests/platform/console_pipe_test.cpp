@@ -2,6 +2,8 @@
 // CR LF, a key as one byte with its line end, the end of input, and output
 // that cannot be written.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 
 #include "console_child.h"
 #include "platform/console/console.h"
+#include "support/needs.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -103,9 +107,14 @@ TEST(ConsolePipe, TextIsWrittenWithoutScreenControls) {
 }
 
 TEST(ConsolePipe, OutputThatCannotBeWrittenIsDiskFull) {
+    // The kernel's "full" device, as a node in the test's own folder.
+    testing_support::TempFolder folder;
+    const std::string node = folder / "full";
+    MAPEDIT_NEED(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0,
+                 "make a device node for the full disk (mknod needs root)");
     const Ended ended = console_test::RunPiped(
-        [] {
-            const int full = open("/dev/full", O_WRONLY);
+        [&node] {
+            const int full = open(node.c_str(), O_WRONLY);
             if (full < 0 || dup2(full, 1) != 1) return 1;
             platform::Write("MAKE NEW MAP Y/N");
             return 0;
