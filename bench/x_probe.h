@@ -5,6 +5,8 @@
 #include <time.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace probe {
 
@@ -19,7 +21,32 @@ inline double Now() {
 // means "look again".
 inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The top-level window named `title`, or 0 while there is none.
+// A window's name: its UTF-8 name (_NET_WM_NAME) where it has one, else the
+// old name property, which holds only Latin-1 text as such (a title with
+// other characters is there in another encoding, which XFetchName refuses).
+inline std::string WindowName(Display* display, Window window) {
+    const Atom utf8Name = XInternAtom(display, "_NET_WM_NAME", False);
+    XTextProperty property{};
+    if (XGetTextProperty(display, window, &property, utf8Name) != 0 && property.value != nullptr) {
+        std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
+        return name;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) return {};
+    std::string fetched(name);
+    XFree(name);
+    return fetched;
+}
+
+// True when a window's name is `title`, or `title` followed by the status
+// the editor writes after it (" \u2014 " and its fields).
+inline bool TitleIs(const std::string& name, std::string_view title) {
+    return name == title || name.starts_with(std::string(title) + " \u2014 ");
+}
+
+// The top-level window named `title` (with or without a status after it), or
+// 0 while there is none.
 inline Window FindWindow(Display* display, const char* title) {
     Window root = 0;
     Window parent = 0;
@@ -29,11 +56,7 @@ inline Window FindWindow(Display* display, const char* title) {
         return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, title) == 0) found = children[i];
-            XFree(name);
-        }
+        if (TitleIs(WindowName(display, children[i]), title)) found = children[i];
     }
     if (children != nullptr) XFree(children);
     return found;

@@ -2,6 +2,7 @@
 // then shown; the cursor is moved by putting the cursor image with XORPut.
 #include "editor/map_view.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -41,6 +42,24 @@ const std::string& CellLabel(std::int8_t value) {
     return labels[static_cast<std::size_t>(value + 128)];
 }
 
+namespace {
+
+// The labels a view cell can show, made into ink once: the 256 numbers, text
+// v + 128 for number v, and after them the empty label of a cell outside the map.
+constexpr std::uint16_t NoLabel = 256;
+
+const platform::LabelInks& ViewLabels() {
+    static const platform::LabelInks inks = [] {
+        std::array<std::string_view, NoLabel + 1> texts{};
+        for (int v = -128; v <= 127; ++v)
+            texts[static_cast<std::size_t>(v + 128)] = CellLabel(static_cast<std::int8_t>(v));
+        return platform::MakeLabelInks(texts, LabelOffset);
+    }();
+    return inks;
+}
+
+}  // namespace
+
 void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labels,
                  const tiles::TileImageTable& table, int targetPage) {
     const map::Layer* numbers = LabelsOf(grid, labels);
@@ -48,18 +67,30 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
     // The cells column by column, each from the top, as the view has always
     // been drawn; PutCellGrid gives the page that order gives.
     std::array<const void*, ViewColumns * ViewRows> images{};
-    std::array<std::string_view, ViewColumns * ViewRows> texts{};
+    std::array<std::uint16_t, ViewColumns * ViewRows> labelOf{};
+    const void* const outside = tiles::OutsideImageIn(table);
+    // A size beyond the layers' storage is refused where it is read; bounded
+    // here all the same, so that no cell is read from past a layer.
+    const int width = std::min<int>(grid.MapWidth, map::MaxMapSize);
+    const int height = std::min<int>(grid.MapHeight, map::MaxMapSize);
+    std::size_t cell = 0;
     for (int c = 1; c <= ViewColumns; ++c) {
-        for (int r = 1; r <= ViewRows; ++r) {
-            const auto cell = static_cast<std::size_t>((c - 1) * ViewRows + (r - 1));
-            const int mx = (pageX - 1) * ViewColumns + c;
+        const int mx = (pageX - 1) * ViewColumns + c;
+        const bool onMap = mx >= 1 && mx <= width;
+        const auto column = static_cast<std::size_t>(onMap ? mx - 1 : 0);
+        const std::int8_t* tileColumn = grid.TileLayer[column].data();
+        const std::int8_t* numberColumn = numbers != nullptr ? (*numbers)[column].data() : nullptr;
+        for (int r = 1; r <= ViewRows; ++r, ++cell) {
             const int my = (pageY - 1) * ViewRows + r;
-            if (mx > grid.MapWidth || my > grid.MapHeight) {
-                images[cell] = tiles::OutsideImageIn(table);  // and no number
+            if (!onMap || my < 1 || my > height) {
+                images[cell] = outside;  // and no number
+                labelOf[cell] = NoLabel;
                 continue;
             }
-            images[cell] = tiles::TileImageIn(table, map::GetCell(grid.TileLayer, mx, my));
-            if (numbers != nullptr) texts[cell] = CellLabel(map::GetCell(*numbers, mx, my));
+            const auto row = static_cast<std::size_t>(my - 1);
+            images[cell] = tiles::TileImageIn(table, tileColumn[row]);
+            if (numberColumn != nullptr)
+                labelOf[cell] = static_cast<std::uint16_t>(numberColumn[row] + 128);
         }
     }
     platform::CellGrid cells;
@@ -68,8 +99,10 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
     cells.Columns = ViewColumns;
     cells.Rows = ViewRows;
     cells.Images = images;
-    if (numbers != nullptr) cells.Labels = texts;
-    cells.LabelX = LabelOffset;
+    if (numbers != nullptr) {
+        cells.Labels = &ViewLabels();
+        cells.LabelOf = labelOf;
+    }
     cells.LabelY = LabelOffset;
     platform::PutCellGrid(cells);
 }

@@ -83,10 +83,18 @@ protected:
             texts_.push_back(i == c.OddCell && c.OddLabel != nullptr ? c.OddLabel : NumberOf(i));
             if (i % 5 == 0 && i != c.OddCell) texts_.back().clear();  // as outside cells
         }
+        // The texts once each, as a caller makes them into ink, and each
+        // cell's index among them.
+        std::vector<std::string_view> distinct;
         for (int i = 0; i < cells; ++i) {
             pointers_.push_back(images_[static_cast<std::size_t>(i)].data());
-            labels_.push_back(texts_[static_cast<std::size_t>(i)]);
+            const std::string& text = texts_[static_cast<std::size_t>(i)];
+            std::size_t at = 0;
+            while (at < distinct.size() && distinct[at] != text) ++at;
+            if (at == distinct.size()) distinct.push_back(text);
+            labelOf_.push_back(static_cast<std::uint16_t>(at));
         }
+        inks_ = MakeLabelInks(distinct, LabelX());
     }
     void TearDown() override {
         if (Graph.Initialized) CloseGraph();
@@ -121,9 +129,11 @@ protected:
         grid.Columns = c.Columns;
         grid.Rows = c.Rows;
         grid.Images = pointers_;
-        if (c.Labelled) grid.Labels = labels_;
-        grid.LabelX = 10 * c.CellWidth / 30;
-        grid.LabelY = 10 * c.CellHeight / 25;
+        if (c.Labelled) {
+            grid.Labels = &inks_;
+            grid.LabelOf = labelOf_;
+        }
+        grid.LabelY = LabelY();
         PutCellGrid(grid);
         return Result();
     }
@@ -138,17 +148,20 @@ protected:
                 const int x = c.X + col * c.CellWidth;
                 const int y = c.Y + row * c.CellHeight;
                 PutImage(x, y, pointers_[cell], CopyPut);
-                if (c.Labelled)
-                    OutTextXY(x + 10 * c.CellWidth / 30, y + 10 * c.CellHeight / 25, labels_[cell]);
+                if (c.Labelled) OutTextXY(x + LabelX(), y + LabelY(), texts_[cell]);
             }
         }
         return Result();
     }
 
+    int LabelX() const { return 10 * GetParam().CellWidth / 30; }
+    int LabelY() const { return 10 * GetParam().CellHeight / 25; }
+
     std::vector<std::vector<std::uint8_t>> images_;
     std::vector<std::string> texts_;
     std::vector<const void*> pointers_;
-    std::vector<std::string_view> labels_;
+    std::vector<std::uint16_t> labelOf_;
+    LabelInks inks_;
 };
 
 TEST_P(CellGridTest, GivesThePagesAndChangesThatPuttingEachCellGives) {
@@ -173,5 +186,34 @@ TEST_P(CellGridTest, GivesThePagesAndChangesThatPuttingEachCellGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, CellGridTest, ::testing::ValuesIn(Cases));
+
+// Labels that do not match the grid are not guessed at: an index that names
+// no text, or fewer indices than cells, draws nothing at all.
+TEST(CellGrid, LabelsThatNameNoTextDrawNothing) {
+    InitGraph(EGA, EGAHi, " ");
+    ASSERT_TRUE(Graph.Initialized);
+    FillBusy(Graph.Pages[0]);
+    const Page before = Graph.Pages[0];
+    const std::vector<std::uint8_t> image = TestImage(30, 25, 1);
+    const std::vector<const void*> images(4, image.data());
+    const std::vector<std::string_view> texts = {"1", "-128"};
+    const LabelInks inks = MakeLabelInks(texts, 10);
+    const std::vector<std::uint16_t> pastTheTexts = {0, 1, 2, 1};
+    const std::vector<std::uint16_t> tooFew = {0, 1, 1};
+    for (const auto* labelOf : {&pastTheTexts, &tooFew}) {
+        CellGrid grid;
+        grid.CellWidth = 30;
+        grid.CellHeight = 25;
+        grid.Columns = 2;
+        grid.Rows = 2;
+        grid.Images = images;
+        grid.Labels = &inks;
+        grid.LabelOf = *labelOf;
+        grid.LabelY = 10;
+        PutCellGrid(grid);
+        EXPECT_EQ(Graph.Pages[0].Pixels, before.Pixels) << labelOf->size() << " indices";
+    }
+    CloseGraph();
+}
 
 }  // namespace

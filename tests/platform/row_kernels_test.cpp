@@ -88,6 +88,49 @@ TEST(RowKernels, RowsAcrossCellsAreThePlainCopies) {
     }
 }
 
+// The same across cells whose rows a label crosses: each cell's ink mask
+// exactly one row long (a label's row of LabelInkWidth bytes), its bytes 0
+// or 0xFF in a pattern different in every cell, under every colour.
+TEST(RowKernels, InkedRowsAcrossCellsAreThePlainCopies) {
+    constexpr int Columns = 14;
+    constexpr std::size_t MaskRow = platform::CellRowMost;
+    for (std::size_t width = platform::RowBlock; width <= platform::CellRowMost; ++width) {
+        std::vector<std::vector<std::uint8_t>> images;
+        std::vector<std::vector<std::uint8_t>> masks;
+        std::vector<const std::uint8_t*> src;
+        std::vector<const std::uint8_t*> ink;
+        for (int c = 0; c < Columns; ++c) {
+            images.emplace_back(2 * width);
+            for (std::size_t i = 0; i < 2 * width; ++i)
+                images.back()[i] = Filler(width * Columns + static_cast<std::size_t>(c), i);
+            masks.emplace_back(MaskRow);
+            for (std::size_t i = 0; i < MaskRow; ++i)
+                masks.back()[i] = ((i * 5 + static_cast<std::size_t>(c) * 3) % 7) < 3 ? 0xFF : 0;
+        }
+        for (const auto& image : images) src.push_back(image.data());
+        for (const auto& mask : masks) ink.push_back(mask.data());
+        for (int columns = 1; columns <= Columns; ++columns) {
+            for (int colour = 0; colour < 16; ++colour) {
+                const auto color = static_cast<std::uint8_t>(colour);
+                std::vector<std::uint8_t> slow(Columns * platform::CellRowMost + 64, 0xC3);
+                platform::CopyInkedCellsAcrossPlain(slow.data() + 7, src.data(), width, ink.data(),
+                                                    0, columns, width, color);
+                std::vector<std::uint8_t> fast(slow.size(), 0xC3);
+                platform::CopyInkedCellsAcross(fast.data() + 7, src.data(), width, ink.data(), 0,
+                                               columns, width, color);
+                ASSERT_EQ(fast, slow) << "width " << width << ", " << columns << " cells";
+                std::vector<std::uint8_t> wide(slow.size(), 0xC3);
+                platform::CopyInkedCellsAcrossWide(wide.data() + 7, src.data(), 0, ink.data(), 0,
+                                                   columns, width, color);
+                std::vector<std::uint8_t> firstRow(slow.size(), 0xC3);
+                platform::CopyInkedCellsAcrossPlain(firstRow.data() + 7, src.data(), 0, ink.data(),
+                                                    0, columns, width, color);
+                ASSERT_EQ(wide, firstRow) << "32-byte rows, width " << width << ", " << columns;
+            }
+        }
+    }
+}
+
 TEST(RowKernels, InkMasksAreThePlainStrokes) {
     for (unsigned bits = 0; bits < 16; ++bits) {
         for (int colour = 0; colour < 16; ++colour) {

@@ -98,6 +98,33 @@ TEST(SmallFont, TheLongestCellLabelStaysInsideItsCell) {
     EXPECT_LE(b.Bottom, 49);
 }
 
+// A text's ink as a mask is the pixels the text inks on a page, cut to the
+// strip: laid anywhere along it, partly off either end, or wholly off.
+TEST(SmallFont, InkMasksAreThePixelsTheTextInks) {
+    constexpr int Width = 32;
+    constexpr int Left = 100;  // where the strip stands on the page
+    constexpr int Top = 50;
+    for (const std::string_view text : {"0", "-128", "E8", "CURRENT TILE", "?a", ""}) {
+        for (const int x : {-40, -3, 0, 10, 29, 32}) {
+            std::vector<std::uint8_t> mask(Width * SmallFontHeight, 0x5A);
+            SmallTextInk(text, x, mask, Width);
+            std::vector<Point> masked;
+            for (int row = 0; row < SmallFontHeight; ++row) {
+                for (int at = 0; at < Width; ++at) {
+                    const std::uint8_t byte = mask[static_cast<std::size_t>(row * Width + at)];
+                    ASSERT_TRUE(byte == 0 || byte == 0xFF) << text << " at " << x;
+                    if (byte == 0xFF) masked.push_back({Left + at, Top + row});
+                }
+            }
+            std::vector<Point> inked;
+            for (const Point& p : InkOf(text, Left + x, Top, 3)) {
+                if (p.X >= Left && p.X < Left + Width) inked.push_back(p);
+            }
+            EXPECT_EQ(masked, inked) << "\"" << text << "\" at " << x;
+        }
+    }
+}
+
 TEST(SmallFont, OtherSizesScaleTheSameStrokes) {
     const Box three = Bounds(InkOf("E", 0, 0, 3));
     const Box six = Bounds(InkOf("E", 0, 0, 6));

@@ -183,16 +183,13 @@ bool CellsStayApart(const CellGrid& grid) {
         std::memcpy(&header, image, sizeof header);
         if (header.Width != grid.CellWidth || header.Height != grid.CellHeight) return false;
     }
-    if (grid.Labels.empty()) return true;
-    if (Graph.CharSize != SmallFontUnitSize || grid.LabelX < 0 || grid.LabelY < 0 ||
+    if (grid.Labels == nullptr) return true;
+    if (Graph.CharSize != SmallFontUnitSize || grid.Labels->LabelX < 0 || grid.LabelY < 0 ||
         grid.LabelY + SmallFontHeight > grid.CellHeight)
         return false;
-    for (const std::string_view label : grid.Labels) {
-        // The last character's strokes end InkRowWidth (4) pixels after its start.
-        const long long reach = grid.LabelX +
-                                static_cast<long long>(label.size()) * SmallFontAdvance -
-                                (SmallFontAdvance - InkRowWidth);
-        if (reach > grid.CellWidth) return false;
+    const std::vector<int>& reach = grid.Labels->Reach;
+    for (const std::uint16_t text : grid.LabelOf) {
+        if (reach[text] > grid.CellWidth) return false;
     }
     return true;
 }
@@ -200,41 +197,88 @@ bool CellsStayApart(const CellGrid& grid) {
 // The grid of cells that stay apart, drawn a row of cells at a time and in
 // it one page row after the other across all its cells, so that the stores
 // run along the page (column by column, each column's rows push out of the
-// first-level cache the lines the next column shares); then that row of
-// cells' labels, while its lines are still in the cache.
-void PutCellRows(Page& page, const CellGrid& grid, std::uint8_t ink) {
+// first-level cache the lines the next column shares). The rows its labels
+// cross take their ink as they are copied. `Wide` chooses the 32-byte
+// blocks, `FixedWidth` (when not 0) the cells' width known when built: the
+// map view's 30 pixels.
+template <bool Wide, std::size_t FixedWidth>
+[[gnu::always_inline]] inline void PutCellRowsWith(Page& page, const CellGrid& grid,
+                                                   std::uint8_t ink) {
     constexpr int ColumnsMost = ScreenWidth / static_cast<int>(RowBlock);
     // The grid's figures held in locals: a store of pixels may alias anything
     // reached through a reference, and would make them be read again.
-    const auto width = static_cast<std::size_t>(grid.CellWidth);
+    const std::size_t width =
+        FixedWidth != 0 ? FixedWidth : static_cast<std::size_t>(grid.CellWidth);
     const int columns = grid.Columns;
+    const int rows = grid.Rows;
     const int height = grid.CellHeight;
-    const bool wide = HasWideBlocks();
-    for (int r = 0; r < grid.Rows; ++r) {
+    const int inkTop = grid.Labels != nullptr ? grid.LabelY : height;
+    const int inkBottom = grid.Labels != nullptr ? grid.LabelY + LabelInkRows : height;
+    const std::uint8_t* const masks = grid.Labels != nullptr ? grid.Labels->Masks.data() : nullptr;
+    const std::uint16_t* const labelOf = grid.LabelOf.data();
+    const void* const* const images = grid.Images.data();
+    std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(grid.Y * ScreenWidth + grid.X)];
+    for (int r = 0; r < rows; ++r) {
         std::array<const std::uint8_t*, ColumnsMost> src;
+        std::array<const std::uint8_t*, ColumnsMost> inks;
         for (int c = 0; c < columns; ++c) {
-            const auto cell = static_cast<std::size_t>(c * grid.Rows + r);
-            src[static_cast<std::size_t>(c)] = ImagePixels(grid.Images[cell]);
+            const auto cell = static_cast<std::size_t>(c * rows + r);
+            src[static_cast<std::size_t>(c)] = ImagePixels(images[cell]);
+            if (masks != nullptr)
+                inks[static_cast<std::size_t>(c)] = masks + labelOf[cell] * LabelInkBytes;
         }
-        const int top = grid.Y + r * height;
-        std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + grid.X)];
         for (int y = 0; y < height; ++y, line += ScreenWidth) {
-            std::uint8_t* dst = line;
             const auto from = static_cast<std::size_t>(y) * width;
             // A row that is not the images' last can be read past its end
-            // (the next row holds CellWidth, at least RowBlock, more pixels).
-            if (wide && y + 1 < height) {
-                CopyCellsAcrossWide(dst, src.data(), from, columns, width);
+            // (the next row holds CellWidth, at least RowBlock, more pixels);
+            // a mask row is LabelInkWidth, CellRowMost, long.
+            const bool past = Wide && y + 1 < height;
+            if (y >= inkTop && y < inkBottom) {
+                const auto inkFrom = static_cast<std::size_t>(y - inkTop) * LabelInkWidth;
+                if (past) {
+                    CopyInkedCellsAcrossWide(line, src.data(), from, inks.data(), inkFrom, columns,
+                                             width, ink);
+                } else {
+                    CopyInkedCellsAcross(line, src.data(), from, inks.data(), inkFrom, columns,
+                                         width, ink);
+                }
+            } else if (past) {
+                CopyCellsAcrossWide(line, src.data(), from, columns, width);
             } else {
-                CopyCellsAcross(dst, src.data(), from, columns, width);
+                CopyCellsAcross(line, src.data(), from, columns, width);
             }
         }
-        if (grid.Labels.empty()) continue;
-        for (int c = 0; c < columns; ++c) {
-            const auto cell = static_cast<std::size_t>(c * grid.Rows + r);
-            DrawSmallText(page, grid.X + c * grid.CellWidth + grid.LabelX, top + grid.LabelY,
-                          grid.Labels[cell], SmallFontUnitSize, ink);
-        }
+    }
+}
+
+void PutCellRowsNarrow(Page& page, const CellGrid& grid, std::uint8_t ink) {
+    if (grid.CellWidth == static_cast<int>(CellRowLength)) {
+        PutCellRowsWith<false, CellRowLength>(page, grid, ink);
+    } else {
+        PutCellRowsWith<false, 0>(page, grid, ink);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void PutCellRowsWide(Page& page, const CellGrid& grid,
+                                                     std::uint8_t ink) {
+    if (grid.CellWidth == static_cast<int>(CellRowLength)) {
+        PutCellRowsWith<true, CellRowLength>(page, grid, ink);
+    } else {
+        PutCellRowsWith<true, 0>(page, grid, ink);
+    }
+}
+#else
+void PutCellRowsWide(Page& page, const CellGrid& grid, std::uint8_t ink) {
+    PutCellRowsNarrow(page, grid, ink);
+}
+#endif
+
+void PutCellRows(Page& page, const CellGrid& grid, std::uint8_t ink) {
+    if (HasWideBlocks()) {
+        PutCellRowsWide(page, grid, ink);
+    } else {
+        PutCellRowsNarrow(page, grid, ink);
     }
 }
 
@@ -445,16 +489,47 @@ void PutImage(int x, int y, const void* bitmap, int op) {
     NoteDrawn(x, y, header.Width, header.Height);
 }
 
+LabelInks MakeLabelInks(std::span<const std::string_view> texts, int labelX) {
+    static_assert(LabelInkRows == SmallFontHeight && LabelInkWidth == CellRowMost);
+    LabelInks inks;
+    inks.LabelX = labelX;
+    inks.Texts.assign(texts.begin(), texts.end());
+    inks.Reach.reserve(texts.size());
+    inks.Masks.resize(texts.size() * LabelInkBytes);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        // The last character's strokes end InkRowWidth (4) pixels after its start.
+        const long long reach = labelX +
+                                static_cast<long long>(texts[t].size()) * SmallFontAdvance -
+                                (SmallFontAdvance - InkRowWidth);
+        inks.Reach.push_back(ClampToInt(reach));
+        SmallTextInk(texts[t], labelX,
+                     std::span<std::uint8_t>(inks.Masks).subspan(t * LabelInkBytes, LabelInkBytes),
+                     LabelInkWidth);
+    }
+    return inks;
+}
+
 void PutCellGrid(const CellGrid& grid) {
     auto& g = Graph;
     RequireGraphics();
     if (grid.Columns <= 0 || grid.Rows <= 0) return;
     const auto cells = static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
-    if (grid.Images.size() != cells || (!grid.Labels.empty() && grid.Labels.size() != cells))
-        return;
+    if (grid.Images.size() != cells) return;
+    if (grid.Labels != nullptr) {
+        const LabelInks& labels = *grid.Labels;
+        if (grid.LabelOf.size() != cells || labels.Reach.size() != labels.Texts.size() ||
+            labels.Masks.size() != labels.Texts.size() * LabelInkBytes)
+            return;
+        for (const std::uint16_t text : grid.LabelOf) {
+            if (text >= labels.Texts.size()) return;
+        }
+    }
     const auto cornerOf = [&grid](std::size_t cell, int& x, int& y) {
         x = grid.X + static_cast<int>(cell / static_cast<std::size_t>(grid.Rows)) * grid.CellWidth;
         y = grid.Y + static_cast<int>(cell % static_cast<std::size_t>(grid.Rows)) * grid.CellHeight;
+    };
+    const auto labelOf = [&grid](std::size_t cell) -> std::string_view {
+        return grid.Labels->Texts[grid.LabelOf[cell]];
     };
     if (!CellsStayApart(grid)) {
         for (std::size_t cell = 0; cell < cells; ++cell) {
@@ -462,8 +537,8 @@ void PutCellGrid(const CellGrid& grid) {
             int y = 0;
             cornerOf(cell, x, y);
             PutImage(x, y, grid.Images[cell], CopyPut);
-            if (!grid.Labels.empty())
-                OutTextXY(x + grid.LabelX, y + grid.LabelY, grid.Labels[cell]);
+            if (grid.Labels != nullptr)
+                OutTextXY(x + grid.Labels->LabelX, y + grid.LabelY, labelOf(cell));
         }
         return;
     }
@@ -474,7 +549,8 @@ void PutCellGrid(const CellGrid& grid) {
         int y = 0;
         cornerOf(cell, x, y);
         NoteDrawn(x, y, grid.CellWidth, grid.CellHeight);
-        if (!grid.Labels.empty()) NoteText(x + grid.LabelX, y + grid.LabelY, grid.Labels[cell]);
+        if (grid.Labels != nullptr)
+            NoteText(x + grid.Labels->LabelX, y + grid.LabelY, labelOf(cell));
     }
 }
 

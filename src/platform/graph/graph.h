@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -121,11 +122,31 @@ void MoveTo(int x, int y);
 void OutText(std::string_view text);  // at the current position, which moves past the text
 void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current position stays
 
+// Labels drawn once: texts made into the ink the small font puts at size 3,
+// so that a grid's labels are put with its cells' pixels instead of stroke
+// by stroke. Text t drawn at (LabelX, 0) of a cell inks the pixels whose
+// bytes are 0xFF in its mask: LabelInkRows rows of LabelInkWidth bytes from
+// the cell's left edge, starting at Masks[t * LabelInkBytes]. Reach[t] is
+// how far from the cell's left its strokes can reach (the pixel after its
+// last column); ink beyond LabelInkWidth is not in the mask.
+constexpr int LabelInkWidth = 32;
+constexpr int LabelInkRows = 7;
+constexpr std::size_t LabelInkBytes = LabelInkWidth * LabelInkRows;
+
+struct LabelInks {
+    int LabelX = 0;
+    std::vector<std::string> Texts;
+    std::vector<int> Reach;
+    std::vector<std::uint8_t> Masks;
+};
+
+LabelInks MakeLabelInks(std::span<const std::string_view> texts, int labelX);
+
 // A grid of cells on the active page, as the map view draws its page: cell
 // (c, r) of Columns x Rows (from 0) has its top-left pixel at
 // (X + c * CellWidth, Y + r * CellHeight), its image Images[c * Rows + r] and,
-// when Labels is not empty, its label Labels[c * Rows + r] at (LabelX, LabelY)
-// from that corner.
+// when Labels is given, its label Labels->Texts[LabelOf[c * Rows + r]] at
+// (Labels->LabelX, LabelY) from that corner.
 struct CellGrid {
     int X = 0;
     int Y = 0;
@@ -133,9 +154,9 @@ struct CellGrid {
     int CellHeight = 0;
     int Columns = 0;
     int Rows = 0;
-    std::span<const void* const> Images;       // Columns * Rows images
-    std::span<const std::string_view> Labels;  // empty, or Columns * Rows labels
-    int LabelX = 0;
+    std::span<const void* const> Images;     // Columns * Rows images
+    const LabelInks* Labels = nullptr;       // none, or the texts the labels are
+    std::span<const std::uint16_t> LabelOf;  // with Labels, Columns * Rows indices of texts
     int LabelY = 0;
 };
 
@@ -144,9 +165,10 @@ struct CellGrid {
 // gives, column by column from the left, each from the top. When every image
 // has the cell's size, the grid lies on the page and every label stays inside
 // its cell at size 3, no two cells meet, and the grid is drawn row by row
-// across (the stores stream), each row of cells' labels after it; otherwise
-// in that order, one PutImage and OutTextXY at a time. A grid whose images or
-// labels are not Columns * Rows draws nothing.
+// across (the stores stream), the labels' ink put with the pixels under it;
+// otherwise in that order, one PutImage and OutTextXY at a time. A grid
+// whose images or label indices are not Columns * Rows, or with an index
+// that names no text, draws nothing.
 void PutCellGrid(const CellGrid& grid);
 
 // What the display must show again to show the visual page, when it last

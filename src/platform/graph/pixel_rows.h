@@ -128,6 +128,75 @@ inline void CopyCellsAcrossWide(std::uint8_t* dst, const std::uint8_t* const* sr
 inline bool HasWideBlocks() { return false; }
 #endif
 
+// --- The same across a row that labels cross -------------------------------------
+// Each cell's row as above, and then the pixels its label's ink marks (a
+// byte 0xFF in ink[c] + inkFrom, one per pixel from the cell's left, 0
+// elsewhere) take the colour `color`: the label drawn with the cell. Tuned:
+// the ink laid over each block as it is copied, without a branch.
+
+inline void CopyInkedCellsAcrossPlain(std::uint8_t* dst, const std::uint8_t* const* src,
+                                      std::size_t from, const std::uint8_t* const* ink,
+                                      std::size_t inkFrom, int columns, std::size_t width,
+                                      std::uint8_t color) {
+    for (int c = 0; c < columns; ++c, dst += width) {
+        for (std::size_t i = 0; i < width; ++i)
+            dst[i] = ink[c][inkFrom + i] != 0 ? color : src[c][from + i] & 0x0F;
+    }
+}
+
+inline void CopyInkedBlock(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* ink,
+                           std::uint8_t color) {
+    std::uint8_t block[RowBlock];
+    std::uint8_t mask[RowBlock];
+    std::memcpy(block, src, RowBlock);
+    std::memcpy(mask, ink, RowBlock);
+    for (std::size_t i = 0; i < RowBlock; ++i)
+        block[i] = static_cast<std::uint8_t>((block[i] & 0x0F & ~mask[i]) | (color & mask[i]));
+    std::memcpy(dst, block, RowBlock);
+}
+
+// One cell's row of `count` pixels (16 to 32) with its ink.
+inline void CopyInkedCellRow(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* ink,
+                             std::size_t count, std::uint8_t color) {
+    CopyInkedBlock(dst, src, ink, color);
+    CopyInkedBlock(dst + count - RowBlock, src + count - RowBlock, ink + count - RowBlock, color);
+}
+
+inline void CopyInkedCellsAcross(std::uint8_t* dst, const std::uint8_t* const* src,
+                                 std::size_t from, const std::uint8_t* const* ink,
+                                 std::size_t inkFrom, int columns, std::size_t width,
+                                 std::uint8_t color) {
+    for (int c = 0; c < columns; ++c, dst += width)
+        CopyInkedCellRow(dst, src[c] + from, ink[c] + inkFrom, width, color);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same when CellRowMost bytes can be read from every src[c] + from and
+// ink[c] + inkFrom.
+__attribute__((target("avx2"))) inline void CopyInkedCellsAcrossWide(
+    std::uint8_t* dst, const std::uint8_t* const* src, std::size_t from,
+    const std::uint8_t* const* ink, std::size_t inkFrom, int columns, std::size_t width,
+    std::uint8_t color) {
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    const __m256i colour = _mm256_set1_epi8(static_cast<char>(color));
+    for (int c = 0; c + 1 < columns; ++c, dst += width) {
+        const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[c] + from));
+        const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ink[c] + inkFrom));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                            _mm256_blendv_epi8(_mm256_and_si256(row, low), colour, mask));
+    }
+    if (columns > 0)
+        CopyInkedCellRow(dst, src[columns - 1] + from, ink[columns - 1] + inkFrom, width, color);
+}
+#else
+inline void CopyInkedCellsAcrossWide(std::uint8_t* dst, const std::uint8_t* const* src,
+                                     std::size_t from, const std::uint8_t* const* ink,
+                                     std::size_t inkFrom, int columns, std::size_t width,
+                                     std::uint8_t color) {
+    CopyInkedCellsAcross(dst, src, from, ink, inkFrom, columns, width, color);
+}
+#endif
+
 // --- A row of a character of the small font at size 3 ------------------------------
 // Four pixels, bit x of `bits` set where the stroke passes: those take the
 // ink, the others keep the page's colour. Tuned: the four combined at once

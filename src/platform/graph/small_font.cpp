@@ -336,4 +336,22 @@ void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize
     }
 }
 
+void SmallTextInk(std::string_view text, int x, std::span<std::uint8_t> mask, int width) {
+    std::fill(mask.begin(), mask.end(), std::uint8_t{0});
+    if (width <= 0 || mask.size() < static_cast<std::size_t>(width) * SmallFontHeight) return;
+    long long left = x;
+    for (const char c : text) {
+        const GlyphRows& glyph = UnitSizeRows[static_cast<unsigned char>(c)];
+        for (int bit = 0; bit < GlyphWidth; ++bit) {
+            const long long at = left + bit;
+            if (at < 0 || at >= width) continue;
+            for (int row = 0; row < SmallFontHeight; ++row) {
+                if (((glyph[static_cast<std::size_t>(row)] >> bit) & 1u) != 0)
+                    mask[static_cast<std::size_t>(row * width + at)] = 0xFF;
+            }
+        }
+        left += SmallFontAdvance;
+    }
+}
+
 }  // namespace platform

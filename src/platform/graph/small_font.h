@@ -43,4 +43,10 @@ PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize);
 // bits), clipped to the page. Pixels between the strokes keep their colour.
 void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color);
 
+// The pixels DrawSmallText inks for `text` at size 3 with its top-left corner
+// at (x, 0) of a strip `width` pixels wide and SmallFontHeight tall, row by
+// row: 0xFF where a stroke passes, 0 elsewhere. What falls off the strip is
+// left out. `mask` holds width * SmallFontHeight bytes.
+void SmallTextInk(std::string_view text, int x, std::span<std::uint8_t> mask, int width);
+
 }  // namespace platform
