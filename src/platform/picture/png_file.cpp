@@ -27,6 +27,28 @@ std::array<png_byte, 16 * 4> PaletteBytes(int clearColor) {
     return bytes;
 }
 
+// `image` (its size and format set) written into `bytes`: the first call
+// measures, the second writes into memory of that size. False and libpng's
+// reason when either fails; `image` is freed in every case.
+bool WriteToMemory(png_image& image, const void* pixels, png_int_32 rowStride, const void* colormap,
+                   std::vector<std::uint8_t>& bytes, std::string& error) {
+    png_alloc_size_t size = 0;
+    bool ok =
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels, rowStride, colormap) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, rowStride,
+                                       colormap) != 0;
+        bytes.resize(size);
+    }
+    if (!ok) {
+        error = image.message;
+        bytes.clear();
+    }
+    png_image_free(&image);
+    return ok;
+}
+
 }  // namespace
 
 bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<std::uint8_t>& bytes,
@@ -52,22 +74,7 @@ bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<s
     image.format = PNG_FORMAT_RGBA_COLORMAP;
     image.colormap_entries = 16;
     const auto palette = PaletteBytes(clearColor);
-    // The first call measures, the second writes into memory of that size.
-    png_alloc_size_t size = 0;
-    bool ok =
-        png_image_write_to_memory(&image, nullptr, &size, 0, indices, width, palette.data()) != 0;
-    if (ok) {
-        bytes.resize(size);
-        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, indices, width,
-                                       palette.data()) != 0;
-        bytes.resize(size);
-    }
-    if (!ok) {
-        error = image.message;
-        bytes.clear();
-    }
-    png_image_free(&image);
-    return ok;
+    return WriteToMemory(image, indices, width, palette.data(), bytes, error);
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
@@ -105,19 +112,7 @@ bool EncodeRgbPng(int width, int height, const std::uint32_t* pixels,
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
-    if (ok) {
-        bytes.resize(size);
-        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
-        bytes.resize(size);
-    }
-    if (!ok) {
-        error = image.message;
-        bytes.clear();
-    }
-    png_image_free(&image);
-    return ok;
+    return WriteToMemory(image, rgb.data(), 0, nullptr, bytes, error);
 }
 
 namespace {
