@@ -41,19 +41,27 @@ void Draw(SDL_Surface& surface, bool whole) {
     benchmark::ClobberMemory();
 }
 
-// The cursor goes one cell right and back, inside the shown page.
-void KeyFrame(benchmark::State& state, int width, int height) {
-    bench::StartEditorSession();
-    SDL_Surface* surface = WindowLikeSurface(width, height);
-    Draw(*surface, true);
+// The timed frames: from the page shown whole, the cursor one cell right and
+// back, each key handled, the view refreshed and the changes drawn. True when
+// a "6" is the next key.
+bool TimeRightAndBack(benchmark::State& state, SDL_Surface& surface) {
+    Draw(surface, true);
     bool right = true;
     for (auto _ : state) {
         platform::headless::QueueKeys(right ? "6" : "4");
         editor::HandleKey();
         editor::RefreshView();
-        Draw(*surface, false);
+        Draw(surface, false);
         right = !right;
     }
+    return right;
+}
+
+// The cursor goes one cell right and back, inside the shown page.
+void KeyFrame(benchmark::State& state, int width, int height) {
+    bench::StartEditorSession();
+    SDL_Surface* surface = WindowLikeSurface(width, height);
+    TimeRightAndBack(state, *surface);
     SDL_FreeSurface(surface);
 }
 
@@ -68,15 +76,7 @@ void FlipFrame(benchmark::State& state, int width, int height) {
         editor::HandleKey();
         editor::RefreshView();
     }
-    Draw(*surface, true);
-    bool right = true;
-    for (auto _ : state) {
-        platform::headless::QueueKeys(right ? "6" : "4");
-        editor::HandleKey();
-        editor::RefreshView();
-        Draw(*surface, false);
-        right = !right;
-    }
+    const bool right = TimeRightAndBack(state, *surface);
     // The keys went between pages 1 and 2: "6" next means page 1 now.
     if (editor::State.ViewPageX != (right ? 1 : 2)) std::exit(1);
     SDL_FreeSurface(surface);
