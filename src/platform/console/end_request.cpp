@@ -44,15 +44,22 @@ void Wake() {
     (void)ignored;
 }
 
+// `handler` for `signal` (SIG_DFL: its default action again); `old` takes
+// the one before, when given. Async-signal-safe.
+void Install(int signal, void (*handler)(int), struct sigaction* old) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns and looks at the notes
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, old);
+}
+
 void OnEndingSignal(int signal) {
     auto& e = Ends;
     if (e.Signal != 0) {
         // Asked twice: the run did not react to the first request.
         RestoreTerminal();
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        sigemptyset(&plain.sa_mask);
-        sigaction(signal, &plain, nullptr);
+        Install(signal, SIG_DFL, nullptr);
         raise(signal);
         return;
     }
@@ -68,14 +75,6 @@ void OnStop(int) {
 void OnContinue(int) {
     Ends.Continued = 1;
     Wake();
-}
-
-void Install(int signal, void (*handler)(int), struct sigaction* old) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns and looks at the notes
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, old);
 }
 
 }  // namespace
@@ -128,10 +127,7 @@ void EndAsRequested() {
     const int signal = e.Signal;
     if (signal != 0) {
         // Ended by the signal itself, so that whoever sent it sees it did.
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        sigemptyset(&plain.sa_mask);
-        sigaction(signal, &plain, nullptr);
+        Install(signal, SIG_DFL, nullptr);
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, signal);
@@ -183,11 +179,8 @@ bool TakeContinued() {
 }
 
 void StopForJobControl(bool group) {
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
     struct sigaction old {};
-    sigaction(SIGTSTP, &plain, &old);
+    Install(SIGTSTP, SIG_DFL, &old);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
