@@ -415,10 +415,11 @@ TEST(WindowWithoutDisplay, OpeningFailsWithTheReason) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
     const fs::path errors = folder / "stderr.txt";
+    // Its output goes to a file of the test's folder, never to a system device.
     const std::string command = "cd " + folder.string() +
                                 " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                "timeout 20 " MAPEDIT_WINDOW_PROBE " </dev/null >/dev/null 2>" +
-                                errors.string();
+                                "timeout 20 " MAPEDIT_WINDOW_PROBE " </dev/null >" +
+                                (folder / "stdout.txt").string() + " 2>" + errors.string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the probe's exit code: 3 when InitGraph opened no window";
