@@ -21,7 +21,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -130,18 +129,7 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(IgnoreXError);
 
-    p.Child = fork();
-    if (p.Child == 0) {
-        const int input = open(argv[2], O_RDONLY);
-        if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-        }
-        execvp(argv[6], argv + 6);
-        _exit(127);
-    }
+    p.Child = probe::StartProgram(argv[2], argv + 6, true);
 
     const double start = Now();
     while (p.Win == 0) {

@@ -13,7 +13,6 @@
 // Exit code 1 when no frame is seen within 30 seconds or the program ends first.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,15 +74,7 @@ int main(int argc, char** argv) {
     }
 
     const double start = Now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int input = open(argv[2], O_RDONLY);
-        if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-        execvp(argv[4], argv + 4);
-        _exit(127);
-    }
+    const pid_t child = probe::StartProgram(argv[2], argv + 4, false);
 
     // The window is looked up at each look, since a program may open and
     // close a window of that name before the one it keeps.

@@ -1,8 +1,11 @@
 #pragma once
 // What the probes of the real window share: a monotonic clock, X errors
-// taken as "look again", and the program's window found by its title.
+// taken as "look again", the program started with its keys from a file, and
+// its window found by its title.
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -20,6 +23,25 @@ inline double Now() {
 // A window that is gone or not yet viewable answers with an error; that only
 // means "look again".
 inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Starts the program `argv` names (looked up on PATH), with the file
+// `inputPath` as its standard input and its standard output dropped, and its
+// standard error too when `quietErrors`. The child's id, as fork gives it.
+inline pid_t StartProgram(const char* inputPath, char* const* argv, bool quietErrors) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int input = open(inputPath, O_RDONLY);
+        if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            if (quietErrors) dup2(quiet, STDERR_FILENO);
+        }
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    return child;
+}
 
 // A window's name: its UTF-8 name (_NET_WM_NAME) where it has one, else the
 // old name property, which holds only Latin-1 text as such (a title with
