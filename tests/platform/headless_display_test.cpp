@@ -17,21 +17,14 @@
 #include "platform/headless/headless_keys.h"
 #include "platform/picture/png_file.h"
 #include "support/child_run.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildResult;
 using testing_support::RunInChild;
+using testing_support::TempFolder;
 
 namespace {
-
-struct TempFolder {
-    fs::path Path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mapedit-headless-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(Path); }
-};
 
 // Makes standard input a pipe that holds `bytes` and then ends.
 void StandardInputFrom(const std::string& bytes) {

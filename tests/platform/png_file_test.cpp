@@ -6,7 +6,6 @@
 #include <png.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,21 +15,14 @@
 #include <vector>
 
 #include "support/ega_colours.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::ReadPng;
 using platform::WritePng;
+using testing_support::TempFolder;
 
 namespace {
-
-struct TempFolder {
-    fs::path Path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mapedit-png-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(Path); }
-};
 
 // Every colour, in a pattern that does not repeat along a row.
 std::vector<std::uint8_t> Busy(int width, int height) {
