@@ -35,6 +35,7 @@
 #include "platform/sdl/window_rect.h"
 #include "support/ega_colours.h"
 #include "support/needs.h"
+#include "support/temp_folder.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
 
@@ -411,9 +412,8 @@ TEST_F(WindowTest, ClosingTheWindowReadsAsE) {
 // Without a display there is no window, and the reason names what SDL
 // tried: SDL's drivers that show nothing are not taken in its place.
 TEST(WindowWithoutDisplay, OpeningFailsWithTheReason) {
-    std::string pattern = (fs::temp_directory_path() / "mapedit-nodisplay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const testing_support::TempFolder temp;
+    const fs::path& folder = temp.Path;
     const fs::path errors = folder / "stderr.txt";
     // Its output goes to a file of the test's folder, never to a system device.
     const std::string command = "cd " + folder.string() +
@@ -428,7 +428,6 @@ TEST(WindowWithoutDisplay, OpeningFailsWithTheReason) {
     EXPECT_NE(text.find("window_probe: no window: "), std::string::npos) << text;
     EXPECT_NE(text.find("x11"), std::string::npos)
         << "the reason names the drivers tried: " << text;
-    fs::remove_all(folder);
 }
 
 }  // namespace
