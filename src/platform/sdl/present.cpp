@@ -4,6 +4,7 @@
 // the rectangles given: a cursor key costs two cells, at any window size.
 #include "platform/sdl/present.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,15 @@ struct Presentation {
     int SurfaceHeight = 0;
     ScreenFit Shown;  // the page's rectangle in it
     PageFit Fit;
-    std::vector<std::uint32_t> Row;  // one shown row, for a surface not in 0xRRGGBB
+    std::vector<std::uint32_t> Band;  // BandRows shown rows, for a surface not in 0xRRGGBB
 };
 
 Presentation Now;
+
+// Shown rows fitted at once for a surface of another format: the page rows
+// that a band's shown rows mix are fitted across once for the band, not once
+// for each shown row, and the band is held in memory, never the whole picture.
+constexpr int BandRows = 16;
 
 // The page's pixels are 0xFFRRGGBB: written as they are into a surface of
 // 32-bit pixels with red, green and blue in those bytes (the usual X11 one).
@@ -33,7 +39,7 @@ bool TakesPagePixels(const SDL_PixelFormat& format) {
 }
 
 // The shown pixels of `part` fitted into the surface. Into a surface of
-// another format, row by row through one row of page pixels.
+// another format, band by band through BandRows rows of page pixels.
 void FitIntoSurface(SDL_Surface& surface, const Page& page, const ShownRect& part) {
     auto& p = Now;
     auto* base = static_cast<std::uint8_t*>(surface.pixels) +
@@ -44,11 +50,11 @@ void FitIntoSurface(SDL_Surface& surface, const Page& page, const ShownRect& par
                     surface.pitch / static_cast<int>(sizeof(std::uint32_t)));
         return;
     }
-    p.Row.resize(static_cast<std::size_t>(part.Width));
-    for (int y = 0; y < part.Height; ++y) {
-        const ShownRect row{part.X, part.Y + y, part.Width, 1};
-        FitPagePart(page, p.Fit, row, p.Row.data(), part.Width);
-        SDL_ConvertPixels(part.Width, 1, SDL_PIXELFORMAT_ARGB8888, p.Row.data(),
+    p.Band.resize(static_cast<std::size_t>(part.Width) * BandRows);
+    for (int y = 0; y < part.Height; y += BandRows) {
+        const ShownRect band{part.X, part.Y + y, part.Width, std::min(BandRows, part.Height - y)};
+        FitPagePart(page, p.Fit, band, p.Band.data(), part.Width);
+        SDL_ConvertPixels(part.Width, band.Height, SDL_PIXELFORMAT_ARGB8888, p.Band.data(),
                           part.Width * static_cast<int>(sizeof(std::uint32_t)),
                           surface.format->format,
                           base + static_cast<std::ptrdiff_t>(y) * surface.pitch, surface.pitch);
