@@ -37,7 +37,8 @@ void ViewRedrawLongLabels(benchmark::State& state) {
     grid.MapHeight = 100;
     for (int x = 1; x <= 100; ++x) {
         for (int y = 1; y <= 100; ++y) {
-            const int n = (x * 7 + y * 3) % 56;  // 0 to 55: 100 to 127, then -100 to -127
+            // 0 to 55: 100 to 127, then -100 to -126, and -128 (the longest) for 55.
+            const int n = (x * 7 + y * 3) % 56;
             map::SetCell(grid.TileLayer, x, y, (x + y) % 40);
             map::SetCell(grid.RoomLayer, x, y, n < 28 ? 100 + n : -(100 + n - 28) - (n == 55));
         }
