@@ -238,7 +238,7 @@ void DropTemp(TempFile& temp) {
 // Writes `bytes` into the temporary file, gives it `mode` and flushes it.
 // Returns 0 or an errno value.
 int FillTemp(TempFile& temp, std::span<const std::uint8_t> bytes, mode_t mode) {
-    int err = posix::WriteAllAt(temp.Fd, bytes, 0);
+    int err = posix::WriteAll(temp.Fd, bytes, 0);
     if (err == 0 && ::fchmod(temp.Fd, mode) != 0) err = errno;
     if (err == 0 && ::fsync(temp.Fd) != 0) err = errno;
     return err;
@@ -565,13 +565,13 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         return DosErrorFromErrno(err);
     }
 
-    err = posix::WriteAllAt(fd, bytes, 0);
+    err = posix::WriteAll(fd, bytes, 0);
     if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     struct stat written {};
     if (err == 0 && ::fstat(fd, &written) != 0) err = errno;
     if (err != 0) {
-        bool putBack = readable && posix::WriteAllAt(fd, old, 0) == 0 &&
+        bool putBack = readable && posix::WriteAll(fd, old, 0) == 0 &&
                        ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
         putBack = putBack && ::fsync(fd) == 0;
         ::close(fd);
