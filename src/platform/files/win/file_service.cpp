@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/file_texts.h"
 #include "platform/files/rescue_folder.h"
 #include "platform/files/win/wide_text.h"
 #include "platform/files/win/win_errors.h"
@@ -489,14 +490,12 @@ void Failed(FileRead& result, DWORD err) {
 std::string FileErrorText(int number, const std::string& pathText) {
     const std::wstring path = WideFromUtf8(pathText);
     switch (number) {
-    case DosFileNotFound: return "it does not exist";
     case DosPathNotFound: {
         const DWORD attributes = GetFileAttributesW(FolderPart(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return ShownFolder(path) + " is a file, not a folder";
         return "the folder " + ShownFolder(path) + " does not exist";
     }
-    case DosTooManyOpenFiles: return "too many files are open";
     case DosAccessDenied: {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -506,14 +505,9 @@ std::string FileErrorText(int number, const std::string& pathText) {
         return "access is denied (no permission for the file or its folder, or another "
                "program holds the file)";
     }
-    case DosFileExists: return "a file of that name exists already";
-    case DosDiskFull: return "the disk is full (or a size limit was reached)";
     case DosWriteProtected: return "the disk is write-protected";
-    case DosDriveNotReady: return "no device or medium is behind it";
-    case HeapOverflow: return "there is not enough memory";
-    default: break;
+    default: return PlainErrorText(number);
     }
-    return "the system reported an input/output failure";
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
