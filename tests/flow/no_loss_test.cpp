@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -39,24 +40,6 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-}
-
-// A test that cannot have what it needs: skipped, but under CI a failure.
-#define NEED(condition, what)                                                \
-    do {                                                                     \
-        if (!(condition)) {                                                  \
-            if (std::getenv("CI") != nullptr) FAIL() << "cannot " << (what); \
-            GTEST_SKIP() << "cannot " << (what);                             \
-        }                                                                    \
-    } while (0)
-
-// The rescue file a run's standard error names, or "".
-std::string RescueFileNamed(const std::string& err) {
-    const std::string marker = "rescue file ";
-    const std::size_t at = err.find(marker);
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + marker.size();
-    return err.substr(start, err.find('\n', start) - start);
 }
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
@@ -127,7 +110,7 @@ TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
         kill(run.Pid, c.Signal);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, c.Signal) << end.Err;
-        const std::string rescue = RescueFileNamed(end.Err);
+        const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
         EXPECT_EQ(fs::path(rescue).parent_path(), Data / "mapedit/rescue");
         EXPECT_EQ(ReadFile(rescue), *c.Expected);
@@ -148,7 +131,7 @@ TEST_F(NoLoss, TwoRescueCopiesInOneSecondBothStay) {
         Type(program, NewMapDialogue + (run == 0 ? "= " : "== "));
         ASSERT_TRUE(WaitUntilIdle(program));
         kill(program.Pid, SIGTERM);
-        rescues.push_back(RescueFileNamed(FinishProgram(program, 20, false).Err));
+        rescues.push_back(RescueFileTold(FinishProgram(program, 20, false).Err));
     }
     ASSERT_FALSE(rescues[0].empty());
     ASSERT_FALSE(rescues[1].empty());
@@ -261,13 +244,13 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
         // The input stays open: a run that waited for Enter after its failed
         // save would be killed at the deadline.
         const ProgramEnd end = FinishProgram(run, 20, false);
-        NEED(end.ExitCode != 125, std::string("set up: ") + c.Name);
+        MAPEDIT_NEED(end.ExitCode != 125, "cannot set up: " + std::string(c.Name));
         EXPECT_FALSE(end.TimedOut) << "waited for Enter after a failed save";
         EXPECT_EQ(end.ExitCode, c.Number) << end.Err;
         char report[64];
         std::snprintf(report, sizeof report, "Runtime error %03d at 0001:0003.\r\n", c.Number);
         EXPECT_NE(end.Out.find(report), std::string::npos) << end.Out;
-        const std::string rescue = RescueFileNamed(end.Err);
+        const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
         EXPECT_EQ(ReadFile(rescue), expected);
         EXPECT_NE(end.Err.find("cannot save the map as \"sub/NEW.MAP\""), std::string::npos)
@@ -283,7 +266,7 @@ TEST_F(NoLoss, ALoadedMapWithANewerRescueCopySaysWhereItIs) {
     Type(run, "N\nSAMPLE.MAP\n= ");
     ASSERT_TRUE(WaitUntilIdle(run));
     kill(run.Pid, SIGTERM);
-    const std::string rescue = RescueFileNamed(FinishProgram(run, 20, false).Err);
+    const std::string rescue = RescueFileTold(FinishProgram(run, 20, false).Err);
     ASSERT_FALSE(rescue.empty());
 
     const ProgramEnd again = RunProgram(Headless, Work, "N\nSAMPLE.MAP\nE\n", Env());
@@ -320,7 +303,7 @@ TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
                                      fs::perms::others_read | fs::perms::others_exec);
     const ProgramEnd end = RunProgram(Headless, Work, "y\nro/NEW.MAP\nNEW.MAP\n3\n2\nE\n", Env(),
                                       {}, [] { return DropRoot(); });
-    NEED(end.ExitCode != 125, "run as another user");
+    MAPEDIT_NEED(end.ExitCode != 125, "cannot run as another user");
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
     EXPECT_NE(end.Out.find("ENTER MAP NAME:CANNOT SAVE THE MAP THERE: no permission to create "
                            "files in the folder ro\nENTER MAP NAME:ENTER SIZE OF MAP X:"),
@@ -362,8 +345,8 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
     const fs::path fifo = Work / "PIPE";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path zeros = Work / "ZEROS";
-    NEED(mknod(zeros.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0,
-         "make a device node (mknod needs root)");
+    MAPEDIT_NEED(mknod(zeros.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0,
+                 "cannot make a device node (mknod needs root)");
     const fs::path huge = Work / "HUGE";
     {
         std::ofstream out(huge, std::ios::binary);
@@ -492,7 +475,7 @@ TEST_F(NoLoss, EveryReportIsFollowedByItsCauseInWords) {
 
 TEST_F(NoLoss, AWindowWithoutAnyDisplaySaysSo) {
     const std::string window = MAPEDIT_BINARY_DIR "/src/mapedit";
-    NEED(fs::exists(window), "find the window program (built without the window)");
+    MAPEDIT_NEED(fs::exists(window), "cannot find the window program (built without the window)");
     std::vector<std::string> env = Env();
     env.push_back("DISPLAY");
     env.push_back("WAYLAND_DISPLAY");

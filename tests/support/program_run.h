@@ -174,6 +174,16 @@ inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool c
     return end;
 }
 
+// The rescue file a run's standard error names ("... kept in the rescue file
+// PATH"), or "" when it names none.
+inline std::string RescueFileTold(const std::string& err) {
+    const std::string marker = "rescue file ";
+    const std::size_t at = err.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + marker.size();
+    return err.substr(start, err.find('\n', start) - start);
+}
+
 // Runs the program on `input` to its end.
 inline ProgramEnd RunProgram(const std::string& program, const std::string& folder,
                              const std::string& input, const std::vector<std::string>& env = {},
