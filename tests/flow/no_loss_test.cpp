@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,6 @@ const fs::path Sample = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
 // move over two pages.
 const std::string NewMapDialogue = "y\nNEW.MAP\n20\n15\n";
 const std::string EditKeys = "== 666 -- 2..R C.T 66666666666666 =";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -75,7 +64,7 @@ protected:
         fs::create_directory(folder / "sub");
         const ProgramEnd end = RunProgram(Headless, folder, dialogue + keys + "E\n", Env());
         EXPECT_EQ(end.ExitCode, 0) << end.Err;
-        return ReadFile(folder / mapName);
+        return FileText(folder / mapName);
     }
 
     TempFolder Temp;
@@ -86,7 +75,7 @@ protected:
 TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
     const std::string newMap = SavedNormally(NewMapDialogue, EditKeys, "NEW.MAP");
     const std::string sampleEdited = SavedNormally("N\nSAMPLE.MAP\n", EditKeys, "SAMPLE.MAP");
-    const std::string sampleBefore = ReadFile(Work / "SAMPLE.MAP");
+    const std::string sampleBefore = FileText(Work / "SAMPLE.MAP");
     struct Case {
         const char* Name;
         int Signal;
@@ -113,10 +102,10 @@ TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
         const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
         EXPECT_EQ(fs::path(rescue).parent_path(), Data / "mapedit/rescue");
-        EXPECT_EQ(ReadFile(rescue), *c.Expected);
+        EXPECT_EQ(FileText(rescue), *c.Expected);
         EXPECT_EQ(FilesIn(Data).size(), 1u);
         // The map's own file is as it was: not written at all.
-        EXPECT_EQ(ReadFile(Work / "SAMPLE.MAP"), sampleBefore);
+        EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), sampleBefore);
         EXPECT_FALSE(fs::exists(Work / "NEW.MAP"));
         // One line on standard error, nothing added on standard output.
         EXPECT_EQ(std::count(end.Err.begin(), end.Err.end(), '\n'), 1) << end.Err;
@@ -136,7 +125,7 @@ TEST_F(NoLoss, TwoRescueCopiesInOneSecondBothStay) {
     ASSERT_FALSE(rescues[0].empty());
     ASSERT_FALSE(rescues[1].empty());
     EXPECT_NE(rescues[0], rescues[1]);
-    EXPECT_NE(ReadFile(rescues[0]), ReadFile(rescues[1]));
+    EXPECT_NE(FileText(rescues[0]), FileText(rescues[1]));
     EXPECT_EQ(FilesIn(Data).size(), 2u);
 }
 
@@ -252,7 +241,7 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
         EXPECT_NE(end.Out.find(report), std::string::npos) << end.Out;
         const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
-        EXPECT_EQ(ReadFile(rescue), expected);
+        EXPECT_EQ(FileText(rescue), expected);
         EXPECT_NE(end.Err.find("cannot save the map as \"sub/NEW.MAP\""), std::string::npos)
             << end.Err;
         std::error_code ec;
@@ -291,7 +280,7 @@ TEST_F(NoLoss, ANewMapNameThatCannotBeSavedIsAskedAgain) {
               "CANNOT SAVE THE MAP THERE: the folder nowhere does not exist\n"
               "ENTER MAP NAME:CANNOT SAVE THE MAP THERE: maps is a folder\n"
               "ENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:");
-    EXPECT_EQ(ReadFile(Work / "maps/NEW.MAP").substr(0, 5), "3 2\r\n");
+    EXPECT_EQ(FileText(Work / "maps/NEW.MAP").substr(0, 5), "3 2\r\n");
 }
 
 TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
@@ -314,11 +303,11 @@ TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
 }
 
 TEST_F(NoLoss, LfOnlyFilesReadAsTheirCrLfOriginals) {
-    const std::string crLf = ReadFile(Work / "SAMPLE.MAP");
+    const std::string crLf = FileText(Work / "SAMPLE.MAP");
     std::string lf = crLf;
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     ASSERT_NE(lf, crLf);
-    const std::string list = ReadFile(Work / "GRAPHIC.GAM");
+    const std::string list = FileText(Work / "GRAPHIC.GAM");
     std::string lfList = list;
     lfList.erase(std::remove(lfList.begin(), lfList.end(), '\r'), lfList.end());
 
@@ -327,15 +316,15 @@ TEST_F(NoLoss, LfOnlyFilesReadAsTheirCrLfOriginals) {
     env.push_back("MAPEDIT_SCREENSHOT=" + crLfShot.string());
     ASSERT_EQ(RunProgram(Headless, Work, "N\nSAMPLE.MAP\n666E\n", env).ExitCode, 0);
 
-    WriteFile(Work / "SAMPLE.MAP", lf);
-    WriteFile(Work / "GRAPHIC.GAM", lfList);
+    PutFile(Work / "SAMPLE.MAP", lf);
+    PutFile(Work / "GRAPHIC.GAM", lfList);
     const fs::path lfShot = Temp.Path / "lf.png";
     env.back() = "MAPEDIT_SCREENSHOT=" + lfShot.string();
     const ProgramEnd end = RunProgram(Headless, Work, "N\nSAMPLE.MAP\n666E\n", env);
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
     // The same map, shown with the same tiles, saved with CR LF again.
-    EXPECT_EQ(ReadFile(Work / "SAMPLE.MAP"), crLf);
-    EXPECT_EQ(ReadFile(lfShot), ReadFile(crLfShot));
+    EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), crLf);
+    EXPECT_EQ(FileText(lfShot), FileText(crLfShot));
 }
 
 // A named pipe, a device that gives zeros without end and a sparse 1 GB file,
@@ -363,7 +352,7 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
     }
     fs::resize_file(hugeTile, 1024LL * 1024 * 1024);
 
-    const std::string list = ReadFile(Work / "GRAPHIC.GAM");
+    const std::string list = FileText(Work / "GRAPHIC.GAM");
     struct Case {
         const char* Name;
         std::string Input;
@@ -399,9 +388,9 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
         if (c.ListTarget != nullptr) {
             fs::create_symlink(c.ListTarget, Work / "GRAPHIC.GAM");
         } else if (!c.ListLine.empty()) {
-            WriteFile(Work / "GRAPHIC.GAM", c.ListLine + list.substr(list.find('\r')));
+            PutFile(Work / "GRAPHIC.GAM", c.ListLine + list.substr(list.find('\r')));
         } else {
-            WriteFile(Work / "GRAPHIC.GAM", list);
+            PutFile(Work / "GRAPHIC.GAM", list);
         }
         const ProgramEnd end = RunProgram(Headless, Work, c.Input, Env());
         ASSERT_FALSE(end.TimedOut);
@@ -419,18 +408,18 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
         std::printf("%-45s %6.3f s %7ld KiB peak\n", c.Name, end.Seconds, end.PeakKib);
     }
     fs::remove(Work / "GRAPHIC.GAM");
-    WriteFile(Work / "GRAPHIC.GAM", list);
+    PutFile(Work / "GRAPHIC.GAM", list);
 }
 
 // Each failure's report, and the line in words after it.
 TEST_F(NoLoss, EveryReportIsFollowedByItsCauseInWords) {
     const std::string cwd = fs::canonical(Work).string();
-    WriteFile(Work / "BAD.MAP", "3 2\r\n\r\n    1    2    3\r\n    4    5   7x\r\n");
+    PutFile(Work / "BAD.MAP", "3 2\r\n\r\n    1    2    3\r\n    4    5   7x\r\n");
     fs::create_directory(Work / "NOTILES");
     fs::copy_file(Work / "SAMPLE.MAP", Work / "NOTILES/SAMPLE.MAP");
     fs::create_directory(Work / "GAPTILES");
     fs::copy(Sample, Work / "GAPTILES");
-    WriteFile(Work / "GAPTILES/GRAPHIC.GAM", "CHEST.TIL\r\nKEY.TIL\r\nMISSING.TIL\r\n");
+    PutFile(Work / "GAPTILES/GRAPHIC.GAM", "CHEST.TIL\r\nKEY.TIL\r\nMISSING.TIL\r\n");
     struct Case {
         const char* Name;
         std::string Folder;
