@@ -36,6 +36,12 @@ std::string PlainErrorText(int number) {
     }
 }
 
+std::string ChangedOnDiskText(const std::string& path, const std::string& backup) {
+    return path + " had changed on disk since it was loaded; it is saved as asked, and " +
+           (backup.empty() ? std::string("the version found on disk could not be kept")
+                           : "the version found on disk is kept in " + backup);
+}
+
 namespace {
 
 bool IsBak(std::string_view extension) {

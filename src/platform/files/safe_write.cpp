@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 #include "platform/files/rescue_folder.h"
 
@@ -461,17 +462,12 @@ BackupResult KeepBackup(const Target& target, bool mayLink, const std::vector<st
 // ---------------------------------------------------------------------------
 // The three ways of writing
 
-bool ChangedSince(const FileStamp& loaded, const struct stat& now) {
-    const FileStamp stamp = posix::StampOf(now);
-    return stamp.Device != loaded.Device || stamp.Inode != loaded.Inode ||
-           stamp.Size != loaded.Size || stamp.ModifiedSeconds != loaded.ModifiedSeconds ||
-           stamp.ModifiedNanoseconds != loaded.ModifiedNanoseconds;
-}
-
-void TellChanged(const Target& target, const BackupResult& backup) {
-    Tell(target.Path + " had changed on disk since it was loaded; it is saved as asked, and " +
-         (backup.Path.empty() ? std::string("the version found on disk could not be kept")
-                              : "the version found on disk is kept in " + backup.Path));
+// Tells when the file found at `now` is not the one loaded (`loaded`, when
+// the save was given what was read).
+void TellIfChanged(const FileStamp* loaded, const struct stat& now, const Target& target,
+                   const BackupResult& backup) {
+    if (loaded != nullptr && loaded->Known && posix::StampOf(now) != *loaded)
+        Tell(ChangedOnDiskText(target.Path, backup.Path));
 }
 
 // The permission bits a file created now gets (0666 less the umask).
@@ -552,8 +548,7 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         now.Status = before;
         backup = KeepBackup(now, false, readable ? &old : nullptr);
     }
-    if (request.Stamp != nullptr && request.Stamp->Known && ChangedSince(*request.Stamp, before))
-        TellChanged(target, backup);
+    TellIfChanged(request.Stamp, before, target, backup);
 
     // Room for the new contents first where the file system can promise it,
     // so that a full disk is mostly found before a byte is changed.
@@ -605,9 +600,7 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
 
     BackupResult backup;
     if (request.KeepBackup) backup = KeepBackup(target, true, nullptr);
-    if (request.Stamp != nullptr && request.Stamp->Known &&
-        ChangedSince(*request.Stamp, target.Status))
-        TellChanged(target, backup);
+    TellIfChanged(request.Stamp, target.Status, target, backup);
 
     if (::rename(temp.Path.c_str(), target.Path.c_str()) != 0) {
         err = errno;

@@ -158,12 +158,6 @@ FileStamp StampOfPath(const std::wstring& path) {
     return StampOf(info);
 }
 
-bool ChangedSince(const FileStamp& loaded, const FileStamp& now) {
-    return now.Device != loaded.Device || now.Inode != loaded.Inode || now.Size != loaded.Size ||
-           now.ModifiedSeconds != loaded.ModifiedSeconds ||
-           now.ModifiedNanoseconds != loaded.ModifiedNanoseconds;
-}
-
 // What stands under a name now.
 struct Target {
     std::wstring Path;  // the file itself: its name as in its folder, after any link
@@ -310,13 +304,8 @@ std::string KeepBackup(const Target& target) {
 void BeforeReplacing(const Target& target, const WriteRequest& request) {
     std::string backup;
     if (request.KeepBackup) backup = KeepBackup(target);
-    if (request.Stamp != nullptr && request.Stamp->Known &&
-        ChangedSince(*request.Stamp, target.Stamp)) {
-        Tell(Shown(target) +
-             " had changed on disk since it was loaded; it is saved as asked, and " +
-             (backup.empty() ? std::string("the version found on disk could not be kept")
-                             : "the version found on disk is kept in " + backup));
-    }
+    if (request.Stamp != nullptr && request.Stamp->Known && target.Stamp != *request.Stamp)
+        Tell(ChangedOnDiskText(Shown(target), backup));
 }
 
 void AfterWriting(const Target& target, const WriteRequest& request) {
