@@ -45,11 +45,9 @@ std::int32_t ReadTypedInteger(platform::ErrorSite site) {
         map::TextReader reader{std::span<const std::uint8_t>(bytes, line.size())};
         std::int32_t value = 0;
         if (!map::ReadInteger(reader, value)) {
-            const std::string token = line.substr(
-                reader.TokenStart,
-                std::min<std::size_t>(reader.Position - reader.TokenStart, map::TokenMax));
-            platform::RunError(platform::InvalidNumericFormat, site,
-                               "the size typed, \"" + token + "\", is not a number");
+            platform::RunError(
+                platform::InvalidNumericFormat, site,
+                "the size typed, \"" + map::LastToken(reader) + "\", is not a number");
         }
         return value;
     }

@@ -28,9 +28,12 @@ void SaveMap() {
         platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
         platform::EndAsRequested();
     }
-    // Whether the save replaces a file, which it then keeps as the backup.
+    // Whether the save replaces a file, which it then keeps as the backup:
+    // looked at before the save, and only for the line a terminal is told.
+    const bool told = platform::InputIsTerminal();
     std::vector<std::uint8_t> none;
-    const bool replacing = platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
+    const bool replacing =
+        told && platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
     if (const int number = map::SaveMapFile(name, length); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
@@ -40,7 +43,7 @@ void SaveMap() {
     if (platform::EndRequested()) platform::EndAsRequested();
     // On a terminal the wait is told, on standard error: standard output
     // stays as it always was.
-    if (platform::InputIsTerminal()) {
+    if (told) {
         const std::string path = platform::ResolveFileName(name, length);
         std::string said = "the map is saved as " + platform::ShownPath(path);
         const std::string backup = platform::BackupName(path);

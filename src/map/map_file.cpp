@@ -85,9 +85,7 @@ bool ReadLayer(TextReader& reader, Layer& layer, int width, int height) {
 ParseResult& BadToken(ParseResult& result, const TextReader& reader) {
     result.ErrorNumber = platform::InvalidNumericFormat;
     LineAndColumn(reader, reader.TokenStart, result.ErrorLine, result.ErrorColumn);
-    const std::size_t length = std::min<std::size_t>(reader.Position - reader.TokenStart, TokenMax);
-    result.Token.assign(reinterpret_cast<const char*>(reader.Data.data() + reader.TokenStart),
-                        length);
+    result.Token = LastToken(reader);
     result.End = reader.Position;
     return result;
 }

@@ -98,6 +98,12 @@ bool ReadInteger(TextReader& reader, std::int32_t& value) {
                        value);
 }
 
+std::string LastToken(const TextReader& reader) {
+    const std::size_t length = std::min(reader.Position - reader.TokenStart, TokenMax);
+    return std::string(reinterpret_cast<const char*>(reader.Data.data() + reader.TokenStart),
+                       length);
+}
+
 void LineAndColumn(const TextReader& reader, std::size_t offset, int& line, int& column) {
     line = 1;
     column = 1;

@@ -34,6 +34,9 @@ bool AtEnd(const TextReader& reader);
 // token is not a valid integer (input error 106); `value` is then untouched.
 bool ReadInteger(TextReader& reader, std::int32_t& value);
 
+// The last integer token read, its first TokenMax bytes, for messages.
+std::string LastToken(const TextReader& reader);
+
 // The line and column (both from 1) of byte `offset`, by the reader's line ends.
 void LineAndColumn(const TextReader& reader, std::size_t offset, int& line, int& column);
 

@@ -1,7 +1,6 @@
 // Whole runs of the built program (the headless one), its standard input
 // piped: the start dialogue, the editor's keys, the final Enter, read from one
 // stream. Each run has a folder of its own with a small tile set.
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "support/needs.h"
+#include "support/program_run.h"
 #include "support/tile_files.h"
 
 namespace {
@@ -97,73 +96,23 @@ protected:
     Transcript RunProgram(const std::string& input, const std::vector<std::string>& args = {},
                           const char* program = Program,
                           const std::function<void(pid_t)>& meanwhile = nullptr) {
-        int in[2];
-        int out[2];
-        int err[2];
-        Transcript run;
-        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
-        signal(SIGPIPE, SIG_IGN);  // input left over when the program ended early
-        const pid_t pid = fork();
-        if (pid == 0) {
-            signal(SIGPIPE, SIG_DFL);
-            if (chdir(Folder.c_str()) != 0) _exit(120);
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-            unsetenv("MAPEDIT_SCREENSHOT");
-            // Backups that cannot stand beside their map stay in the run's folder.
-            setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
-            std::vector<std::string> words;
-            if (!RunAs.empty()) {
-                // As another user, by numeric ids: no account is made.
-                words = {SetPriv, "--reuid=" + RunAs, "--regid=" + RunAs, "--clear-groups"};
-            }
-            words.push_back(program);
-            words.insert(words.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(121);
+        // Backups that cannot stand beside their map stay in the run's folder.
+        const std::vector<std::string> env = {"MAPEDIT_SCREENSHOT",
+                                              "XDG_DATA_HOME=" + (Folder / "data").string()};
+        std::string command = program;
+        std::vector<std::string> words;
+        if (!RunAs.empty()) {
+            // As another user, by numeric ids: no account is made.
+            command = SetPriv;
+            words = {"--reuid=" + RunAs, "--regid=" + RunAs, "--clear-groups", program};
         }
-        close(in[0]);
-        close(out[1]);
-        close(err[1]);
-        std::string_view left = input;
-        while (!left.empty()) {
-            const ssize_t put = write(in[1], left.data(), left.size());
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) break;
-            left.remove_prefix(static_cast<std::size_t>(put));
-        }
-        if (meanwhile) meanwhile(pid);
-        close(in[1]);
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        std::string* texts[2] = {&run.Output, &run.Errors};
-        int open = 2;
-        while (open > 0 && poll(fds, 2, 60000) > 0) {
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-                char buffer[4096];
-                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    texts[i]->append(buffer, static_cast<std::size_t>(got));
-                } else if (got == 0 || errno != EINTR) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-        if (open > 0) kill(pid, SIGKILL);
-        for (const pollfd& fd : fds) {
-            if (fd.fd >= 0) close(fd.fd);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        words.insert(words.end(), args.begin(), args.end());
+        testing_support::RunningProgram running =
+            testing_support::StartProgram(command, words, Folder.string(), env);
+        testing_support::Type(running, input);
+        if (meanwhile) meanwhile(running.Pid);
+        const testing_support::ProgramEnd end = testing_support::FinishProgram(running);
+        return {end.Out, end.Err, end.ExitCode};
     }
 
     fs::path Folder;

@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -176,11 +174,6 @@ struct PtyRun {
     }
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class JobControl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -215,7 +208,7 @@ TEST_F(JobControl, StoppedAtTheKeyPromptAndTheLoadNameItGoesOnWhereItWas) {
         << run.Output;
     run.Type("\r");
     EXPECT_EQ(run.Finish(), 0) << run.Output;
-    EXPECT_EQ(ReadFile(Temp.Path / "work/SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));
+    EXPECT_EQ(FileText(Temp.Path / "work/SAMPLE.MAP"), FileText(Sample / "SAMPLE.MAP"));
 }
 
 TEST_F(JobControl, StoppedAtTheNewMapPromptsTheTypedLinesSurvive) {
@@ -246,7 +239,7 @@ TEST_F(JobControl, StoppedAtTheNewMapPromptsTheTypedLinesSurvive) {
         << run.Output;
     run.Type("\r");
     EXPECT_EQ(run.Finish(), 0) << run.Output;
-    EXPECT_EQ(ReadFile(Temp.Path / "work/NEW.MAP").substr(0, 6), "20 3\r\n");
+    EXPECT_EQ(FileText(Temp.Path / "work/NEW.MAP").substr(0, 6), "20 3\r\n");
 }
 
 }  // namespace

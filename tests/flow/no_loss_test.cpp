@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -30,34 +30,6 @@ const fs::path Sample = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
 // move over two pages.
 const std::string NewMapDialogue = "y\nNEW.MAP\n20\n15\n";
 const std::string EditKeys = "== 666 -- 2..R C.T 66666666666666 =";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A test that cannot have what it needs: skipped, but under CI a failure.
-#define NEED(condition, what)                                                \
-    do {                                                                     \
-        if (!(condition)) {                                                  \
-            if (std::getenv("CI") != nullptr) FAIL() << "cannot " << (what); \
-            GTEST_SKIP() << "cannot " << (what);                             \
-        }                                                                    \
-    } while (0)
-
-// The rescue file a run's standard error names, or "".
-std::string RescueFileNamed(const std::string& err) {
-    const std::string marker = "rescue file ";
-    const std::size_t at = err.find(marker);
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + marker.size();
-    return err.substr(start, err.find('\n', start) - start);
-}
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -92,7 +64,7 @@ protected:
         fs::create_directory(folder / "sub");
         const ProgramEnd end = RunProgram(Headless, folder, dialogue + keys + "E\n", Env());
         EXPECT_EQ(end.ExitCode, 0) << end.Err;
-        return ReadFile(folder / mapName);
+        return FileText(folder / mapName);
     }
 
     TempFolder Temp;
@@ -103,7 +75,7 @@ protected:
 TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
     const std::string newMap = SavedNormally(NewMapDialogue, EditKeys, "NEW.MAP");
     const std::string sampleEdited = SavedNormally("N\nSAMPLE.MAP\n", EditKeys, "SAMPLE.MAP");
-    const std::string sampleBefore = ReadFile(Work / "SAMPLE.MAP");
+    const std::string sampleBefore = FileText(Work / "SAMPLE.MAP");
     struct Case {
         const char* Name;
         int Signal;
@@ -127,13 +99,13 @@ TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
         kill(run.Pid, c.Signal);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, c.Signal) << end.Err;
-        const std::string rescue = RescueFileNamed(end.Err);
+        const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
         EXPECT_EQ(fs::path(rescue).parent_path(), Data / "mapedit/rescue");
-        EXPECT_EQ(ReadFile(rescue), *c.Expected);
+        EXPECT_EQ(FileText(rescue), *c.Expected);
         EXPECT_EQ(FilesIn(Data).size(), 1u);
         // The map's own file is as it was: not written at all.
-        EXPECT_EQ(ReadFile(Work / "SAMPLE.MAP"), sampleBefore);
+        EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), sampleBefore);
         EXPECT_FALSE(fs::exists(Work / "NEW.MAP"));
         // One line on standard error, nothing added on standard output.
         EXPECT_EQ(std::count(end.Err.begin(), end.Err.end(), '\n'), 1) << end.Err;
@@ -148,12 +120,12 @@ TEST_F(NoLoss, TwoRescueCopiesInOneSecondBothStay) {
         Type(program, NewMapDialogue + (run == 0 ? "= " : "== "));
         ASSERT_TRUE(WaitUntilIdle(program));
         kill(program.Pid, SIGTERM);
-        rescues.push_back(RescueFileNamed(FinishProgram(program, 20, false).Err));
+        rescues.push_back(RescueFileTold(FinishProgram(program, 20, false).Err));
     }
     ASSERT_FALSE(rescues[0].empty());
     ASSERT_FALSE(rescues[1].empty());
     EXPECT_NE(rescues[0], rescues[1]);
-    EXPECT_NE(ReadFile(rescues[0]), ReadFile(rescues[1]));
+    EXPECT_NE(FileText(rescues[0]), FileText(rescues[1]));
     EXPECT_EQ(FilesIn(Data).size(), 2u);
 }
 
@@ -261,15 +233,15 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
         // The input stays open: a run that waited for Enter after its failed
         // save would be killed at the deadline.
         const ProgramEnd end = FinishProgram(run, 20, false);
-        NEED(end.ExitCode != 125, std::string("set up: ") + c.Name);
+        MAPEDIT_NEED(end.ExitCode != 125, "cannot set up: " + std::string(c.Name));
         EXPECT_FALSE(end.TimedOut) << "waited for Enter after a failed save";
         EXPECT_EQ(end.ExitCode, c.Number) << end.Err;
         char report[64];
         std::snprintf(report, sizeof report, "Runtime error %03d at 0001:0003.\r\n", c.Number);
         EXPECT_NE(end.Out.find(report), std::string::npos) << end.Out;
-        const std::string rescue = RescueFileNamed(end.Err);
+        const std::string rescue = RescueFileTold(end.Err);
         ASSERT_FALSE(rescue.empty()) << end.Err;
-        EXPECT_EQ(ReadFile(rescue), expected);
+        EXPECT_EQ(FileText(rescue), expected);
         EXPECT_NE(end.Err.find("cannot save the map as \"sub/NEW.MAP\""), std::string::npos)
             << end.Err;
         std::error_code ec;
@@ -283,7 +255,7 @@ TEST_F(NoLoss, ALoadedMapWithANewerRescueCopySaysWhereItIs) {
     Type(run, "N\nSAMPLE.MAP\n= ");
     ASSERT_TRUE(WaitUntilIdle(run));
     kill(run.Pid, SIGTERM);
-    const std::string rescue = RescueFileNamed(FinishProgram(run, 20, false).Err);
+    const std::string rescue = RescueFileTold(FinishProgram(run, 20, false).Err);
     ASSERT_FALSE(rescue.empty());
 
     const ProgramEnd again = RunProgram(Headless, Work, "N\nSAMPLE.MAP\nE\n", Env());
@@ -308,7 +280,7 @@ TEST_F(NoLoss, ANewMapNameThatCannotBeSavedIsAskedAgain) {
               "CANNOT SAVE THE MAP THERE: the folder nowhere does not exist\n"
               "ENTER MAP NAME:CANNOT SAVE THE MAP THERE: maps is a folder\n"
               "ENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:");
-    EXPECT_EQ(ReadFile(Work / "maps/NEW.MAP").substr(0, 5), "3 2\r\n");
+    EXPECT_EQ(FileText(Work / "maps/NEW.MAP").substr(0, 5), "3 2\r\n");
 }
 
 TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
@@ -320,7 +292,7 @@ TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
                                      fs::perms::others_read | fs::perms::others_exec);
     const ProgramEnd end = RunProgram(Headless, Work, "y\nro/NEW.MAP\nNEW.MAP\n3\n2\nE\n", Env(),
                                       {}, [] { return DropRoot(); });
-    NEED(end.ExitCode != 125, "run as another user");
+    MAPEDIT_NEED(end.ExitCode != 125, "cannot run as another user");
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
     EXPECT_NE(end.Out.find("ENTER MAP NAME:CANNOT SAVE THE MAP THERE: no permission to create "
                            "files in the folder ro\nENTER MAP NAME:ENTER SIZE OF MAP X:"),
@@ -331,11 +303,11 @@ TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
 }
 
 TEST_F(NoLoss, LfOnlyFilesReadAsTheirCrLfOriginals) {
-    const std::string crLf = ReadFile(Work / "SAMPLE.MAP");
+    const std::string crLf = FileText(Work / "SAMPLE.MAP");
     std::string lf = crLf;
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     ASSERT_NE(lf, crLf);
-    const std::string list = ReadFile(Work / "GRAPHIC.GAM");
+    const std::string list = FileText(Work / "GRAPHIC.GAM");
     std::string lfList = list;
     lfList.erase(std::remove(lfList.begin(), lfList.end(), '\r'), lfList.end());
 
@@ -344,15 +316,15 @@ TEST_F(NoLoss, LfOnlyFilesReadAsTheirCrLfOriginals) {
     env.push_back("MAPEDIT_SCREENSHOT=" + crLfShot.string());
     ASSERT_EQ(RunProgram(Headless, Work, "N\nSAMPLE.MAP\n666E\n", env).ExitCode, 0);
 
-    WriteFile(Work / "SAMPLE.MAP", lf);
-    WriteFile(Work / "GRAPHIC.GAM", lfList);
+    PutFile(Work / "SAMPLE.MAP", lf);
+    PutFile(Work / "GRAPHIC.GAM", lfList);
     const fs::path lfShot = Temp.Path / "lf.png";
     env.back() = "MAPEDIT_SCREENSHOT=" + lfShot.string();
     const ProgramEnd end = RunProgram(Headless, Work, "N\nSAMPLE.MAP\n666E\n", env);
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
     // The same map, shown with the same tiles, saved with CR LF again.
-    EXPECT_EQ(ReadFile(Work / "SAMPLE.MAP"), crLf);
-    EXPECT_EQ(ReadFile(lfShot), ReadFile(crLfShot));
+    EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), crLf);
+    EXPECT_EQ(FileText(lfShot), FileText(crLfShot));
 }
 
 // A named pipe, a device that gives zeros without end and a sparse 1 GB file,
@@ -362,8 +334,8 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
     const fs::path fifo = Work / "PIPE";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path zeros = Work / "ZEROS";
-    NEED(mknod(zeros.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0,
-         "make a device node (mknod needs root)");
+    MAPEDIT_NEED(mknod(zeros.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0,
+                 "cannot make a device node (mknod needs root)");
     const fs::path huge = Work / "HUGE";
     {
         std::ofstream out(huge, std::ios::binary);
@@ -380,7 +352,7 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
     }
     fs::resize_file(hugeTile, 1024LL * 1024 * 1024);
 
-    const std::string list = ReadFile(Work / "GRAPHIC.GAM");
+    const std::string list = FileText(Work / "GRAPHIC.GAM");
     struct Case {
         const char* Name;
         std::string Input;
@@ -416,9 +388,9 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
         if (c.ListTarget != nullptr) {
             fs::create_symlink(c.ListTarget, Work / "GRAPHIC.GAM");
         } else if (!c.ListLine.empty()) {
-            WriteFile(Work / "GRAPHIC.GAM", c.ListLine + list.substr(list.find('\r')));
+            PutFile(Work / "GRAPHIC.GAM", c.ListLine + list.substr(list.find('\r')));
         } else {
-            WriteFile(Work / "GRAPHIC.GAM", list);
+            PutFile(Work / "GRAPHIC.GAM", list);
         }
         const ProgramEnd end = RunProgram(Headless, Work, c.Input, Env());
         ASSERT_FALSE(end.TimedOut);
@@ -436,18 +408,18 @@ TEST_F(NoLoss, FilesThatAreNoMapOrTileAreRefusedWithoutReadingThem) {
         std::printf("%-45s %6.3f s %7ld KiB peak\n", c.Name, end.Seconds, end.PeakKib);
     }
     fs::remove(Work / "GRAPHIC.GAM");
-    WriteFile(Work / "GRAPHIC.GAM", list);
+    PutFile(Work / "GRAPHIC.GAM", list);
 }
 
 // Each failure's report, and the line in words after it.
 TEST_F(NoLoss, EveryReportIsFollowedByItsCauseInWords) {
     const std::string cwd = fs::canonical(Work).string();
-    WriteFile(Work / "BAD.MAP", "3 2\r\n\r\n    1    2    3\r\n    4    5   7x\r\n");
+    PutFile(Work / "BAD.MAP", "3 2\r\n\r\n    1    2    3\r\n    4    5   7x\r\n");
     fs::create_directory(Work / "NOTILES");
     fs::copy_file(Work / "SAMPLE.MAP", Work / "NOTILES/SAMPLE.MAP");
     fs::create_directory(Work / "GAPTILES");
     fs::copy(Sample, Work / "GAPTILES");
-    WriteFile(Work / "GAPTILES/GRAPHIC.GAM", "CHEST.TIL\r\nKEY.TIL\r\nMISSING.TIL\r\n");
+    PutFile(Work / "GAPTILES/GRAPHIC.GAM", "CHEST.TIL\r\nKEY.TIL\r\nMISSING.TIL\r\n");
     struct Case {
         const char* Name;
         std::string Folder;
@@ -492,7 +464,7 @@ TEST_F(NoLoss, EveryReportIsFollowedByItsCauseInWords) {
 
 TEST_F(NoLoss, AWindowWithoutAnyDisplaySaysSo) {
     const std::string window = MAPEDIT_BINARY_DIR "/src/mapedit";
-    NEED(fs::exists(window), "find the window program (built without the window)");
+    MAPEDIT_NEED(fs::exists(window), "cannot find the window program (built without the window)");
     std::vector<std::string> env = Env();
     env.push_back("DISPLAY");
     env.push_back("WAYLAND_DISPLAY");

@@ -60,6 +60,18 @@ bool EnterPrivateMounts() {
     return entered;
 }
 
+// A 64 KiB file system of its own on `dir`, in the private mounts.
+bool MountSmallDisk(const std::string& dir) {
+    return EnterPrivateMounts() &&
+           ::mount("mapedit-test", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+// Undoes a mount however the test ends.
+struct Unmount {
+    std::string Path;
+    ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+};
+
 class SaveFault : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,19 +95,15 @@ protected:
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
-    MAPEDIT_NEED(
-        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
-        "cannot mount a small file system here (needs root)");
+    MAPEDIT_NEED(MountSmallDisk(disk), "cannot mount a small file system here (needs root)");
+    const Unmount unmount{disk};
     const std::string path = PutOldMap(disk);
     const ChildResult child = SaveInChild(path, newMap);
-    const std::vector<std::uint8_t> after = FileBytes(path);
-    const std::vector<std::string> entries = Entries(disk);
-    ::umount2(disk.c_str(), MNT_DETACH);
 
     EXPECT_EQ(child.ExitCode, 101);
     EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
-    EXPECT_EQ(after, oldBytes);
-    EXPECT_EQ(entries, std::vector<std::string>{"old.map"});
+    EXPECT_EQ(FileBytes(path), oldBytes);
+    EXPECT_EQ(Entries(disk), std::vector<std::string>{"old.map"});
 }
 
 TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
@@ -121,14 +129,8 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
 TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
-    MAPEDIT_NEED(
-        EnterPrivateMounts() && ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") == 0,
-        "cannot mount a small file system here (needs root)");
-    // Unmounted however the test ends.
-    struct Unmount {
-        std::string Path;
-        ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    MAPEDIT_NEED(MountSmallDisk(disk), "cannot mount a small file system here (needs root)");
+    const Unmount unmount{disk};
     struct Case {
         const char* name;
         std::string dir;

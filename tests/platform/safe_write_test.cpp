@@ -218,7 +218,7 @@ TEST(WritePath, AttributesAndAclsAreKept) {
                  "cannot give files to other users here (needs root)");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(::setxattr(path.c_str(), "user.mapedit-note", "kept", 4, 0), 0);
-    const std::string acl = "getfacl --omit-header --numeric '" + path + "' 2>/dev/null";
+    const std::string acl = "getfacl --omit-header --numeric --absolute-names '" + path + "'";
     MAPEDIT_NEED(std::system(("setfacl -m u:4321:r '" + path + "'").c_str()) == 0,
                  "setfacl (Debian's acl package) is not installed");
     const std::string aclBefore = Output(acl);

@@ -45,7 +45,8 @@ struct RunningProgram {
 // Starts `program` with `args` in `folder`, the environment changed by
 // `env` ("NAME=value" sets, "NAME" alone unsets). `setup` runs in the child
 // just before the program starts (a mount, a limit); a false result ends the
-// child with exit code 125.
+// child with exit code 125. A child that cannot be made leaves Pid -1: its
+// FinishProgram gives an end that did not exit.
 inline RunningProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
                                    const std::string& folder,
                                    const std::vector<std::string>& env = {},
@@ -84,6 +85,12 @@ inline RunningProgram StartProgram(const std::string& program, const std::vector
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (pid < 0) {
+        // No child: nothing to type to, collect or end (a Pid of -1 given to
+        // kill would signal every process of the user).
+        for (const int fd : {in[1], out[0], err[0]}) close(fd);
+        return run;
+    }
     run.Pid = pid;
     run.In = in[1];
     run.Out = out[0];
@@ -128,6 +135,7 @@ inline bool WaitUntilIdle(const RunningProgram& run, double seconds = 20) {
 // child after `seconds`.
 inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool closeInput = true) {
     ProgramEnd end;
+    if (run.Pid <= 0) return end;  // it never started
     if (closeInput && run.In >= 0) {
         close(run.In);
         run.In = -1;
@@ -172,6 +180,16 @@ inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool c
     end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     end.PeakKib = usage.ru_maxrss;
     return end;
+}
+
+// The rescue file a run's standard error names ("... kept in the rescue file
+// PATH"), or "" when it names none.
+inline std::string RescueFileTold(const std::string& err) {
+    const std::string marker = "rescue file ";
+    const std::size_t at = err.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + marker.size();
+    return err.substr(start, err.find('\n', start) - start);
 }
 
 // Runs the program on `input` to its end.

@@ -172,11 +172,11 @@ TEST(WindowsFiles, WriteReplacesTheFileAndLeavesNothingBeside) {
     TempFolder temp;
     PutFile(temp / "A.MAP", "old contents, longer than the new");
     ASSERT_EQ(platform::WriteWholeFile(temp / "a.map", Bytes("new")), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "A.MAP")), "new");
+    EXPECT_EQ(FileText(temp / "A.MAP"), "new");
     EXPECT_EQ(Entries(temp.Path), std::vector<std::string>{"A.MAP"});
 
     ASSERT_EQ(platform::WriteWholeFile(temp / "NEW.MAP", Bytes("made")), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "NEW.MAP")), "made");
+    EXPECT_EQ(FileText(temp / "NEW.MAP"), "made");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "NEW.MAP"}));
 }
 
@@ -187,7 +187,7 @@ TEST(WindowsFiles, ANameRelativeToTheCurrentFolderIsReplacedThere) {
         const InFolder inFolder(temp.Path);
         ASSERT_EQ(platform::WriteWholeFile("rel.map", Bytes("new")), 0);
     }
-    EXPECT_EQ(Text(FileBytes(temp / "REL.MAP")), "new");
+    EXPECT_EQ(FileText(temp / "REL.MAP"), "new");
     EXPECT_EQ(Entries(temp.Path), std::vector<std::string>{"REL.MAP"});
 }
 
@@ -197,7 +197,7 @@ TEST(WindowsFiles, ReplaceKeepsTheOldFilesAttributes) {
     PutFile(path, "old");
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_EQ(platform::WriteWholeFile(path, Bytes("new")), 0);
-    EXPECT_EQ(Text(FileBytes(path)), "new");
+    EXPECT_EQ(FileText(path), "new");
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -209,7 +209,7 @@ TEST(WindowsFiles, WriteFailuresGiveDosNumbersAndKeepWhatWasThere) {
     PutFile(locked, "keep me");
     ASSERT_TRUE(SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(platform::WriteWholeFile(locked, Bytes("lost")), 5);
-    EXPECT_EQ(Text(FileBytes(locked)), "keep me");
+    EXPECT_EQ(FileText(locked), "keep me");
     SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
 
     EXPECT_EQ(platform::WriteWholeFile(temp / "NOFOLDER\\X.MAP", Bytes("x")), 3);
@@ -228,8 +228,8 @@ TEST(WindowsFiles, ASavedMapKeepsItsPreviousVersionAsBak) {
     ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), stamp), 0);
     EXPECT_EQ(stamp.Size, 6u) << "the stamp tells the file as saved";
     ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), stamp), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "LEVEL1.MAP")), "third");
-    EXPECT_EQ(Text(FileBytes(temp / "LEVEL1.BAK")), "second");
+    EXPECT_EQ(FileText(temp / "LEVEL1.MAP"), "third");
+    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "second");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP"}));
 }
 
@@ -242,9 +242,9 @@ TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
     std::filesystem::create_directory(temp.Path / "A.BAK");
     platform::FileStamp stamp;
     ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), stamp), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "A.MAP")), "new");
+    EXPECT_EQ(FileText(temp / "A.MAP"), "new");
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path / "A.BAK"));
-    EXPECT_EQ(Text(FileBytes(local / "mapedit\\rescue\\A.BAK")), "old");
+    EXPECT_EQ(FileText(local / "mapedit\\rescue\\A.BAK"), "old");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.BAK", "A.MAP"}));
 }
 
@@ -254,9 +254,9 @@ TEST(WindowsFiles, ANameThatMustBeNewIsNeverReplaced) {
     platform::WriteRequest request;
     request.MustBeNew = true;
     EXPECT_EQ(platform::WritePath(temp / "SHOT.PNG", Bytes("x"), request), platform::DosFileExists);
-    EXPECT_EQ(Text(FileBytes(temp / "SHOT.PNG")), "taken");
+    EXPECT_EQ(FileText(temp / "SHOT.PNG"), "taken");
     EXPECT_EQ(platform::WritePath(temp / "FREE.PNG", Bytes("made"), request), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "FREE.PNG")), "made");
+    EXPECT_EQ(FileText(temp / "FREE.PNG"), "made");
 }
 
 TEST(WindowsFiles, TemporaryFilesOfKilledSavesGoButOneBeingWrittenStays) {
@@ -269,7 +269,7 @@ TEST(WindowsFiles, TemporaryFilesOfKilledSavesGoButOneBeingWrittenStays) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(platform::WriteWholeFile(temp / "A.MAP", Bytes("new")), 0);
     CloseHandle(held);
-    EXPECT_EQ(Text(FileBytes(temp / "A.MAP")), "new");
+    EXPECT_EQ(FileText(temp / "A.MAP"), "new");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "A.MAP.mapedit-77FFEE"}));
 }
 
@@ -279,7 +279,7 @@ TEST(WindowsFiles, AFileWithSeveralNamesIsWrittenInPlace) {
     ASSERT_TRUE(
         CreateHardLinkW(Wide(temp / "B.MAP").c_str(), Wide(temp / "A.MAP").c_str(), nullptr));
     ASSERT_EQ(platform::WriteWholeFile(temp / "A.MAP", Bytes("new for both")), 0);
-    EXPECT_EQ(Text(FileBytes(temp / "B.MAP")), "new for both");
+    EXPECT_EQ(FileText(temp / "B.MAP"), "new for both");
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.MAP", "B.MAP"}));
 }
 

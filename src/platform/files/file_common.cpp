@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/file_service.h"
+#include "platform/files/file_texts.h"
 
 namespace platform {
 
@@ -21,6 +22,24 @@ std::string_view DosErrorText(int number) {
     case DosDriveNotReady: return "drive not ready";
     default: return "general failure";
     }
+}
+
+std::string PlainErrorText(int number) {
+    switch (number) {
+    case DosFileNotFound: return "it does not exist";
+    case DosTooManyOpenFiles: return "too many files are open";
+    case DosFileExists: return "a file of that name exists already";
+    case DosDiskFull: return "the disk is full (or a size limit was reached)";
+    case DosDriveNotReady: return "no device or medium is behind it";
+    case HeapOverflow: return "there is not enough memory";
+    default: return "the system reported an input/output failure";
+    }
+}
+
+std::string ChangedOnDiskText(const std::string& path, const std::string& backup) {
+    return path + " had changed on disk since it was loaded; it is saved as asked, and " +
+           (backup.empty() ? std::string("the version found on disk could not be kept")
+                           : "the version found on disk is kept in " + backup);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 
 namespace platform {
@@ -136,7 +137,6 @@ void Failed(FileRead& result, int err) {
 
 std::string FileErrorText(int number, const std::string& path) {
     switch (number) {
-    case DosFileNotFound: return "it does not exist";
     case DosPathNotFound: {
         const std::string folder = posix::FolderOf(path);
         struct stat st;
@@ -144,20 +144,14 @@ std::string FileErrorText(int number, const std::string& path) {
             return folder + " is a file, not a folder";
         return "the folder " + folder + " does not exist";
     }
-    case DosTooManyOpenFiles: return "too many files are open";
     case DosAccessDenied: {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindInWords(st.st_mode);
         return "access is denied (no permission for the file or its folder)";
     }
-    case DosFileExists: return "a file of that name exists already";
-    case DosDiskFull: return "the disk is full (or a size limit was reached)";
     case DosWriteProtected: return "the file system is read-only";
-    case DosDriveNotReady: return "no device or medium is behind it";
-    case HeapOverflow: return "there is not enough memory";
-    default: break;
+    default: return PlainErrorText(number);
     }
-    return "the system reported an input/output failure";
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,

@@ -46,6 +46,8 @@ struct FileStamp {
     std::uint64_t Size = 0;  // bytes
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
 };
 
 // The cause of a failure in words, for the line on standard error that

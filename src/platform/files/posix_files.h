@@ -42,28 +42,15 @@ inline int CloseChecked(int fd) {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-// Writes all of `bytes` from the file offset `at`; a write that stores
-// nothing is a full disk. Returns 0 or an errno value.
-inline int WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t at) {
+// Writes all of `bytes` from the file offset `at`, or where the descriptor
+// stands when `at` is negative (a device or pipe, which has no offsets); a
+// write that stores nothing is a full disk. Returns 0 or an errno value.
+inline int WriteAll(int fd, std::span<const std::uint8_t> bytes, off_t at = -1) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// The same for a device or pipe, which has no offsets.
-inline int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = at < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
+                                 : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                            at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;

@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
-
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 namespace platform {
@@ -21,6 +20,11 @@ std::string Environment(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Makes `path` and every missing folder above it; true when it is a folder then.
 bool MakeFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -28,17 +32,21 @@ bool MakeFolders(const std::string& path) {
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return IsFolder(path);
 }
 
 // A folder in a shared temp folder is used only when it is ours and closed to
-// others, so that no one can plant files or links in it.
-bool PrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// others (no link to one), so that no one can plant files or links in it.
+bool IsPrivateFolder(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0;
+}
+
+// Makes `path` unless it exists; true when it is a private folder then.
+bool MakePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return IsPrivateFolder(path);
 }
 
 // The folder under the user's data folder, or "" when there is no such place.
@@ -59,18 +67,13 @@ std::string TempRescueFolder() {
     return temp + "/mapedit-rescue-" + std::to_string(::geteuid());
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 }  // namespace
 
 std::string RescueFolder() {
     const std::string data = DataRescueFolder();
     if (!data.empty() && MakeFolders(data)) return data;
     const std::string temp = TempRescueFolder();
-    return PrivateFolder(temp) ? temp : std::string();
+    return MakePrivateFolder(temp) ? temp : std::string();
 }
 
 std::string RescueFolderPlaces() {
@@ -81,10 +84,7 @@ std::string ExistingRescueFolder() {
     const std::string data = DataRescueFolder();
     if (!data.empty() && IsFolder(data)) return data;
     const std::string temp = TempRescueFolder();
-    struct stat status {};
-    const bool ours = ::lstat(temp.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-                      status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0;
-    return ours ? temp : std::string();
+    return IsPrivateFolder(temp) ? temp : std::string();
 }
 
 std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::string_view prefix) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 #include "platform/files/rescue_folder.h"
 
@@ -238,7 +239,7 @@ void DropTemp(TempFile& temp) {
 // Writes `bytes` into the temporary file, gives it `mode` and flushes it.
 // Returns 0 or an errno value.
 int FillTemp(TempFile& temp, std::span<const std::uint8_t> bytes, mode_t mode) {
-    int err = posix::WriteAllAt(temp.Fd, bytes, 0);
+    int err = posix::WriteAll(temp.Fd, bytes, 0);
     if (err == 0 && ::fchmod(temp.Fd, mode) != 0) err = errno;
     if (err == 0 && ::fsync(temp.Fd) != 0) err = errno;
     return err;
@@ -461,17 +462,12 @@ BackupResult KeepBackup(const Target& target, bool mayLink, const std::vector<st
 // ---------------------------------------------------------------------------
 // The three ways of writing
 
-bool ChangedSince(const FileStamp& loaded, const struct stat& now) {
-    const FileStamp stamp = posix::StampOf(now);
-    return stamp.Device != loaded.Device || stamp.Inode != loaded.Inode ||
-           stamp.Size != loaded.Size || stamp.ModifiedSeconds != loaded.ModifiedSeconds ||
-           stamp.ModifiedNanoseconds != loaded.ModifiedNanoseconds;
-}
-
-void TellChanged(const Target& target, const BackupResult& backup) {
-    Tell(target.Path + " had changed on disk since it was loaded; it is saved as asked, and " +
-         (backup.Path.empty() ? std::string("the version found on disk could not be kept")
-                              : "the version found on disk is kept in " + backup.Path));
+// Tells when the file found at `now` is not the one loaded (`loaded`, when
+// the save was given what was read).
+void TellIfChanged(const FileStamp* loaded, const struct stat& now, const Target& target,
+                   const BackupResult& backup) {
+    if (loaded != nullptr && loaded->Known && posix::StampOf(now) != *loaded)
+        Tell(ChangedOnDiskText(target.Path, backup.Path));
 }
 
 // The permission bits a file created now gets (0666 less the umask).
@@ -552,8 +548,7 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         now.Status = before;
         backup = KeepBackup(now, false, readable ? &old : nullptr);
     }
-    if (request.Stamp != nullptr && request.Stamp->Known && ChangedSince(*request.Stamp, before))
-        TellChanged(target, backup);
+    TellIfChanged(request.Stamp, before, target, backup);
 
     // Room for the new contents first where the file system can promise it,
     // so that a full disk is mostly found before a byte is changed.
@@ -565,13 +560,13 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         return DosErrorFromErrno(err);
     }
 
-    err = posix::WriteAllAt(fd, bytes, 0);
+    err = posix::WriteAll(fd, bytes, 0);
     if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     struct stat written {};
     if (err == 0 && ::fstat(fd, &written) != 0) err = errno;
     if (err != 0) {
-        bool putBack = readable && posix::WriteAllAt(fd, old, 0) == 0 &&
+        bool putBack = readable && posix::WriteAll(fd, old, 0) == 0 &&
                        ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
         putBack = putBack && ::fsync(fd) == 0;
         ::close(fd);
@@ -605,9 +600,7 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
 
     BackupResult backup;
     if (request.KeepBackup) backup = KeepBackup(target, true, nullptr);
-    if (request.Stamp != nullptr && request.Stamp->Known &&
-        ChangedSince(*request.Stamp, target.Status))
-        TellChanged(target, backup);
+    TellIfChanged(request.Stamp, target.Status, target, backup);
 
     if (::rename(temp.Path.c_str(), target.Path.c_str()) != 0) {
         err = errno;

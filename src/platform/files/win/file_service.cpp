@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/file_texts.h"
 #include "platform/files/rescue_folder.h"
 #include "platform/files/win/wide_text.h"
 #include "platform/files/win/win_errors.h"
@@ -155,12 +156,6 @@ FileStamp StampOfPath(const std::wstring& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.Valid() || !GetFileInformationByHandle(file.Value, &info)) return {};
     return StampOf(info);
-}
-
-bool ChangedSince(const FileStamp& loaded, const FileStamp& now) {
-    return now.Device != loaded.Device || now.Inode != loaded.Inode || now.Size != loaded.Size ||
-           now.ModifiedSeconds != loaded.ModifiedSeconds ||
-           now.ModifiedNanoseconds != loaded.ModifiedNanoseconds;
 }
 
 // What stands under a name now.
@@ -309,13 +304,8 @@ std::string KeepBackup(const Target& target) {
 void BeforeReplacing(const Target& target, const WriteRequest& request) {
     std::string backup;
     if (request.KeepBackup) backup = KeepBackup(target);
-    if (request.Stamp != nullptr && request.Stamp->Known &&
-        ChangedSince(*request.Stamp, target.Stamp)) {
-        Tell(Shown(target) +
-             " had changed on disk since it was loaded; it is saved as asked, and " +
-             (backup.empty() ? std::string("the version found on disk could not be kept")
-                             : "the version found on disk is kept in " + backup));
-    }
+    if (request.Stamp != nullptr && request.Stamp->Known && target.Stamp != *request.Stamp)
+        Tell(ChangedOnDiskText(Shown(target), backup));
 }
 
 void AfterWriting(const Target& target, const WriteRequest& request) {
@@ -489,14 +479,12 @@ void Failed(FileRead& result, DWORD err) {
 std::string FileErrorText(int number, const std::string& pathText) {
     const std::wstring path = WideFromUtf8(pathText);
     switch (number) {
-    case DosFileNotFound: return "it does not exist";
     case DosPathNotFound: {
         const DWORD attributes = GetFileAttributesW(FolderPart(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return ShownFolder(path) + " is a file, not a folder";
         return "the folder " + ShownFolder(path) + " does not exist";
     }
-    case DosTooManyOpenFiles: return "too many files are open";
     case DosAccessDenied: {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -506,14 +494,9 @@ std::string FileErrorText(int number, const std::string& pathText) {
         return "access is denied (no permission for the file or its folder, or another "
                "program holds the file)";
     }
-    case DosFileExists: return "a file of that name exists already";
-    case DosDiskFull: return "the disk is full (or a size limit was reached)";
     case DosWriteProtected: return "the disk is write-protected";
-    case DosDriveNotReady: return "no device or medium is behind it";
-    case HeapOverflow: return "there is not enough memory";
-    default: break;
+    default: return PlainErrorText(number);
     }
-    return "the system reported an input/output failure";
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
