@@ -90,7 +90,7 @@ std::vector<std::uint8_t> HeadlessScreen() {
     return page;
 }
 
-class WindowComfortsTest : public ::testing::Test {
+class WindowComfortsTest : public ::testing::Test, protected testing_support::ProgramWindow {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
@@ -106,24 +106,15 @@ protected:
     }
 
     void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Input >= 0) close(Input);
-        if (X != nullptr) XCloseDisplay(X);
+        EndProgram();
         std::error_code ec;
         if (!Folder.empty()) fs::remove_all(Folder, ec);
     }
 
     void Start() {
-        const testing_support::PipedChild child =
-            testing_support::StartOnPipe(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM});
-        ASSERT_GE(child.Pid, 0);
-        Pid = child.Pid;
-        Input = child.Input;
-        const std::string dialogue = "N\nSAMPLE.MAP\n";
-        ASSERT_EQ(write(Input, dialogue.data(), dialogue.size()), ssize_t(dialogue.size()));
+        Launch(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM});
+        if (HasFatalFailure()) return;
+        Send("N\nSAMPLE.MAP\n");
         Win = testing_support::FindWindow(Pid);
         ASSERT_NE(Win, 0u) << ReadFile(Folder / "output.txt");
         ASSERT_TRUE(testing_support::FocusWindow(Win));
@@ -170,11 +161,7 @@ protected:
         return ok;
     }
 
-    Display* X = nullptr;
     fs::path Folder;
-    pid_t Pid = -1;
-    int Input = -1;
-    Window Win = 0;
 };
 
 TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
@@ -262,7 +249,7 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     // One more tile, then E saves the map and the program ends.
     ASSERT_TRUE(Do("key 4 space shift+e"));
     expected.Tile(7, 6, 4);
-    ASSERT_EQ(write(Input, "\n", 1), 1);
+    Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Folder / "output.txt");
     EXPECT_EQ(ReadFile(Folder / "SAMPLE.MAP"), expected.Bytes());
 }
@@ -306,7 +293,7 @@ TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
     EXPECT_EQ(attributes.width, 960);
     EXPECT_EQ(attributes.height, 720);
     ASSERT_TRUE(Do("key shift+e"));
-    ASSERT_EQ(write(Input, "\n", 1), 1);
+    Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
 }
 

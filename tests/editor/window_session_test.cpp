@@ -124,7 +124,7 @@ HeadlessRun RunHeadless(const std::vector<Key>& session = SessionKeys()) {
     return RunHeadlessWith(keys);
 }
 
-class WindowSessionTest : public ::testing::Test {
+class WindowSessionTest : public ::testing::Test, protected testing_support::ProgramWindow {
 protected:
     void SetUp() override {
         MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
@@ -134,28 +134,13 @@ protected:
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }
 
-    void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Input >= 0) close(Input);
-        if (X != nullptr) XCloseDisplay(X);
-    }
+    void TearDown() override { EndProgram(); }
 
     // Starts mapedit in `folder` with its standard input on a pipe that the
     // test writes, and its output in a file there.
     void StartEditor(const fs::path& folder) {
         Output = folder / "output.txt";
-        const testing_support::PipedChild child =
-            testing_support::StartOnPipe(folder, Output, {MAPEDIT_WINDOW_PROGRAM});
-        ASSERT_GE(child.Pid, 0);
-        Pid = child.Pid;
-        Input = child.Input;
-    }
-
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        Launch(folder, Output, {MAPEDIT_WINDOW_PROGRAM});
     }
 
     // The editor's window, once it is there, given the keyboard.
@@ -177,11 +162,7 @@ protected:
         return differences;
     }
 
-    Display* X = nullptr;
-    pid_t Pid = -1;
-    int Input = -1;
     fs::path Output;
-    Window Win = 0;
 };
 
 TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadlessRunShows) {
