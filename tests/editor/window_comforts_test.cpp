@@ -26,7 +26,9 @@
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
+#include "support/program_run.h"
 #include "support/shown_page.h"
+#include "support/temp_folder.h"
 #include "support/x_window.h"
 
 namespace {
@@ -71,22 +73,17 @@ struct ExpectedMap {
 
 // The screen mapedit-headless shows at its first key wait on the sample.
 std::vector<std::uint8_t> HeadlessScreen() {
-    std::string pattern = (fs::temp_directory_path() / "mapedit-comforts-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    const fs::path folder = pattern;
-    fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
-    std::ofstream(folder / "input.bin", std::ios::binary) << "N\nSAMPLE.MAP\nE\n";
-    const std::string command = "cd '" + folder.string() + "' && MAPEDIT_SCREENSHOT=screen.png '" +
-                                MAPEDIT_HEADLESS + "' < input.bin > output.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const testing_support::TempFolder folder;
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, folder.Path.string(), "N\nSAMPLE.MAP\nE\n",
+                                    {"MAPEDIT_SCREENSHOT=screen.png"});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> page;
     std::string error;
-    EXPECT_TRUE(platform::ReadPng((folder / "screen.png").string(), width, height, page, error))
-        << error;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    EXPECT_TRUE(platform::ReadPng(folder / "screen.png", width, height, page, error)) << error;
     return page;
 }
 

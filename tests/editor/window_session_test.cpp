@@ -33,6 +33,7 @@
 #include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
 #include "support/needs.h"
+#include "support/program_run.h"
 #include "support/shown_page.h"
 #include "support/x_window.h"
 
@@ -72,8 +73,6 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
 // A fresh copy of the sample data, removed afterwards.
 struct SampleCopy {
     fs::path Path;
@@ -99,17 +98,12 @@ struct HeadlessRun {
 
 HeadlessRun RunHeadlessWith(const std::string& keys) {
     SampleCopy folder;
-    std::string input = Dialogue + keys + "E\n";
-    const fs::path inputFile = folder.Path / "input.bin";
-    std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
-    const std::string command = "cd " + Quoted(folder.Path) +
-                                " && MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " +
-                                Quoted(MAPEDIT_HEADLESS) + " < " + Quoted(inputFile) + " > " +
-                                Quoted(folder.Path / "output.txt");
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, folder.Path.string(), Dialogue + keys + "E\n",
+                                    {"MAPEDIT_SCREENSHOT=" + screen.string()});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
     HeadlessRun run;
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     run.Map = ReadFile(folder.Path / "SAMPLE.MAP");
     int width = 0;
     int height = 0;
