@@ -2,7 +2,8 @@
 // A test's hold on a program's window under the X display: opening the
 // display, finding the window by the program's process, giving it the
 // keyboard with xdotool, reading its pixels back, and waiting for the program
-// to end. No window manager runs under the tests, so the test does its part.
+// to end or ending it. No window manager runs under the tests, so the test
+// does its part.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
