@@ -3,13 +3,16 @@
 //
 //   keys-list --markdown | --man        prints the list
 //   keys-list --update README.md MAN    writes it between the marker lines
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "editor/help_table.h"
+#include "platform/files/file_service.h"
 
 namespace {
 
@@ -30,11 +33,12 @@ bool Update(const char* path, std::string_view start, std::string_view end,
         return false;
     }
     text.replace(from + start.size(), to - from - start.size(), list);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "keys-list: cannot write %s\n", path);
+    // Through the write service: a write that fails leaves the file as it was.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    if (const int error = platform::WritePath(path, bytes, {}); error != 0) {
+        std::fprintf(stderr, "keys-list: cannot write %s: %s\n", path,
+                     std::string(platform::DosErrorText(error)).c_str());
         return false;
     }
     return true;

@@ -28,22 +28,12 @@ namespace {
     platform::Fatal("mapedit-tmx: " + message, exitCode);
 }
 
-std::string DosErrorText(int number) {
-    switch (number) {
-    case platform::DosFileNotFound: return "file not found";
-    case platform::DosPathNotFound: return "path not found";
-    case platform::DosTooManyOpenFiles: return "too many open files";
-    case platform::DosAccessDenied: return "access denied";
-    case platform::DosDiskFull: return "disk full";
-    default: return "error " + std::to_string(number);
-    }
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     if (const int number = platform::WriteWholeFile(path, bytes); number != 0) {
-        Fail("cannot write " + path + ": " + DosErrorText(number), tmx::RefusedExit);
+        Fail("cannot write " + path + ": " + std::string(platform::DosErrorText(number)),
+             tmx::RefusedExit);
     }
 }
 
@@ -89,7 +79,8 @@ void Export(const tmx::TmxOptions& options) {
 void Import(const tmx::TmxOptions& options) {
     std::vector<std::uint8_t> bytes;
     if (const int number = platform::ReadWholeFile(options.TmxFile, bytes); number != 0) {
-        Fail("cannot read " + options.TmxFile + ": " + DosErrorText(number), tmx::RefusedExit);
+        Fail("cannot read " + options.TmxFile + ": " + std::string(platform::DosErrorText(number)),
+             tmx::RefusedExit);
     }
     const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
     static map::MapGrid read;

@@ -26,7 +26,9 @@
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
+#include "support/program_run.h"
 #include "support/shown_page.h"
+#include "support/temp_folder.h"
 #include "support/x_window.h"
 
 namespace {
@@ -71,26 +73,21 @@ struct ExpectedMap {
 
 // The screen mapedit-headless shows at its first key wait on the sample.
 std::vector<std::uint8_t> HeadlessScreen() {
-    std::string pattern = (fs::temp_directory_path() / "mapedit-comforts-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    const fs::path folder = pattern;
-    fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
-    std::ofstream(folder / "input.bin", std::ios::binary) << "N\nSAMPLE.MAP\nE\n";
-    const std::string command = "cd '" + folder.string() + "' && MAPEDIT_SCREENSHOT=screen.png '" +
-                                MAPEDIT_HEADLESS + "' < input.bin > output.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const testing_support::TempFolder folder;
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, folder.Path.string(), "N\nSAMPLE.MAP\nE\n",
+                                    {"MAPEDIT_SCREENSHOT=screen.png"});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> page;
     std::string error;
-    EXPECT_TRUE(platform::ReadPng((folder / "screen.png").string(), width, height, page, error))
-        << error;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    EXPECT_TRUE(platform::ReadPng(folder / "screen.png", width, height, page, error)) << error;
     return page;
 }
 
-class WindowComfortsTest : public ::testing::Test {
+class WindowComfortsTest : public ::testing::Test, protected testing_support::ProgramWindow {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
@@ -106,24 +103,15 @@ protected:
     }
 
     void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Input >= 0) close(Input);
-        if (X != nullptr) XCloseDisplay(X);
+        EndProgram();
         std::error_code ec;
         if (!Folder.empty()) fs::remove_all(Folder, ec);
     }
 
     void Start() {
-        const testing_support::PipedChild child =
-            testing_support::StartOnPipe(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM});
-        ASSERT_GE(child.Pid, 0);
-        Pid = child.Pid;
-        Input = child.Input;
-        const std::string dialogue = "N\nSAMPLE.MAP\n";
-        ASSERT_EQ(write(Input, dialogue.data(), dialogue.size()), ssize_t(dialogue.size()));
+        Launch(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM});
+        if (HasFatalFailure()) return;
+        Send("N\nSAMPLE.MAP\n");
         Win = testing_support::FindWindow(Pid);
         ASSERT_NE(Win, 0u) << ReadFile(Folder / "output.txt");
         ASSERT_TRUE(testing_support::FocusWindow(Win));
@@ -170,11 +158,7 @@ protected:
         return ok;
     }
 
-    Display* X = nullptr;
     fs::path Folder;
-    pid_t Pid = -1;
-    int Input = -1;
-    Window Win = 0;
 };
 
 TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
@@ -262,7 +246,7 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     // One more tile, then E saves the map and the program ends.
     ASSERT_TRUE(Do("key 4 space shift+e"));
     expected.Tile(7, 6, 4);
-    ASSERT_EQ(write(Input, "\n", 1), 1);
+    Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Folder / "output.txt");
     EXPECT_EQ(ReadFile(Folder / "SAMPLE.MAP"), expected.Bytes());
 }
@@ -306,7 +290,7 @@ TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
     EXPECT_EQ(attributes.width, 960);
     EXPECT_EQ(attributes.height, 720);
     ASSERT_TRUE(Do("key shift+e"));
-    ASSERT_EQ(write(Input, "\n", 1), 1);
+    Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
 }
 

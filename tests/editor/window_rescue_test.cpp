@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/needs.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/x_window.h"
@@ -103,10 +104,7 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     const std::string expected = ReadFile(reference / "SAMPLE.MAP");
 
     PrivateX x;
-    if (!x.Start()) {
-        if (std::getenv("CI") != nullptr) FAIL() << "cannot start Xvfb";
-        GTEST_SKIP() << "cannot start Xvfb";
-    }
+    MAPEDIT_NEED(x.Start(), "cannot start Xvfb");
     ASSERT_EQ(setenv("DISPLAY", x.Display.c_str(), 1), 0);
     RunningProgram run = StartProgram(MAPEDIT_WINDOW_PROGRAM, {}, work,
                                       {"DISPLAY=" + x.Display, "XDG_DATA_HOME=" + data.string(),

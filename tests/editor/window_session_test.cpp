@@ -33,6 +33,7 @@
 #include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
 #include "support/needs.h"
+#include "support/program_run.h"
 #include "support/shown_page.h"
 #include "support/x_window.h"
 
@@ -72,8 +73,6 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
 // A fresh copy of the sample data, removed afterwards.
 struct SampleCopy {
     fs::path Path;
@@ -99,17 +98,12 @@ struct HeadlessRun {
 
 HeadlessRun RunHeadlessWith(const std::string& keys) {
     SampleCopy folder;
-    std::string input = Dialogue + keys + "E\n";
-    const fs::path inputFile = folder.Path / "input.bin";
-    std::ofstream(inputFile, std::ios::binary) << input;
     const fs::path screen = folder.Path / "screen.png";
-    const std::string command = "cd " + Quoted(folder.Path) +
-                                " && MAPEDIT_SCREENSHOT=" + Quoted(screen) + " " +
-                                Quoted(MAPEDIT_HEADLESS) + " < " + Quoted(inputFile) + " > " +
-                                Quoted(folder.Path / "output.txt");
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, folder.Path.string(), Dialogue + keys + "E\n",
+                                    {"MAPEDIT_SCREENSHOT=" + screen.string()});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
     HeadlessRun run;
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     run.Map = ReadFile(folder.Path / "SAMPLE.MAP");
     int width = 0;
     int height = 0;
@@ -124,7 +118,7 @@ HeadlessRun RunHeadless(const std::vector<Key>& session = SessionKeys()) {
     return RunHeadlessWith(keys);
 }
 
-class WindowSessionTest : public ::testing::Test {
+class WindowSessionTest : public ::testing::Test, protected testing_support::ProgramWindow {
 protected:
     void SetUp() override {
         MAPEDIT_NEED(std::getenv("DISPLAY") != nullptr,
@@ -134,28 +128,13 @@ protected:
         ASSERT_NE(X, nullptr) << "cannot open the X display " << std::getenv("DISPLAY");
     }
 
-    void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Input >= 0) close(Input);
-        if (X != nullptr) XCloseDisplay(X);
-    }
+    void TearDown() override { EndProgram(); }
 
     // Starts mapedit in `folder` with its standard input on a pipe that the
     // test writes, and its output in a file there.
     void StartEditor(const fs::path& folder) {
         Output = folder / "output.txt";
-        const testing_support::PipedChild child =
-            testing_support::StartOnPipe(folder, Output, {MAPEDIT_WINDOW_PROGRAM});
-        ASSERT_GE(child.Pid, 0);
-        Pid = child.Pid;
-        Input = child.Input;
-    }
-
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        Launch(folder, Output, {MAPEDIT_WINDOW_PROGRAM});
     }
 
     // The editor's window, once it is there, given the keyboard.
@@ -177,11 +156,7 @@ protected:
         return differences;
     }
 
-    Display* X = nullptr;
-    pid_t Pid = -1;
-    int Input = -1;
     fs::path Output;
-    Window Win = 0;
 };
 
 TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadlessRunShows) {

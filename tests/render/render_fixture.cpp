@@ -2,35 +2,21 @@
 #include "render_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "map/map_grid.h"
-#include "support/temp_folder.h"
+#include "support/program_run.h"
 #include "support/tile_files.h"
 
 namespace render_test {
 
 namespace {
 
-std::string ReadTextFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A value right-aligned in five characters, as the map file holds it.
 std::string Field(int value) {
     std::string text = std::to_string(value);
     return std::string(5 - text.size(), ' ') + text;
-}
-
-std::string ShellQuoted(const std::string& text) {
-    EXPECT_EQ(text.find('\''), std::string::npos) << "fixture arguments carry no quotes";
-    return "'" + text + "'";
 }
 
 }  // namespace
@@ -94,30 +80,10 @@ void FillPatternGrid(int width, int height) {
 }
 
 RunResult RunRender(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-    const testing_support::TempFolder capture;
-    const std::filesystem::path out = capture.Path / "out";
-    const std::filesystem::path err = capture.Path / "err";
-    std::string command =
-        "cd " + ShellQuoted(folder.string()) + " && " + ShellQuoted(MAPEDIT_RENDER_PROGRAM);
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";
-
-    RunResult result;
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status)) << command;
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadTextFile(out);
-    result.Err = ReadTextFile(err);
-    return result;
-}
-
-std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram(MAPEDIT_RENDER_PROGRAM, folder.string(), "", {}, args);
+    EXPECT_TRUE(end.Exited) << "mapedit-render ended by signal " << end.Signal;
+    return {end.Exited ? end.ExitCode : -1, end.Out, end.Err};
 }
 
 }  // namespace render_test

@@ -10,6 +10,7 @@
 
 #include "platform/graph/graph.h"
 #include "support/picture.h"
+#include "support/temp_folder.h"
 
 namespace render_test {
 
@@ -61,7 +62,7 @@ struct RunResult {
 // Runs the built mapedit-render in `folder` with `args`, no standard input.
 RunResult RunRender(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
-// The files of a folder, by name.
-std::vector<std::string> FolderListing(const std::filesystem::path& folder);
+// The files of a folder, by name, sorted.
+using testing_support::Entries;
 
 }  // namespace render_test

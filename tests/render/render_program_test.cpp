@@ -28,7 +28,7 @@ TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
     const testing_support::TempFolder folder;
     WriteFixtureTiles(folder.Path, false);
     WriteTextFile(folder.Path / "MAP.TXT", PatternMapText(3, 2));
-    const std::vector<std::string> before = FolderListing(folder.Path);
+    const std::vector<std::string> before = Entries(folder.Path);
     for (const auto& args : {std::vector<std::string>{"--help"},
                              std::vector<std::string>{"MAP.TXT", "out.png", "--help"}}) {
         SCOPED_TRACE(args.size());
@@ -41,7 +41,7 @@ TEST(RenderProgram, HelpPrintsTheUsageAndDoesNothingElse) {
         EXPECT_NE(run.Out.find("--labels KIND"), std::string::npos);
         EXPECT_EQ(run.Err, "");
     }
-    EXPECT_EQ(FolderListing(folder.Path), before);
+    EXPECT_EQ(Entries(folder.Path), before);
 }
 
 struct FailureCase {
@@ -173,7 +173,7 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
         if (c.tiles) WriteFixtureTiles(folder.Path, false);
         if (!c.mapText.empty()) WriteTextFile(folder.Path / "MAP.TXT", c.mapText);
         std::filesystem::create_directory(folder.Path / "taken.png");
-        const std::vector<std::string> before = FolderListing(folder.Path);
+        const std::vector<std::string> before = Entries(folder.Path);
 
         const RunResult run = RunRender(folder.Path, c.args);
         EXPECT_EQ(run.ExitCode, c.exitCode);
@@ -187,7 +187,7 @@ TEST(RenderProgram, EveryFailureSaysWhyAndLeavesNoPicture) {
             EXPECT_TRUE(StartsWith(run.Err, "mapedit-render: ")) << run.Err;
             EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         }
-        EXPECT_EQ(FolderListing(folder.Path), before);
+        EXPECT_EQ(Entries(folder.Path), before);
         EXPECT_TRUE(std::filesystem::is_empty(folder.Path / "taken.png"));
     }
 }
@@ -238,7 +238,7 @@ TEST(RenderProgram, OutputStaysWhatItWas) {
     EXPECT_EQ(fs::status(folder.Path / "private.png").permissions() & fs::perms::mask,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(SamePicture(ReadPicture(folder.Path / longest), want));
-    EXPECT_EQ(FolderListing(folder.Path / "pictures"), std::vector<std::string>{"real.png"});
+    EXPECT_EQ(Entries(folder.Path / "pictures"), std::vector<std::string>{"real.png"});
 }
 
 // A pipe as the output: the picture goes down it, and the pipe stays a pipe.
@@ -278,7 +278,7 @@ TEST(RenderProgram, TileFolderLeavesTheOtherNamesWhereTheyWere) {
     const RunResult run =
         RunRender(work.Path, {"TOWN.MAP", "out/town.png", "--tiles", "gfx", "--labels", "trap"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-    EXPECT_EQ(FolderListing(work.Path / "out"), std::vector<std::string>{"town.png"});
+    EXPECT_EQ(Entries(work.Path / "out"), std::vector<std::string>{"town.png"});
 
     // The same picture as when started in the tile folder itself.
     const RunResult there = RunRender(tiles, {"../town.map", "../same.png", "--labels", "trap"});

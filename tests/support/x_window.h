@@ -2,11 +2,13 @@
 // A test's hold on a program's window under the X display: opening the
 // display, finding the window by the program's process, giving it the
 // keyboard with xdotool, reading its pixels back, and waiting for the program
-// to end. No window manager runs under the tests, so the test does its part.
+// to end or ending it. No window manager runs under the tests, so the test
+// does its part.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/child_run.h"
 
 namespace testing_support {
 
@@ -149,5 +153,43 @@ inline int WaitForExit(pid_t& pid) {
     }
     return -1;
 }
+
+// A program under test in its window: its process, the pipe to its standard
+// input, the display the test reads, and the window once found. A fixture
+// takes it as a second base beside its ::testing::Test and calls EndProgram
+// in its TearDown, so that no program outlives its test.
+struct ProgramWindow {
+    Display* X = nullptr;
+    pid_t Pid = -1;
+    int Input = -1;
+    Window Win = 0;
+
+    // Starts `command` in `folder`, its standard input on a pipe that Send
+    // writes, its output in the file `output`.
+    void Launch(const std::string& folder, const std::string& output,
+                const std::vector<std::string>& command) {
+        const PipedChild child = testing_support::StartOnPipe(folder, output, command);
+        ASSERT_GE(child.Pid, 0);
+        Pid = child.Pid;
+        Input = child.Input;
+    }
+
+    void Send(const std::string& bytes) const {
+        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // The program killed if it still runs, the pipe and the display closed.
+    void EndProgram() {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+            Pid = -1;
+        }
+        if (Input >= 0) close(Input);
+        Input = -1;
+        if (X != nullptr) XCloseDisplay(X);
+        X = nullptr;
+    }
+};
 
 }  // namespace testing_support

@@ -21,6 +21,8 @@
 #include "platform/graph/ega_palette.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/small_font.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 #include "tile_test_support.h"
 #include "tiles/tile_library.h"
 
@@ -293,25 +295,18 @@ TEST(SampleData, TheMapIsInTheMapFileFormatAndUsesListedTiles) {
 }
 
 TEST(SampleData, TheGeneratorDrawsExactlyTheCommittedFiles) {
-    std::string pattern = (fs::temp_directory_path() / "mapedit-sample-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
-    const std::string command =
-        "cd '" + folder.string() + "' && '" MAKE_SAMPLE_PROGRAM "' >/dev/null </dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const testing_support::TempFolder folder;
+    const testing_support::ProgramEnd run =
+        testing_support::RunProgram(MAKE_SAMPLE_PROGRAM, folder.Path.string(), "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
 
-    const auto names = [](const fs::path& dir) {
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir)) found.insert(entry.path().filename());
-        return found;
-    };
-    EXPECT_EQ(names(folder), names(SampleFolder));
-    for (const std::string& name : names(folder)) {
+    using testing_support::Entries;
+    EXPECT_EQ(Entries(folder.Path), Entries(SampleFolder));
+    for (const std::string& name : Entries(folder.Path)) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(ReadBytes(folder / name) == ReadBytes(SampleFolder / name))
+        EXPECT_TRUE(ReadBytes(folder.Path / name) == ReadBytes(SampleFolder / name))
             << "sample/ is out of date: build the sample-data target and commit it";
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -348,7 +348,7 @@ TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
 
 // mapedit.exe in its window under Wine, its standard input on a pipe that the
 // test writes.
-class WindowsWindow : public WindowsPrograms {
+class WindowsWindow : public WindowsPrograms, protected testing_support::ProgramWindow {
 protected:
     void SetUp() override {
         WindowsPrograms::SetUp();
@@ -359,26 +359,11 @@ protected:
         fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
     }
 
-    void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Input >= 0) close(Input);
-        if (X != nullptr) XCloseDisplay(X);
-    }
+    void TearDown() override { EndProgram(); }
 
     void Start() {
         const std::string exe = (fs::path(Bin) / "mapedit.exe").string();
-        const testing_support::PipedChild child =
-            testing_support::StartOnPipe(Folder.Path, Folder / "output.txt", {Wine, exe});
-        ASSERT_GE(child.Pid, 0);
-        Pid = child.Pid;
-        Input = child.Input;
-    }
-
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(write(Input, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        Launch(Folder.Path, Folder / "output.txt", {Wine, exe});
     }
 
     void FocusEditor() {
@@ -390,10 +375,6 @@ protected:
     std::string Output() { return Text(FileBytes(Folder / "output.txt")); }
 
     TempFolder Folder;
-    Display* X = nullptr;
-    pid_t Pid = -1;
-    int Input = -1;
-    Window Win = 0;
 };
 
 // The keys of the window session of the Linux tests: rooms, tiles and traps

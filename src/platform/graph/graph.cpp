@@ -187,9 +187,13 @@ bool CellsStayApart(const CellGrid& grid) {
     if (Graph.CharSize != SmallFontUnitSize || grid.Labels->LabelX < 0 || grid.LabelY < 0 ||
         grid.LabelY + SmallFontHeight > grid.CellHeight)
         return false;
-    const std::vector<int>& reach = grid.Labels->Reach;
+    const LabelInks& labels = *grid.Labels;
     for (const std::uint16_t text : grid.LabelOf) {
-        if (reach[text] > grid.CellWidth) return false;
+        // The last character's strokes end InkRowWidth (4) pixels after its start.
+        const long long reach =
+            labels.LabelX + static_cast<long long>(labels.Texts[text].size()) * SmallFontAdvance -
+            (SmallFontAdvance - InkRowWidth);
+        if (reach > grid.CellWidth) return false;
     }
     return true;
 }
@@ -494,14 +498,8 @@ LabelInks MakeLabelInks(std::span<const std::string_view> texts, int labelX) {
     LabelInks inks;
     inks.LabelX = labelX;
     inks.Texts.assign(texts.begin(), texts.end());
-    inks.Reach.reserve(texts.size());
     inks.Masks.resize(texts.size() * LabelInkBytes);
     for (std::size_t t = 0; t < texts.size(); ++t) {
-        // The last character's strokes end InkRowWidth (4) pixels after its start.
-        const long long reach = labelX +
-                                static_cast<long long>(texts[t].size()) * SmallFontAdvance -
-                                (SmallFontAdvance - InkRowWidth);
-        inks.Reach.push_back(ClampToInt(reach));
         SmallTextInk(texts[t], labelX,
                      std::span<std::uint8_t>(inks.Masks).subspan(t * LabelInkBytes, LabelInkBytes),
                      LabelInkWidth);
@@ -517,7 +515,7 @@ void PutCellGrid(const CellGrid& grid) {
     if (grid.Images.size() != cells) return;
     if (grid.Labels != nullptr) {
         const LabelInks& labels = *grid.Labels;
-        if (grid.LabelOf.size() != cells || labels.Reach.size() != labels.Texts.size() ||
+        if (grid.LabelOf.size() != cells ||
             labels.Masks.size() != labels.Texts.size() * LabelInkBytes)
             return;
         for (const std::uint16_t text : grid.LabelOf) {

@@ -126,9 +126,8 @@ void OutTextXY(int x, int y, std::string_view text);  // at (x, y); the current 
 // so that a grid's labels are put with its cells' pixels instead of stroke
 // by stroke. Text t drawn at (LabelX, 0) of a cell inks the pixels whose
 // bytes are 0xFF in its mask: LabelInkRows rows of LabelInkWidth bytes from
-// the cell's left edge, starting at Masks[t * LabelInkBytes]. Reach[t] is
-// how far from the cell's left its strokes can reach (the pixel after its
-// last column); ink beyond LabelInkWidth is not in the mask.
+// the cell's left edge, starting at Masks[t * LabelInkBytes]; ink beyond
+// LabelInkWidth is not in the mask.
 constexpr int LabelInkWidth = 32;
 constexpr int LabelInkRows = 7;
 constexpr std::size_t LabelInkBytes = LabelInkWidth * LabelInkRows;
@@ -136,7 +135,6 @@ constexpr std::size_t LabelInkBytes = LabelInkWidth * LabelInkRows;
 struct LabelInks {
     int LabelX = 0;
     std::vector<std::string> Texts;
-    std::vector<int> Reach;
     std::vector<std::uint8_t> Masks;
 };
 
