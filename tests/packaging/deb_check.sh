@@ -18,6 +18,9 @@ for tool in dpkg-deb dpkg-shlibdeps lintian; do
 done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/mapedit-deb.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+# The tools' own scratch files go there too: lintian leaves its database of
+# ELF facts (mldbm-elf-XXXXXXXX) in the temporary folder.
+export TMPDIR=$tmp
 fail() { echo "FAIL: $*"; exit 1; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
