@@ -3,7 +3,7 @@
 # program is linked statically, so an .exe needs only the system's DLLs.
 #
 #   MAPEDIT_WINDOWS_DEPS  the prefix where scripts/build-windows put SDL2,
-#                         libpng and GoogleTest built for Windows
+#                         libpng, pugixml, zstd and GoogleTest built for Windows
 #   MAPEDIT_WINEPREFIX    the private Wine prefix the tests run in
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -4,7 +4,6 @@ mapedit_add_test(editor_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
-# The temporary-folder helpers shared with the platform tests.
 
 # Whole runs of mapedit-headless on the sample data, each compared with the
 # map file it should save and the screen it should show.
@@ -29,36 +28,40 @@ if(MAPEDIT_WINDOW)
             -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
 endif()
 
-# The real mapedit in a window under the X display of scripts/test, typed on
-# with xdotool. It types on the X keyboard and gives its window the focus, so
-# it takes the same lock as the other window tests.
+# The real mapedit in a window, typed on with xdotool and read back through
+# Xlib: a test program of its own, beside the programs it runs.
+#   editor_window_test(NAME SOURCE LIBS ... [PROPERTIES ...])
+function(editor_window_test name source)
+  cmake_parse_arguments(W "" "" "LIBS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${W_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
+    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+  add_dependencies(${name} mapedit mapedit-headless)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS window ${W_PROPERTIES})
+endfunction()
+
 if(MAPEDIT_WINDOW)
   find_package(X11 REQUIRED)
-  add_executable(editor_window_test ${CMAKE_CURRENT_SOURCE_DIR}/window_session_test.cpp)
-  target_include_directories(editor_window_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(editor_window_test PRIVATE
-    mapedit_display_sdl X11::X11 X11::Xtst X11::Xdamage GTest::gtest GTest::gtest_main)
-  # The hold on an X window that it shares with the platform's window tests.
-  target_compile_definitions(editor_window_test PRIVATE
-    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
-    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
-  add_dependencies(editor_window_test mapedit mapedit-headless)
-  gtest_discover_tests(editor_window_test DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
+  # Sessions under the X display of scripts/test. They type on the X keyboard
+  # and give the window the focus, so they take the same lock as the
+  # platform's window tests.
+  editor_window_test(editor_window_test window_session_test.cpp
+    LIBS mapedit_display_sdl X11::X11 X11::Xtst X11::Xdamage
+    PROPERTIES RESOURCE_LOCK x_display_keyboard)
 
   # The mouse, the new keys, save now and the title in the real window.
-  add_executable(editor_window_comforts_test ${CMAKE_CURRENT_SOURCE_DIR}/window_comforts_test.cpp)
-  target_include_directories(editor_window_comforts_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(editor_window_comforts_test PRIVATE
-    mapedit_display_sdl mapedit_map X11::X11 GTest::gtest GTest::gtest_main)
-  target_compile_definitions(editor_window_comforts_test PRIVATE
-    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
-    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
-  add_dependencies(editor_window_comforts_test mapedit mapedit-headless)
-  gtest_discover_tests(editor_window_comforts_test DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
+  editor_window_test(editor_window_comforts_test window_comforts_test.cpp
+    LIBS mapedit_display_sdl mapedit_map X11::X11
+    PROPERTIES RESOURCE_LOCK x_display_keyboard)
+
+  # On an X server of the test's own, ended by SIGTERM, SIGHUP, the server's
+  # end or its window destroyed: each leaves a rescue copy of the edited map.
+  editor_window_test(editor_window_rescue_test window_rescue_test.cpp LIBS X11::X11)
 endif()
 
 # The window's comforts (mouse, palette, overview, help, undo, save now, the

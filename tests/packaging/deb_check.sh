@@ -18,6 +18,9 @@ for tool in dpkg-deb dpkg-shlibdeps lintian; do
 done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/mapedit-deb.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+# The tools' own scratch files go there too: lintian leaves its database of
+# ELF facts (mldbm-elf-XXXXXXXX) in the temporary folder.
+export TMPDIR=$tmp
 fail() { echo "FAIL: $*"; exit 1; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
@@ -54,10 +57,11 @@ got=$("$tmp/root/usr/bin/mapedit" --version)
 cmp -s "$tmp/sample.png" "$tmp/built.png" ||
   fail "the installed mapedit-render draws the sample otherwise than the built one"
 mkdir "$tmp/tmx" "$tmp/tmx-built"
+# What the programs print goes to files of the scratch folder.
 "$tmp/root/usr/bin/mapedit-tmx" export "$source/sample/SAMPLE.MAP" "$tmp/tmx/sample.tmx" \
-  --tiles "$source/sample" >/dev/null || fail "installed mapedit-tmx failed"
+  --tiles "$source/sample" >"$tmp/tmx.out" || fail "installed mapedit-tmx failed"
 "$build/src/mapedit-tmx" export "$source/sample/SAMPLE.MAP" "$tmp/tmx-built/sample.tmx" \
-  --tiles "$source/sample" >/dev/null
-diff -r "$tmp/tmx" "$tmp/tmx-built" >/dev/null ||
+  --tiles "$source/sample" >"$tmp/tmx-built.out"
+diff -r "$tmp/tmx" "$tmp/tmx-built" >"$tmp/tmx.diff" ||
   fail "the installed mapedit-tmx exports the sample otherwise than the built one"
 echo "ok: $(basename "$deb") built, lintian-clean, installed programs run"

@@ -93,7 +93,8 @@ inline bool BecomeUser(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups
            ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
 }
 
-// In a child: a mount namespace of its own, so that mounts made in it vanish
+// A mount namespace of this process's own (a child's, or a test's process,
+// which CTest starts for that test alone), so that mounts made in it vanish
 // with it and are never seen by other tests. Needs root.
 inline bool EnterPrivateMounts() {
     return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
