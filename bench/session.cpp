@@ -46,9 +46,11 @@ const fs::path& ScratchFolder() {
             std::perror("bench: mkdtemp");
             std::exit(1);
         }
-        std::atexit(RemoveScratchFolder);
         return fs::path(pattern);
     }();
+    // Registered once the path is made, so that the removal runs at the exit
+    // before the path is destroyed (the reverse order of the two).
+    [[maybe_unused]] static const bool removedAtExit = std::atexit(RemoveScratchFolder) == 0;
     return folder;
 }
 

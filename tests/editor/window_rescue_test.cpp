@@ -118,8 +118,8 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
     switch (ending) {
-    case Ending::Terminate: kill(run.Pid, SIGTERM); break;
-    case Ending::HangUp: kill(run.Pid, SIGHUP); break;
+    case Ending::Terminate: Signal(run, SIGTERM); break;
+    case Ending::HangUp: Signal(run, SIGHUP); break;
     case Ending::ServerGone: x.Stop(); break;
     case Ending::WindowDestroyed: {
         // Another client destroys the window, as a misbehaving tool might.
@@ -135,7 +135,7 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
         // Saved with Ctrl+S, then ended: nothing of the edits is unsaved.
         ASSERT_TRUE(Xdotool("key ctrl+s"));
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        kill(run.Pid, SIGTERM);
+        Signal(run, SIGTERM);
         break;
     }
     const ProgramEnd end = FinishProgram(run, 20, false);

@@ -110,7 +110,7 @@ protected:
         testing_support::RunningProgram running =
             testing_support::StartProgram(command, words, Folder.string(), env);
         testing_support::Type(running, input);
-        if (meanwhile) meanwhile(running.Pid);
+        if (meanwhile && running.Pid > 0) meanwhile(running.Pid);
         const testing_support::ProgramEnd end = testing_support::FinishProgram(running);
         return {end.Out, end.Err, end.ExitCode};
     }

@@ -96,7 +96,7 @@ TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
         RunningProgram run = StartProgram(Headless, {}, Work, Env());
         Type(run, c.Dialogue + EditKeys);
         ASSERT_TRUE(WaitUntilIdle(run));
-        kill(run.Pid, c.Signal);
+        Signal(run, c.Signal);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, c.Signal) << end.Err;
         const std::string rescue = RescueFileTold(end.Err);
@@ -119,7 +119,7 @@ TEST_F(NoLoss, TwoRescueCopiesInOneSecondBothStay) {
         RunningProgram program = StartProgram(Headless, {}, Work, Env());
         Type(program, NewMapDialogue + (run == 0 ? "= " : "== "));
         ASSERT_TRUE(WaitUntilIdle(program));
-        kill(program.Pid, SIGTERM);
+        Signal(program, SIGTERM);
         rescues.push_back(RescueFileTold(FinishProgram(program, 20, false).Err));
     }
     ASSERT_FALSE(rescues[0].empty());
@@ -135,7 +135,7 @@ TEST_F(NoLoss, TheBreakKeyAndAnUnchangedMapLeaveNoRescueCopy) {
         RunningProgram run = StartProgram(Headless, {}, Work, Env());
         Type(run, NewMapDialogue + EditKeys);
         ASSERT_TRUE(WaitUntilIdle(run));
-        kill(run.Pid, SIGINT);
+        Signal(run, SIGINT);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.ExitCode, 255);
         EXPECT_TRUE(FilesIn(Data).empty());
@@ -146,7 +146,7 @@ TEST_F(NoLoss, TheBreakKeyAndAnUnchangedMapLeaveNoRescueCopy) {
         RunningProgram run = StartProgram(Headless, {}, Work, Env());
         Type(run, "N\nSAMPLE.MAP\n666");
         ASSERT_TRUE(WaitUntilIdle(run));
-        kill(run.Pid, SIGTERM);
+        Signal(run, SIGTERM);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, SIGTERM);
         EXPECT_TRUE(FilesIn(Data).empty());
@@ -175,7 +175,7 @@ TEST_F(NoLoss, EndingSignalsAtThePromptsEndTheRunAsThemselves) {
         RunningProgram run = StartProgram(Headless, {}, Work, Env());
         Type(run, c.Input);
         ASSERT_TRUE(WaitUntilIdle(run));
-        kill(run.Pid, SIGTERM);
+        Signal(run, SIGTERM);
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, SIGTERM) << end.Err;
         EXPECT_EQ(fs::exists(Work / "NEW.MAP"), c.Saved);
@@ -254,7 +254,7 @@ TEST_F(NoLoss, ALoadedMapWithANewerRescueCopySaysWhereItIs) {
     RunningProgram run = StartProgram(Headless, {}, Work, Env());
     Type(run, "N\nSAMPLE.MAP\n= ");
     ASSERT_TRUE(WaitUntilIdle(run));
-    kill(run.Pid, SIGTERM);
+    Signal(run, SIGTERM);
     const std::string rescue = RescueFileTold(FinishProgram(run, 20, false).Err);
     ASSERT_FALSE(rescue.empty());
 

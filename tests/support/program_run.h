@@ -34,13 +34,42 @@ struct ProgramEnd {
     double Seconds = 0;
 };
 
+// A child the test has started and not yet collected. One that the test
+// leaves without FinishProgram (a failed assertion on the way) is killed and
+// collected when it goes out of scope, so that no child outlives its test.
 struct RunningProgram {
     pid_t Pid = -1;
     int In = -1;   // the child's standard input, write end
     int Out = -1;  // its standard output, read end
     int Err = -1;
     std::chrono::steady_clock::time_point Started;
+
+    RunningProgram() = default;
+    RunningProgram(RunningProgram&& other) noexcept
+        : Pid(std::exchange(other.Pid, -1)),
+          In(std::exchange(other.In, -1)),
+          Out(std::exchange(other.Out, -1)),
+          Err(std::exchange(other.Err, -1)),
+          Started(other.Started) {}
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    RunningProgram& operator=(RunningProgram&&) = delete;
+    ~RunningProgram() {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        for (const int fd : {In, Out, Err}) {
+            if (fd >= 0) close(fd);
+        }
+    }
 };
+
+// Sends `signal` to the child; nothing when there is none (a Pid of -1
+// given to kill would signal every process the test may signal).
+inline void Signal(const RunningProgram& run, int signal) {
+    if (run.Pid > 0) kill(run.Pid, signal);
+}
 
 // Starts `program` with `args` in `folder`, the environment changed by
 // `env` ("NAME=value" sets, "NAME" alone unsets). `setup` runs in the child
@@ -149,7 +178,7 @@ inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool c
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             end.TimedOut = true;
-            kill(run.Pid, SIGKILL);
+            Signal(run, SIGKILL);
             break;
         }
         if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
@@ -170,9 +199,10 @@ inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool c
         if (fd.fd >= 0) close(fd.fd);
     }
     if (run.In >= 0) close(run.In);
+    run.In = run.Out = run.Err = -1;
     int status = 0;
     rusage usage{};
-    wait4(run.Pid, &status, 0, &usage);
+    wait4(std::exchange(run.Pid, -1), &status, 0, &usage);
     end.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.Started).count();
     end.Exited = WIFEXITED(status);

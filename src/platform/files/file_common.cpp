@@ -1,6 +1,7 @@
 // The parts of the file service that every files backend shares: the words
-// for the DOS error numbers, the backup's name, and the two forms of the write
-// service by DOS name.
+// for the DOS error numbers and the causes that need no look at the file, the
+// backup's name, the two forms of the write service by DOS name, and the
+// whole-file reads over the backend's ReadFileStart.
 #include <cstdint>
 #include <string>
 
