@@ -8,11 +8,34 @@
 #include <vector>
 
 #include "platform/graph/ega_palette.h"
+#include "platform/graph/graph.h"
 #include "support/ega_colours.h"
 
 using platform::Page;
 using platform::ScreenHeight;
 using platform::ScreenWidth;
+
+namespace {
+
+// The whole page through `convert`, row by row into `pixels`, whose rows are
+// `rowPitch` pixels apart.
+void PageThrough(void (*convert)(const std::uint8_t*, std::uint32_t*, std::size_t),
+                 const Page& page, std::uint32_t* pixels, int rowPitch) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        convert(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
+                pixels + static_cast<std::ptrdiff_t>(y) * rowPitch, ScreenWidth);
+    }
+}
+
+void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch) {
+    PageThrough(platform::IndicesToPixels, page, pixels, rowPitch);
+}
+
+void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch) {
+    PageThrough(platform::IndicesToPixelsPlain, page, pixels, rowPitch);
+}
+
+}  // namespace
 
 // The palette against the colours written out by hand: a colour changed by
 // one step in one channel shows here, whether or not a picture uses it.
@@ -33,7 +56,7 @@ TEST(PagePixels, EveryPixelThroughThePaletteAtThePitch) {
     const int pitch = ScreenWidth + 7;
     const std::uint32_t untouched = 0x12345678;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * ScreenHeight, untouched);
-    platform::PageToPixels(*page, pixels.data(), pitch);
+    PageToPixels(*page, pixels.data(), pitch);
 
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
@@ -49,7 +72,7 @@ TEST(PagePixels, OnlyTheLowFourBitsNameTheColour) {
     page->Pixels[0] = 26;
     page->Pixels[ScreenWidth * ScreenHeight - 1] = 0xF7;
     std::vector<std::uint32_t> pixels(ScreenWidth * ScreenHeight);
-    platform::PageToPixels(*page, pixels.data(), ScreenWidth);
+    PageToPixels(*page, pixels.data(), ScreenWidth);
     EXPECT_EQ(pixels.front(), 0xFF000000u | testing_support::EgaColours[10]);
     EXPECT_EQ(pixels.back(), 0xFF000000u | testing_support::EgaColours[7]);
     EXPECT_EQ(pixels[1], 0xFF000000u);
@@ -65,7 +88,7 @@ TEST(PagePixels, ShuffleAndTableGiveTheSamePixels) {
     const int pitch = ScreenWidth + 3;
     std::vector<std::uint32_t> fast(static_cast<std::size_t>(pitch) * ScreenHeight, 0x12345678);
     std::vector<std::uint32_t> plain = fast;
-    platform::PageToPixels(*page, fast.data(), pitch);
-    platform::PageToPixelsByTable(*page, plain.data(), pitch);
+    PageToPixels(*page, fast.data(), pitch);
+    PageToPixelsByTable(*page, plain.data(), pitch);
     for (std::size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], plain[i]) << "at pixel " << i;
 }

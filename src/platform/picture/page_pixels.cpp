@@ -94,22 +94,4 @@ void IndicesToPixelsPlain(const std::uint8_t* indices, std::uint32_t* pixels, st
     for (std::size_t x = 0; x < count; ++x) pixels[x] = OpaqueAlpha | EgaPalette[indices[x] & 0x0F];
 }
 
-void RowToPixels(const std::uint8_t* indices, std::uint32_t* pixels) {
-    IndicesToPixels(indices, pixels, ScreenWidth);
-}
-
-void PageToPixels(const Page& page, std::uint32_t* pixels, int rowPitch) {
-    for (int y = 0; y < ScreenHeight; ++y) {
-        RowToPixels(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
-                    pixels + static_cast<std::ptrdiff_t>(y) * rowPitch);
-    }
-}
-
-void PageToPixelsByTable(const Page& page, std::uint32_t* pixels, int rowPitch) {
-    for (int y = 0; y < ScreenHeight; ++y) {
-        IndicesToPixelsPlain(&page.Pixels[static_cast<std::size_t>(y) * ScreenWidth],
-                             pixels + static_cast<std::ptrdiff_t>(y) * rowPitch, ScreenWidth);
-    }
-}
-
 }  // namespace platform
