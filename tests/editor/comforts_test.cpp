@@ -26,6 +26,7 @@
 #include "map/map_grid.h"
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
+#include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
@@ -448,11 +449,6 @@ TEST_F(ComfortsTest, TitleShowsANameOfDosTextAsAsciiSoItStaysUtf8) {
         << platform::headless::Title();
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     FillPatternMap(20, 15);
     StartSession();
@@ -462,7 +458,7 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Chord('S');
     EXPECT_NE(testing::internal::GetCapturedStderr().find("NOW.MAP"), std::string::npos);
     const auto bytes = map::FormatMapFile(map::Grid);
-    EXPECT_EQ(ReadFile("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
     EXPECT_EQ(platform::headless::Title().find(" *"), std::string::npos);
     // The same save as at the end: the version it replaces is kept as NOW.BAK.
@@ -470,9 +466,9 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     testing::internal::CaptureStderr();
     Chord('S');
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ReadFile("NOW.BAK"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testing_support::FileText("NOW.BAK"), std::string(bytes.begin(), bytes.end()));
     const auto second = map::FormatMapFile(map::Grid);
-    EXPECT_EQ(ReadFile("NOW.MAP"), std::string(second.begin(), second.end()));
+    EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(second.begin(), second.end()));
 
     editor::State.MapName = "NO-SUCH-FOLDER/NOW.MAP";
     Press("6 ");

@@ -38,11 +38,6 @@ using namespace std::chrono_literals;
 
 const fs::path SourceDir = MAPEDIT_SOURCE_DIR;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What `command` prints, without its last line end.
 std::string Output(const std::string& command) {
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -59,7 +54,7 @@ std::string Output(const std::string& command) {
 struct ExpectedMap {
     map::MapGrid Grid;
     ExpectedMap() {
-        const std::string bytes = ReadFile(SourceDir / "sample/SAMPLE.MAP");
+        const std::string bytes = testing_support::FileText(SourceDir / "sample/SAMPLE.MAP");
         const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
         map::ParseMapFile(data, Grid);
     }
@@ -113,7 +108,7 @@ protected:
         if (HasFatalFailure()) return;
         Send("N\nSAMPLE.MAP\n");
         Win = testing_support::FindWindow(Pid);
-        ASSERT_NE(Win, 0u) << ReadFile(Folder / "output.txt");
+        ASSERT_NE(Win, 0u) << testing_support::FileText(Folder / "output.txt");
         ASSERT_TRUE(testing_support::FocusWindow(Win));
         ASSERT_NE(WaitForTitle("(1, 1)"), "") << "the editor's title never came";
     }
@@ -215,7 +210,7 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     std::string saved;
     for (int i = 0; i < 100 && saved != afterPalette; ++i) {
         std::this_thread::sleep_for(100ms);
-        saved = ReadFile(Folder / "SAMPLE.MAP");
+        saved = testing_support::FileText(Folder / "SAMPLE.MAP");
     }
     EXPECT_EQ(saved, afterPalette);
     EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the editor goes on after Ctrl+S";
@@ -247,8 +242,9 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     ASSERT_TRUE(Do("key 4 space shift+e"));
     expected.Tile(7, 6, 4);
     Send("\n");
-    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Folder / "output.txt");
-    EXPECT_EQ(ReadFile(Folder / "SAMPLE.MAP"), expected.Bytes());
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
+        << testing_support::FileText(Folder / "output.txt");
+    EXPECT_EQ(testing_support::FileText(Folder / "SAMPLE.MAP"), expected.Bytes());
 }
 
 // Without a window manager, Alt+Enter makes the window as large as the screen

@@ -33,11 +33,6 @@ const std::string Dialogue = "N\nSAMPLE.MAP\n";
 const char* const XKeys = "period period shift+r 6 6 2 equal equal space";
 const std::string KeyBytes = "..R662== ";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // An X server of the test's own, on a display number it picks itself.
 struct PrivateX {
     pid_t Pid = -1;
@@ -75,14 +70,6 @@ struct PrivateX {
     ~PrivateX() { Stop(); }
 };
 
-std::string RescueFileNamed(const std::string& err) {
-    const std::string marker = "rescue file ";
-    const std::size_t at = err.find(marker);
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + marker.size();
-    return err.substr(start, err.find('\n', start) - start);
-}
-
 enum class Ending { Terminate, HangUp, ServerGone, WindowDestroyed, BreakKey, SavedFirst };
 
 class WindowRescue : public ::testing::TestWithParam<Ending> {};
@@ -101,7 +88,7 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     const ProgramEnd normal = RunProgram(MAPEDIT_HEADLESS, reference, Dialogue + KeyBytes + "E\n",
                                          {"XDG_DATA_HOME=" + data.string(), "MAPEDIT_SCREENSHOT"});
     ASSERT_EQ(normal.ExitCode, 0) << normal.Err;
-    const std::string expected = ReadFile(reference / "SAMPLE.MAP");
+    const std::string expected = FileText(reference / "SAMPLE.MAP");
 
     PrivateX x;
     MAPEDIT_NEED(x.Start(), "cannot start Xvfb");
@@ -143,14 +130,14 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
         EXPECT_EQ(end.Signal, SIGTERM) << end.Err;
         EXPECT_TRUE(fs::is_empty(data)) << end.Err;
         EXPECT_NE(end.Err.find("no edits are lost"), std::string::npos) << end.Err;
-        EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), expected);
+        EXPECT_EQ(FileText(work / "SAMPLE.MAP"), expected);
         return;
     }
     if (ending == Ending::BreakKey) {
         // Ctrl+Break leaves without saving, as it always did: no rescue copy.
         EXPECT_EQ(end.ExitCode, 255) << end.Err;
         EXPECT_TRUE(fs::is_empty(data)) << end.Err;
-        EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));
+        EXPECT_EQ(FileText(work / "SAMPLE.MAP"), FileText(Sample / "SAMPLE.MAP"));
         return;
     }
     if (ending == Ending::ServerGone || ending == Ending::WindowDestroyed) {
@@ -163,10 +150,10 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     } else {
         EXPECT_EQ(end.Signal, ending == Ending::Terminate ? SIGTERM : SIGHUP) << end.Err;
     }
-    const std::string rescue = RescueFileNamed(end.Err);
+    const std::string rescue = RescueFileTold(end.Err);
     ASSERT_FALSE(rescue.empty()) << end.Err;
-    EXPECT_EQ(ReadFile(rescue), expected);
-    EXPECT_EQ(ReadFile(work / "SAMPLE.MAP"), ReadFile(Sample / "SAMPLE.MAP"));
+    EXPECT_EQ(FileText(rescue), expected);
+    EXPECT_EQ(FileText(work / "SAMPLE.MAP"), FileText(Sample / "SAMPLE.MAP"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowRescue,
