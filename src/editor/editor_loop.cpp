@@ -90,7 +90,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapName, platform::NameLength length) {
+void StartEditor(std::string_view mapPath) {
     auto& st = State;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
     // The tile pictures are drawn and captured on page 0 while page 1 is shown.
@@ -114,8 +114,7 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
     st.History = UndoHistory{};
-    st.MapName = mapName;
-    st.MapNameLength = length;
+    st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
 
@@ -127,9 +126,9 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapName, platform::NameLength length) {
+void RunEditor(std::string_view mapPath) {
     auto& st = State;
-    StartEditor(mapName, length);
+    StartEditor(mapPath);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -190,7 +189,7 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
-    const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
+    const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     } else {
         flow::AskForMap();
     }
-    editor::RunEditor(flow::MapName, flow::MapNameLength);
+    editor::RunEditor(flow::MapPath);
     flow::SaveMap();
     return 0;
 }

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
 
     auto& grid = map::Grid;
-    map::ReadMapFile(options.MapFile, platform::NameLength::Whole);
+    map::ReadMapFile(options.MapFile);
     if (grid.MapWidth <= 0 || grid.MapHeight <= 0) {
         Fail("the map in " + options.MapFile + " is empty (" + std::to_string(grid.MapWidth) +
                  " x " + std::to_string(grid.MapHeight) + "): no picture written",

@@ -83,8 +83,8 @@ std::string MatchInFolder(const std::string& folder, const std::string& componen
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name, NameLength length) {
-    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
+std::string ResolveFileName(std::string_view name) {
+    std::string path(name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -155,9 +155,9 @@ std::string FileErrorText(int number, const std::string& path) {
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp) {
     FileRead result;
-    result.Path = ResolveFileName(name, length);
+    result.Path = ResolveFileName(name);
     bytes.clear();
     if (stamp != nullptr) *stamp = FileStamp{};
     if (const int refused = CheckLinks(result.Path); refused != 0) {
@@ -214,8 +214,8 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
-    const std::string path = ResolveFileName(name, length);
+int CheckCanSave(std::string_view name, std::string& why) {
+    const std::string path = ResolveFileName(name);
     if (const int refused = CheckLinks(path); refused != 0) {
         why = path + " is a symbolic link planted in a shared folder";
         return refused;

@@ -434,8 +434,8 @@ DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name, NameLength length) {
-    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
+std::string ResolveFileName(std::string_view name) {
+    std::string path(name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     return path;
 }
@@ -500,9 +500,9 @@ std::string FileErrorText(int number, const std::string& pathText) {
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp) {
     FileRead result;
-    result.Path = ResolveFileName(name, length);
+    result.Path = ResolveFileName(name);
     bytes.clear();
     if (stamp != nullptr) *stamp = FileStamp{};
     const std::wstring path = WideFromUtf8(result.Path);
@@ -567,8 +567,8 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
-    const std::string shown = ResolveFileName(name, length);
+int CheckCanSave(std::string_view name, std::string& why) {
+    const std::string shown = ResolveFileName(name);
     const std::wstring typed = WideFromUtf8(shown);
     if (typed.empty() || NameOf(typed).empty() || IsFolderPath(typed)) {
         why = shown + " is a folder";
