@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
+#include "platform/program_name.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -193,12 +194,14 @@ void SaveNow() {
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();
-        std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());
+        platform::Tell("the map is saved as " + st.MapName);
     } else {
-        std::fprintf(stderr,
-                     "mapedit: the map could not be saved as %s: %s (run-time error %03d); it is "
-                     "still in the editor, and editing goes on\n",
-                     st.MapName.c_str(), std::string(platform::DosErrorText(error)).c_str(), error);
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", error);
+        platform::Tell("the map could not be saved as " + st.MapName + ": " +
+                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+                       " (run-time error " + number + "); it is still in the editor, and " +
+                       "editing goes on");
     }
 }
 

@@ -198,11 +198,12 @@ bool ReadMap(std::string_view name, bool missingIsNoMap) {
                                result.Token + "\" is not a number");
     }
     if (result.TooLarge) {
-        platform::Fatal("mapedit: the map file \"" + std::string(name) + "\" gives a size of " +
-                            std::to_string(result.Width) + " x " + std::to_string(result.Height) +
-                            "; a map is at most " + std::to_string(MaxMapSize) + " x " +
-                            std::to_string(MaxMapSize) + ".",
-                        1);
+        platform::TellAndEnd("the map file \"" + std::string(name) + "\" gives a size of " +
+                                 std::to_string(result.Width) + " x " +
+                                 std::to_string(result.Height) + "; a map is at most " +
+                                 std::to_string(MaxMapSize) + " x " + std::to_string(MaxMapSize) +
+                                 ".",
+                             1);
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "map/map_file.h"
+#include "platform/program_name.h"
 #include "support/child_run.h"
 #include "support/needs.h"
 #include "support/temp_folder.h"
@@ -148,7 +149,7 @@ TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage) {
     EXPECT_TRUE(child.Exited);
     EXPECT_EQ(child.ExitCode, 1);
     EXPECT_EQ(child.Out, "") << "no run-time error report: the program has no number for this";
-    EXPECT_EQ(child.Err, "mapedit: the map file \"" + path +
+    EXPECT_EQ(child.Err, std::string(platform::ProgramName()) + ": the map file \"" + path +
                              "\" gives a size of 101 x 5; a map is at most 100 x 100.\n");
     EXPECT_EQ(FileBytes(path), testing_support::Bytes("101 5\r\n\r\n1 2 3\r\n"));
 }

@@ -69,13 +69,13 @@ TEST(Break, ShowsCaretCAndExitsWith255) {
     EXPECT_EQ(child.Err, "");
 }
 
-TEST(Fatal, WritesOneLineToStandardError) {
+TEST(TellAndEnd, WritesOneLineInTheProgramsNameToStandardError) {
     const ChildResult child = RunInChild([] {
         std::printf("pending");
-        platform::Fatal("mapedit: cannot open the display", 1);
+        platform::TellAndEnd("cannot open the display", 1);
     });
     EXPECT_EQ(child.ExitCode, 1);
-    EXPECT_EQ(child.Err, "mapedit: cannot open the display\n");
+    EXPECT_EQ(child.Err, std::string(platform::ProgramName()) + ": cannot open the display\n");
     EXPECT_EQ(child.Out, "pending");
 }
 

@@ -31,6 +31,7 @@
 #include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 #include "platform/files/rescue_folder.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -40,9 +41,6 @@ using posix::NameOf;
 using posix::NumberFor;
 
 namespace {
-
-// The line on standard error that tells the user what happened to a file.
-void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
 
 std::string Reason(int err) { return std::strerror(err); }
 

@@ -27,6 +27,7 @@
 #include "platform/files/rescue_folder.h"
 #include "platform/files/win/wide_text.h"
 #include "platform/files/win/win_errors.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -59,9 +60,6 @@ int DosErrorFromWin32(unsigned long error) {
 }
 
 namespace {
-
-// The line on standard error that tells the user what happened to a file.
-void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
 
 std::string Reason(DWORD err) { return std::string(DosErrorText(DosErrorFromWin32(err))); }
 
