@@ -118,6 +118,10 @@ std::string ResolveFileName(std::string_view name) {
 
 namespace {
 
+// Why a path that CheckLinks refuses is not read or written.
+constexpr const char* RefusedLinkText =
+    "it is a symbolic link planted in a shared folder, not followed";
+
 // What stands at `path` when it is not a regular file, in words.
 std::string KindInWords(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a folder, not a file";
@@ -145,6 +149,7 @@ std::string FileErrorText(int number, const std::string& path) {
         return "the folder " + folder + " does not exist";
     }
     case DosAccessDenied: {
+        if (posix::IsRefusedLink(path)) return RefusedLinkText;
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindInWords(st.st_mode);
         return "access is denied (no permission for the file or its folder)";
@@ -162,7 +167,7 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     if (stamp != nullptr) *stamp = FileStamp{};
     if (const int refused = CheckLinks(result.Path); refused != 0) {
         result.Error = refused;
-        result.Why = "it is a symbolic link planted in a shared folder, not followed";
+        result.Why = RefusedLinkText;
         return result;
     }
     // O_NONBLOCK: a named pipe is opened without waiting for a writer, and
