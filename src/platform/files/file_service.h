@@ -4,8 +4,10 @@
 // a path from the command line and every path made from one (a map's
 // tilesets, its .tmx, a PNG, the .BAK, a rescue copy). The one name that DOS
 // cut, a map's name typed at the start dialogue, becomes a path through
-// TypedNamePath before it reaches them. Results are DOS error numbers: 0 for success, otherwise the
-// number the run-time error report shows (2 file not found, 3 path not found,
+// TypedNamePath before it reaches them.
+//
+// Results are DOS error numbers: 0 for success, otherwise the number the
+// run-time error report shows (2 file not found, 3 path not found,
 // 4 too many open files, 5 access denied, 101 disk full, 150 write-protected,
 // 162 general failure).
 //
