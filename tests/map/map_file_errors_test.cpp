@@ -17,6 +17,7 @@
 #include "map/map_file.h"
 #include "platform/program_name.h"
 #include "support/child_run.h"
+#include "support/in_folder.h"
 #include "support/needs.h"
 #include "support/temp_folder.h"
 
@@ -131,10 +132,14 @@ TEST(ReadMapFile, SocketIsDriveNotReady) {
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    MAPEDIT_NEED(path.size() < sizeof address.sun_path,
-                 "temporary folder name too long for a socket");
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Bound by its name in the folder: a socket's path holds at most 107
+    // bytes, and the temporary folder's may be longer.
+    const std::string name = "socket.map";
+    name.copy(address.sun_path, name.size());
+    {
+        const testing_support::InFolder here(folder.Path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
     const ChildResult child = ReadInChild(path);
     ::close(fd);
     EXPECT_EQ(child.ExitCode, 152);
