@@ -126,6 +126,20 @@ TEST_F(LongPaths, ATypedNameKeepsItsFirst79Characters) {
               (std::set<std::string>{"GRAPHIC.GAM", "TILE.PIC", A, Cut, Cut + ".BAK", B, map}));
 }
 
+// A new map's typed name is checked and saved by the same first 79 characters.
+TEST_F(LongPaths, ATypedNewMapNameKeepsItsFirst79Characters) {
+    fs::remove(Work.Path / Cut);
+    const ProgramEnd run =
+        RunProgram(Headless, Work.Path, "n" + B + "/NEWMAP.MAP\n3\n2\n=== E\n", Environment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_EQ(GetText(Work.Path / Cut),
+              "3 2\r\n"
+              "\r\n    3    0    0\r\n    0    0    0\r\n"
+              "\r\n    0    0    0\r\n    0    0    0\r\n"
+              "\r\n    0    0    0\r\n    0    0    0");
+    EXPECT_EQ(Tree(Work.Path), (std::set<std::string>{"GRAPHIC.GAM", "TILE.PIC", A, Cut, B}));
+}
+
 TEST_F(LongPaths, ExportAndImportWriteEveryFileByItsWholePath) {
     const std::string map = B + "/LEVEL1.MAP";
     PutText(Work.Path / map, Example3x2);
