@@ -21,8 +21,9 @@ extern std::string MapPath;
 void AskForMap();
 
 // The dialogue's end for a path given on the command line (used whole): the
-// map file at that path is read, as after "N" and the typed name; when no file has the
-// name, a new map of that name is made and only its two sizes are asked.
-void OpenNamedMap(std::string_view name);
+// map file at that path is read, as after "N" and the typed name; when no
+// file is there, a new map of that name is made and only its two sizes are
+// asked.
+void OpenNamedMap(std::string_view path);
 
 }  // namespace flow
