@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
+#include "platform/program_name.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -90,7 +91,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapName, platform::NameLength length) {
+void StartEditor(std::string_view mapPath) {
     auto& st = State;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
     // The tile pictures are drawn and captured on page 0 while page 1 is shown.
@@ -114,8 +115,7 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
     st.History = UndoHistory{};
-    st.MapName = mapName;
-    st.MapNameLength = length;
+    st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
 
@@ -127,9 +127,9 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapName, platform::NameLength length) {
+void RunEditor(std::string_view mapPath) {
     auto& st = State;
-    StartEditor(mapName, length);
+    StartEditor(mapPath);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -190,16 +190,18 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
-    const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
+    const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();
-        std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());
+        platform::Tell("the map is saved as " + st.MapName);
     } else {
-        std::fprintf(stderr,
-                     "mapedit: the map could not be saved as %s: %s (run-time error %03d); it is "
-                     "still in the editor, and editing goes on\n",
-                     st.MapName.c_str(), std::string(platform::DosErrorText(error)).c_str(), error);
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", error);
+        platform::Tell("the map could not be saved as " + st.MapName + ": " +
+                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+                       " (run-time error " + number + "); it is still in the editor, and " +
+                       "editing goes on");
     }
 }
 

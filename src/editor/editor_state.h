@@ -89,8 +89,7 @@ struct EditorState {
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     UndoHistory History;
-    std::string MapName;  // the file the map is saved to
-    platform::NameLength MapNameLength = platform::NameLength::Typed;  // how much of it counts
+    std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string ShownTitle;  // the title last given to the display

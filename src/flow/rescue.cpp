@@ -23,9 +23,8 @@ constexpr int RescueCopiesMax = 99;
 constexpr std::size_t StemMax = 32;  // bytes of the map's name kept in the copy's
 
 // The last part of the map's name, split before its extension ("LEVEL1", ".MAP").
-void SplitName(std::string_view mapName, platform::NameLength length, std::string& stem,
-               std::string& extension) {
-    std::string path = platform::ResolveFileName(mapName, length);
+void SplitName(std::string_view mapPath, std::string& stem, std::string& extension) {
+    std::string path = platform::ResolveFileName(mapPath);
     const std::size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) path.erase(0, slash + 1);
     const std::size_t dot = path.rfind('.');
@@ -53,7 +52,7 @@ bool MapChanged() {
 }
 
 std::string WriteRescueCopy(std::string& why) {
-    const auto& name = flow::MapName;
+    const auto& name = flow::MapPath;
     const std::string folder = platform::RescueFolder();
     if (folder.empty()) {
         why = "no rescue folder can be made (neither under " + platform::RescueFolderPlaces() + ")";
@@ -61,7 +60,7 @@ std::string WriteRescueCopy(std::string& why) {
     }
     std::string stem;
     std::string extension;
-    SplitName(name, flow::MapNameLength, stem, extension);
+    SplitName(name, stem, extension);
     const std::string base =
         platform::RescueFilePath(folder, stem + "-" + platform::LocalTimeStamp());
     const std::vector<std::uint8_t> bytes = map::FormatMapFile(map::Grid);
@@ -91,11 +90,11 @@ std::string RescueUnsavedMap() {
     return "the edited map is kept in the rescue file " + path;
 }
 
-void TellOfNewerRescueCopies(std::string_view mapName, platform::NameLength length) {
+void TellOfNewerRescueCopies(std::string_view mapPath) {
     std::string stem;
     std::string extension;
-    SplitName(mapName, length, stem, extension);
-    const std::string path = platform::ResolveFileName(mapName, length);
+    SplitName(mapPath, stem, extension);
+    const std::string path = platform::ResolveFileName(mapPath);
     const std::string prefix = stem + "-";
     for (const std::string& copy : platform::RescueCopiesNewerThan(path, prefix)) {
         // Only "STEM-YYYYMMDD-..." : not the copies of a map named "STEM-2".

@@ -27,9 +27,8 @@ std::string WriteRescueCopy(std::string& why);
 // rescue file written for them, or that nothing was changed.
 std::string RescueUnsavedMap();
 
-// After a map is loaded: a line on standard error for each rescue copy of a
-// map of that name newer than the file itself.
-void TellOfNewerRescueCopies(std::string_view mapName,
-                             platform::NameLength length = platform::NameLength::Typed);
+// After the map at `mapPath` is loaded: a line on standard error for each
+// rescue copy of a map of that name newer than the file itself.
+void TellOfNewerRescueCopies(std::string_view mapPath);
 
 }  // namespace flow

@@ -26,6 +26,7 @@
 #include "map/map_grid.h"
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
+#include "platform/program_name.h"
 #include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
@@ -456,7 +457,8 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("NOW.MAP"), std::string::npos);
+    const std::string program = platform::ProgramName();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), program + ": the map is saved as NOW.MAP\n");
     const auto bytes = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
@@ -474,9 +476,10 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("NO-SUCH-FOLDER/NOW.MAP"), std::string::npos) << said;
-    EXPECT_NE(said.find("003"), std::string::npos) << said;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              program + ": the map could not be saved as NO-SUCH-FOLDER/NOW.MAP: the folder " +
+                  "NO-SUCH-FOLDER does not exist (run-time error 003); it is still in the " +
+                  "editor, and editing goes on\n");
     editor::ShowStatus();
     EXPECT_NE(
         platform::headless::Title().find("NOW.MAP * \u2014 not saved: error 3, path not found"),

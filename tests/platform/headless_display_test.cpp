@@ -122,7 +122,10 @@ TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     EXPECT_NE(child.Err.find("the screen picture was not written (cannot write "),
               std::string::npos)
         << child.Err;
-    EXPECT_NE(child.Err.find("missing/screen.png: path not found"), std::string::npos) << child.Err;
+    EXPECT_NE(child.Err.find("missing/screen.png: the folder " + (dir.Path / "missing").string() +
+                             " does not exist); editing goes on\n"),
+              std::string::npos)
+        << child.Err;
     // Told once for the three key waits.
     EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
 }

@@ -99,8 +99,7 @@ TEST(WindowsFiles, BoundedReadsRefuseWhatIsNoFileAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::uint8_t> bytes;
-        const platform::FileRead read =
-            platform::ReadFileStart(c.Name, 1000, bytes, nullptr, platform::NameLength::Whole);
+        const platform::FileRead read = platform::ReadFileStart(c.Name, 1000, bytes, nullptr);
         EXPECT_EQ(read.Error, c.Error);
         EXPECT_EQ(read.Why, c.Why);
         EXPECT_TRUE(bytes.empty());
@@ -148,7 +147,7 @@ TEST(WindowsFiles, TheSaveCheckGivesTheNumberAndTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string why;
-        EXPECT_EQ(platform::CheckCanSave(c.Name, why, platform::NameLength::Whole), c.Error);
+        EXPECT_EQ(platform::CheckCanSave(c.Name, why), c.Error);
         EXPECT_EQ(why, c.Why);
     }
     SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);

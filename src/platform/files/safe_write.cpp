@@ -31,6 +31,7 @@
 #include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 #include "platform/files/rescue_folder.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -40,9 +41,6 @@ using posix::NameOf;
 using posix::NumberFor;
 
 namespace {
-
-// The line on standard error that tells the user what happened to a file.
-void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
 
 std::string Reason(int err) { return std::strerror(err); }
 
@@ -88,15 +86,15 @@ void TellRefused(const std::string& link, uid_t owner) {
 }
 
 // Follows the chain of links at `path`, up to the kernel's own limit of 40.
-// Returns 0 or a DOS number; a planted link is refused with 5 and a line
-// on standard error.
-int FollowLinks(const std::string& path, Target& target) {
+// Returns 0 or a DOS number; a planted link is refused with 5, and a line on
+// standard error when `tell`.
+int FollowLinks(const std::string& path, Target& target, bool tell) {
     target.Path = path;
     for (int hops = 0; hops <= 40; ++hops) {
         if (const std::string planted = PlantedFolderLink(target.Path); !planted.empty()) {
             struct stat status {};
             ::lstat(planted.c_str(), &status);
-            TellRefused(planted, status.st_uid);
+            if (tell) TellRefused(planted, status.st_uid);
             return DosAccessDenied;
         }
         if (::lstat(target.Path.c_str(), &target.Status) != 0) {
@@ -109,7 +107,7 @@ int FollowLinks(const std::string& path, Target& target) {
             return 0;
         }
         if (IsPlantedLink(target.Path, target.Status)) {
-            TellRefused(target.Path, target.Status.st_uid);
+            if (tell) TellRefused(target.Path, target.Status.st_uid);
             return DosAccessDenied;
         }
         // A link to a device or a pipe ends the walk there: it is written
@@ -621,9 +619,14 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int CheckLinks(std::string_view path) {
     Target target;
-    const int number = FollowLinks(std::string(path), target);
+    const int number = FollowLinks(std::string(path), target, true);
     // Only the refusal counts here; the open that follows finds any other fault.
     return number == DosAccessDenied ? number : 0;
+}
+
+bool posix::IsRefusedLink(const std::string& path) {
+    Target target;
+    return FollowLinks(path, target, false) == DosAccessDenied;
 }
 
 int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
@@ -634,7 +637,7 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     struct stat taken {};
     if (request.MustBeNew && ::lstat(path.c_str(), &taken) == 0) return DosFileExists;
     Target target;
-    if (const int number = FollowLinks(path, target); number != 0) return number;
+    if (const int number = FollowLinks(path, target, true); number != 0) return number;
     // "" or a new name ending in '/' names no file that could be made.
     if (!target.Exists && NameOf(target.Path).empty()) return NumberFor(ENOENT, target.Path);
     if (!target.Exists) return WriteNew(target, bytes, request);

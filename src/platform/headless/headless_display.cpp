@@ -42,7 +42,8 @@ void WriteScreenshotIfAsked() {
     }
     if (error == h.ScreenshotError) return;
     h.ScreenshotError = error;
-    Tell("the screen picture was not written (" + error + "); editing goes on");
+    Tell("the screen picture was not written (cannot write " + std::string(path) + ": " + error +
+         "); editing goes on");
 }
 
 }  // namespace

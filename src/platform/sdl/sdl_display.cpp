@@ -274,8 +274,7 @@ void ShowPage() {
         s.DrawFailed = false;
         return;
     }
-    if (!s.DrawFailed)
-        std::fprintf(stderr, "mapedit: cannot draw the window: %s\n", SDL_GetError());
+    if (!s.DrawFailed) Tell(std::string("cannot draw the window: ") + SDL_GetError());
     s.DrawFailed = true;
     s.ShowWhole = true;
 }
@@ -371,7 +370,7 @@ bool WaitForInput() {
 // False when the run is asked to end.
 bool WaitForInputOrEnd() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    if (s.Window == nullptr) TellAndEnd("no window to read a key from", 1);
     WatchEndingSignals();
     return sdl::WithDisplay(WaitForInput);
 }
