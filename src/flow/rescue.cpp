@@ -7,6 +7,7 @@
 #include "flow/ask_for_map.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
 #include "platform/files/rescue_folder.h"
 #include "platform/run_error.h"
@@ -102,7 +103,9 @@ std::string WriteRescueCopy(std::string& why, std::string& passed) {
         "the rescue folder" + (places[0].Folder.empty() ? std::string() : " " + places[0].Folder);
     places[0].Name = stem + "-" + stamp;
     places[0].Recorded = true;
-    places[1].Folder = FolderOfMap(mapPath);
+    places[1].Folder = platform::ShownPath(FolderOfMap(mapPath));
+    while (places[1].Folder.size() > 1 && places[1].Folder.back() == '/')
+        places[1].Folder.pop_back();
     places[1].Words = "the map's folder " + places[1].Folder;
     places[1].Name = stem + "-rescue-" + stamp;
     places[1].Recorded = false;

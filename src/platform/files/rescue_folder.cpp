@@ -12,6 +12,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/files/file_service.h"
+
 namespace platform {
 
 namespace {
@@ -80,6 +82,11 @@ std::string DataRescueFolder(std::string& why) {
     const std::string data = DataRescuePath();
     if (data.empty()) {
         why = "neither XDG_DATA_HOME nor HOME names an absolute folder";
+        return {};
+    }
+    // No folder is made through a link that the system's rule would refuse.
+    if (CheckLinks(data) != 0) {
+        why = "a symbolic link on its way is another user's, in a shared folder";
         return {};
     }
     return MakeFolders(data, why) ? data : std::string();
