@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/child_run.h"
@@ -35,6 +37,7 @@ const std::string Keys = "== 666 -- 2..R C.T =";
 
 constexpr uid_t Nobody = 65534;  // the user the runs of DropRoot are
 constexpr uid_t Other = 4321;    // another user, who squats names
+constexpr int RescueBound = 5;   // seconds a run asked again may still take
 
 // The files of a folder, the records of where copies came from left out.
 std::vector<std::string> CopiesIn(const fs::path& folder) {
@@ -115,9 +118,8 @@ TEST_F(Rescue, AFurtherRequestToEndDuringTheRescueWaitsForTheCopy) {
     const Case cases[] = {
         {"SIGTERM twice", SIGTERM, {SIGTERM}},
         {"SIGTERM, then SIGQUIT and SIGHUP", SIGTERM, {SIGQUIT, SIGHUP}},
-        {"SIGHUP, then SIGHUP, SIGCONT, SIGHUP and SIGTERM",
-         SIGHUP,
-         {SIGHUP, SIGCONT, SIGHUP, SIGTERM}},
+        {"SIGHUP, then SIGHUP, SIGCONT and SIGHUP", SIGHUP, {SIGHUP, SIGCONT, SIGHUP}},
+        {"SIGHUP, then SIGTERM", SIGHUP, {SIGTERM}},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -134,6 +136,12 @@ TEST_F(Rescue, AFurtherRequestToEndDuringTheRescueWaitsForTheCopy) {
         const std::string name = pause.WaitForClaim();
         ASSERT_EQ(fs::path(name).parent_path(), Data / "mapedit/rescue");
         for (const int signal : c.Further) Signal(run, signal);
+        // A closed terminal's repeated SIGHUP is no second request: held past
+        // the bound that one would start, the rescue still goes on.
+        if (c.Further.front() == SIGHUP) {
+            std::this_thread::sleep_for(std::chrono::seconds(RescueBound + 1));
+            EXPECT_EQ(ProcessState(run.Pid), 'S');
+        }
         ASSERT_TRUE(pause.Release());
         const ProgramEnd end = FinishProgram(run, 20, false);
         EXPECT_EQ(end.Signal, c.First) << end.Err;
