@@ -104,7 +104,8 @@ std::string WriteRescueCopy(std::string& why, std::string& passed) {
     places[0].Name = stem + "-" + stamp;
     places[0].Recorded = true;
     places[1].Folder = platform::ShownPath(FolderOfMap(mapPath));
-    while (places[1].Folder.size() > 1 && places[1].Folder.back() == '/')
+    while (places[1].Folder.size() > 1 &&
+           (places[1].Folder.back() == '/' || places[1].Folder.back() == '\\'))
         places[1].Folder.pop_back();
     places[1].Words = "the map's folder " + places[1].Folder;
     places[1].Name = stem + "-rescue-" + stamp;
