@@ -8,9 +8,12 @@
 #include "flow/ask_for_map.h"
 #include "flow/command_line.h"
 #include "flow/save_map.h"
+#include "platform/console/end_request.h"
 #include "platform/run_error.h"
 
 int main(int argc, char** argv) {
+    // A line on a standard error that no one reads any more never ends a save.
+    platform::IgnoreClosedPipes();
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     flow::CommandLine line;
     std::string error;

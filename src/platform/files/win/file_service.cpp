@@ -319,7 +319,9 @@ DWORD WriteTemp(const Target& target, std::span<const std::uint8_t> bytes, std::
     RemoveStaleTemps(target.Path);
     DWORD err = ERROR_SUCCESS;
     Handle file = MakeTemp(target.Path, temp, err);
-    if (!file.Valid()) return err;
+    // A hundred taken temporary names are no taken target name.
+    if (!file.Valid())
+        return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? ERROR_GEN_FAILURE : err;
     err = WriteAll(file.Value, bytes);
     if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Value)) err = GetLastError();
     const DWORD closeErr = file.Close();
@@ -635,6 +637,8 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     Target target;
     DWORD err = FindTarget(path, target);
     if (err != ERROR_SUCCESS) return DosErrorFromWin32(err);
+    // Taken meanwhile: the claim is MoveFileExW's, never a replace.
+    if (request.MustBeNew && target.Exists) return DosFileExists;
     if (!target.Exists) return DosErrorFromWin32(WriteNew(target, bytes, request));
     if (target.Type != FILE_TYPE_DISK) return DosErrorFromWin32(WriteDevice(target, bytes));
     // A folder cannot be replaced; a read-only file is refused as DOS refused it.
