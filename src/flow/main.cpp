@@ -9,6 +9,7 @@
 #include "flow/ask_for_map.h"
 #include "flow/command_line.h"
 #include "flow/save_map.h"
+#include "platform/display.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     }
     if (line.Help || line.Version) {
         Print(line.Help ? flow::UsageText : flow::VersionText());
+        if (line.Help) Print(platform::DisplayHelp());  // the headless display's variables
         // A text that did not reach its file (a full disk) is a failed run.
         if (std::fflush(stdout) != 0) platform::Fatal("mapedit: cannot write the text", 1);
         return 0;
