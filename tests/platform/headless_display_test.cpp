@@ -1,6 +1,7 @@
 // The headless display: keys queued in the program come first, then standard
-// input one byte per key; the end of input is the break key; the visual page
-// is written as a picture at every key wait when MAPEDIT_SCREENSHOT asks.
+// input one byte per key, with the window actions of MAPEDIT_ACTIONS among
+// them; the end of input is the break key; the visual page is written as a
+// picture at every key wait when MAPEDIT_SCREENSHOT asks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,4 +127,115 @@ TEST(HeadlessDisplay, ScreenshotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     EXPECT_NE(child.Err.find("missing/screen.png: path not found"), std::string::npos) << child.Err;
     // Told once for the three key waits.
     EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
+}
+
+namespace {
+
+// Each input ReadInput gives, as a word: "x" for a key of one byte, "0,59"
+// for a press of two, "down"/"up"/"wheel-1" for the mouse, "quit".
+std::string Word(const platform::InputEvent& input) {
+    using platform::InputKind;
+    switch (input.Kind) {
+    case InputKind::Key:
+        if (input.ByteCount == 2) {
+            return std::to_string(input.Bytes[0]) + "," + std::to_string(input.Bytes[1]);
+        }
+        return input.Bytes[0] >= ' ' ? std::string(1, char(input.Bytes[0]))
+                                     : std::to_string(input.Bytes[0]);
+    case InputKind::MouseDown: return "down";
+    case InputKind::MouseMove: return "move";
+    case InputKind::MouseUp: return "up";
+    case InputKind::Wheel: return "wheel" + std::to_string(input.Code);
+    case InputKind::Quit: return "quit";
+    case InputKind::End: return "end";
+    }
+    return "?";
+}
+
+const std::string Script =
+    "# after the first key, F1 and the wheel; the window closed after the third\n"
+    "at 0 click left cell 1 1\n"
+    "at 1 key F1\n"
+    "at 1 wheel -1\n"
+    "at 3 close\n";
+
+}  // namespace
+
+// The script's actions come after as many keys of standard input as each
+// line says; the keys themselves come as they are, one byte a key, whatever
+// they are (26 is no Ctrl+Z, 0 and 59 no F1). Keys queued by a test come first.
+TEST(HeadlessDisplay, ScriptedActionsComeAfterTheKeysTheyCountAndStandardInputStaysAsItIs) {
+    TempFolder dir;
+    const fs::path script = dir.Path / "actions.txt";
+    std::ofstream(script) << Script;
+    ASSERT_EQ(setenv("MAPEDIT_ACTIONS", script.c_str(), 1), 0);
+    const ChildResult inputs = RunInChild([] {
+        StandardInputFrom(std::string("x\0;\x1A", 4));
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        platform::headless::QueueKeys("q");
+        std::string seen;
+        for (int i = 0; i < 10; ++i) seen += Word(platform::ReadInput()) + " ";
+        std::fprintf(stderr, "inputs: %s\n", seen.c_str());
+        platform::ReadInput();
+        std::_Exit(0);
+    });
+    const ChildResult keys = RunInChild([] {
+        StandardInputFrom(std::string("x\0;\x1A", 4));
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        std::string seen;
+        for (int i = 0; i < 7; ++i) seen += std::to_string(platform::ReadKey()) + " ";
+        std::fprintf(stderr, "keys: %s\n", seen.c_str());
+        platform::ReadKey();
+        std::_Exit(0);
+    });
+    unsetenv("MAPEDIT_ACTIONS");
+    // The end of standard input is the break key, as before.
+    EXPECT_EQ(inputs.ExitCode, 255);
+    EXPECT_EQ(inputs.Err, "inputs: q down up x 0,59 wheel-1 0 ; quit 26 \n");
+    // ReadKey reads the bytes of the presses and passes over the mouse.
+    EXPECT_EQ(keys.ExitCode, 255);
+    EXPECT_EQ(keys.Err, "keys: 120 0 59 0 59 69 26 \n");
+}
+
+// A script that cannot be used ends the run before any key is read, with
+// exit code 2 and the reason; a program that reads no key never reads it.
+TEST(HeadlessDisplay, AScriptThatCannotBeUsedEndsTheRunAtTheFirstKeyWait) {
+    TempFolder dir;
+    const fs::path wrong = dir.Path / "wrong.txt";
+    std::ofstream(wrong) << "at 0 key F1\nat 0 clik left cell 1 1\n";
+    struct Case {
+        const char* name;
+        fs::path script;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a wrong line", wrong,
+         "cannot be used: line 2: 'clik' is no action: key, press, release, click, move, drag, "
+         "wheel or close\n"},
+        {"no such file", dir.Path / "missing.txt", "cannot be used: "},
+        {"a folder", dir.Path, "cannot be used: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(setenv("MAPEDIT_ACTIONS", c.script.c_str(), 1), 0);
+        const ChildResult untouched = RunInChild([] {
+            platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+            platform::CloseGraph();
+            std::_Exit(0);
+        });
+        const ChildResult child = RunInChild([] {
+            StandardInputFrom("abc");
+            platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+            platform::ReadKey();
+            std::_Exit(0);
+        });
+        unsetenv("MAPEDIT_ACTIONS");
+        EXPECT_EQ(untouched.ExitCode, 0) << untouched.Err;
+        EXPECT_EQ(child.ExitCode, 2);
+        const std::string start =
+            "mapedit: the window actions of MAPEDIT_ACTIONS=" + c.script.string() + " " + c.why;
+        EXPECT_EQ(child.Err.rfind(start, 0), 0u) << child.Err;
+        EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
+        EXPECT_EQ(child.Out, "");
+    }
 }

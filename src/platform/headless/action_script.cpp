@@ -127,10 +127,13 @@ struct LineReader {
                              : "a pixel is two whole numbers: pixel X Y");
         }
         if (cell) {
-            if (a < 1 || b < 1 || a > ScreenWidth / CellWidth + 1 ||
-                b > ScreenHeight / CellHeight + 1) {
+            // The last column and row may be cut by the screen's edge.
+            constexpr int columns = (ScreenWidth + CellWidth - 1) / CellWidth;
+            constexpr int rows = (ScreenHeight + CellHeight - 1) / CellHeight;
+            if (a < 1 || b < 1 || a > columns || b > rows) {
                 return Fail("cell " + std::string(first) + " " + std::string(second) +
-                            " is off the screen (columns 1 to 22, rows 1 to 14)");
+                            " is off the screen (columns 1 to " + std::to_string(columns) +
+                            ", rows 1 to " + std::to_string(rows) + ")");
             }
             x = int(a - 1) * CellWidth + CellWidth / 2;
             y = int(b - 1) * CellHeight + CellHeight / 2;

@@ -1,7 +1,8 @@
 // The display that is never shown: the program runs as with a window, but its
 // keys come from standard input (one byte per key, from the same stream the
 // console reads) and its screen can be written as a picture at every key wait.
-// Tests drive whole runs through it. Standard input gives keys only; window
+// Tests drive whole runs through it, and can read the title the window would
+// show from a file (MAPEDIT_TITLE). Standard input gives keys only; window
 // actions come from the script that MAPEDIT_ACTIONS names (action_script.h),
 // each after the number of keys it says, or from a test (headless_keys.h).
 #include <cstdlib>
@@ -32,6 +33,9 @@ struct HeadlessState {
     InputQueue Queued;  // read before standard input
     std::string Title;
     std::string ScreenshotError;  // the last failure told, so that it is told once
+    bool TitleWritten = false;    // MAPEDIT_TITLE holds WrittenTitle
+    std::string WrittenTitle;
+    std::string TitleError;
     bool ScriptRead = false;
     std::vector<headless::ScriptAction> Script;
     std::size_t NextAction = 0;  // the first of Script not yet queued
@@ -58,8 +62,37 @@ void WriteScreenshotIfAsked() {
     Tell("the screen picture was not written (" + error + "); editing goes on");
 }
 
-// MAPEDIT_ACTIONS names the script of window actions, read at the first key
-// wait (a program that never waits for a key never reads it). A script that
+// MAPEDIT_TITLE names the file that holds the title, as the window would
+// show it (UTF-8, one line), at the last key wait; written when it changed.
+// A failure is told once, as for the picture.
+void WriteTitleIfAsked() {
+    auto& h = Headless;
+    const char* path = std::getenv("MAPEDIT_TITLE");
+    if (path == nullptr || *path == '\0') return;
+    if (h.TitleWritten && h.WrittenTitle == h.Title) return;
+    const std::string line = h.Title + "\n";
+    const std::vector<std::uint8_t> bytes(line.begin(), line.end());
+    const int error = WritePath(path, bytes, WriteRequest{});
+    if (error == 0) {
+        h.TitleWritten = true;
+        h.WrittenTitle = h.Title;
+        h.TitleError.clear();
+        return;
+    }
+    const std::string why = FileErrorText(error, path);
+    if (why == h.TitleError) return;
+    h.TitleError = why;
+    Tell("the title was not written to " + std::string(path) + " (" + why + "); editing goes on");
+}
+
+// What the display shows at a key wait, into the files asked for.
+void WriteShownIfAsked() {
+    WriteScreenshotIfAsked();
+    WriteTitleIfAsked();
+}
+
+// MAPEDIT_ACTIONS names the script of window actions, read at the display's
+// first key wait (a program that never waits for a key never reads it). A script that
 // cannot be read, or has a wrong line, ends the run before any key is read.
 void ReadScriptIfAsked() {
     auto& h = Headless;
@@ -119,6 +152,13 @@ const std::string& headless::Title() {
 }
 
 bool DisplayOpen(std::string& failureReason) {
+    auto& h = Headless;
+    // Each display opened reads the script afresh at its first key wait, and
+    // counts the keys from there.
+    h.ScriptRead = false;
+    h.Script.clear();
+    h.NextAction = 0;
+    h.KeysRead = 0;
     failureReason.clear();
     return true;
 }
@@ -130,7 +170,7 @@ int ReadKey() {
     // From the first key wait on, an ending signal is noted and ends the wait;
     // a program that never waits for a key (mapedit-render) keeps the default.
     WatchEndingSignals();
-    WriteScreenshotIfAsked();
+    WriteShownIfAsked();
     QueueDueActions();
     int byte = 0;
     if (NextKeyByte(h.Queued, byte)) return byte;
@@ -155,7 +195,7 @@ InputEvent ReadInput() {
     auto& h = Headless;
     QueueDueActions();
     if (!h.Queued.empty()) {
-        WriteScreenshotIfAsked();
+        WriteShownIfAsked();
         return NextInput(h.Queued);
     }
     const int key = ReadKey();
@@ -174,6 +214,7 @@ std::string_view DisplayHelp() {
            "mapedit-headless is the same editor on a display that is never shown, for\n"
            "tests and scripts: its keys come from standard input, one byte a key.\n"
            "  MAPEDIT_SCREENSHOT=FILE  the screen as a PNG picture at every key wait\n"
+           "  MAPEDIT_TITLE=FILE       the window's title, one line, at every key wait\n"
            "  MAPEDIT_ACTIONS=FILE     window actions, one a line, each after the\n"
            "                           number of keys it names:\n"
            "      at 0 click left cell 3 2      at 2 key F2       at 2 key ctrl+z\n"
