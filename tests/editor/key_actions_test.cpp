@@ -95,6 +95,17 @@ TEST(KeyActions, ActionsComeOnlyFromPressesWhoseBytesAreNoCommand) {
     }
 }
 
+// Ctrl and Alt together are how some systems report AltGr: a display that
+// reports such a press with a control character has typed text, no chord.
+TEST(KeyActions, CtrlWithAltIsNoChord) {
+    InputEvent press = Typed(26);
+    press.Pressed = platform::CharacterKey('z');
+    press.Ctrl = true;
+    EXPECT_EQ(editor::MeaningOf(press).Kind, KeyAction::Chord);
+    press.Alt = true;
+    EXPECT_EQ(editor::MeaningOf(press).Kind, KeyAction::Keys);
+}
+
 // Standard input and the window's typed text give keys only: Ctrl+Z's byte
 // 26, or 0 and 59 (F1's bytes) one by one, are keys as they always were.
 TEST(KeyActions, EveryByteFromStandardInputOrTypedIsAKey) {
