@@ -71,8 +71,9 @@ std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"
 struct LineReader {
     Words W;
     std::string Error;
-    bool LeftHeld = false;  // the script's left button, from line to line
-    int PointerX = -1;      // where the pointer last was
+    bool LeftHeld = false;  // the script's buttons, from line to line
+    bool RightHeld = false;
+    int PointerX = -1;  // where the pointer last was
     int PointerY = -1;
 
     bool Fail(std::string why) {
@@ -187,11 +188,17 @@ struct LineReader {
         return true;
     }
 
-    // What a button going down or up does to the held left button.
-    void Track(const InputEvent& input) {
-        if (input.Code != LeftButton) return;
-        if (input.Kind == InputKind::MouseDown) LeftHeld = true;
-        if (input.Kind == InputKind::MouseUp) LeftHeld = false;
+    // A button goes down only when it is up and up only when it is down, as
+    // the window reports them.
+    bool Track(const InputEvent& input) {
+        if (input.Kind != InputKind::MouseDown && input.Kind != InputKind::MouseUp) return true;
+        bool& held = input.Code == LeftButton ? LeftHeld : RightHeld;
+        const char* name = input.Code == LeftButton ? "the left button" : "the right button";
+        const bool down = input.Kind == InputKind::MouseDown;
+        if (down && held) return Fail(std::string(name) + " is already down");
+        if (!down && !held) return Fail(std::string(name) + " is not down");
+        held = down;
+        return true;
     }
 
     bool KeyAction(std::vector<InputEvent>& out) {
@@ -305,10 +312,7 @@ struct LineReader {
         }
         if (!WithModifiers(list)) return false;
         for (const InputEvent& input : list) {
-            if (input.Kind == InputKind::MouseDown && input.Code == LeftButton && LeftHeld) {
-                return Fail("the left button is already down");
-            }
-            Track(input);
+            if (!Track(input)) return false;
         }
         out.insert(out.end(), list.begin(), list.end());
         return true;

@@ -35,7 +35,8 @@
 // A key gives exactly the bytes the window gives for it (keyboard/bios_keys.h);
 // one that would give the program nothing (a letter alone, which the window
 // types as text; F12 and PrintScreen, which save the window's screen;
-// Alt+Enter) is refused, as is a move with no button held.
+// Alt+Enter) is refused, as are a move with no button held and a button
+// pressed twice or let go unpressed.
 #include <string>
 #include <string_view>
 #include <vector>
