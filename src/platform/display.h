@@ -55,7 +55,8 @@ struct InputEvent {
 
 // The next key or window action, in the order they came, blocking; brings the
 // shown page up to date before it waits, as ReadKey does. A key press comes
-// whole, both bytes of an extended key in one input.
+// whole, both bytes of an extended key in one input. When the run is asked to
+// end while it waits, End.
 InputEvent ReadInput();
 
 // What a display adds to the program's --help: "" for the window; the
