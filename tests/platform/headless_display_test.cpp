@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "platform/display.h"
 #include "platform/graph/graph.h"
+#include "platform/headless/action_script.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/picture/png_file.h"
 #include "support/child_run.h"
@@ -237,5 +239,75 @@ TEST(HeadlessDisplay, AScriptThatCannotBeUsedEndsTheRunAtTheFirstKeyWait) {
         EXPECT_EQ(child.Err.rfind(start, 0), 0u) << child.Err;
         EXPECT_EQ(std::count(child.Err.begin(), child.Err.end(), '\n'), 1) << child.Err;
         EXPECT_EQ(child.Out, "");
+    }
+}
+
+// The title goes to MAPEDIT_TITLE at a key wait when it changed; a file that
+// cannot be written is told once, and the run goes on.
+TEST(HeadlessDisplay, TitleFileAtEveryKeyWaitAndAFailureToldOnce) {
+    TempFolder dir;
+    const fs::path title = dir.Path / "title.txt";
+    ASSERT_EQ(setenv("MAPEDIT_TITLE", title.c_str(), 1), 0);
+    const ChildResult child = RunInChild([] {
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        platform::headless::QueueKeys("ab");
+        platform::SetDisplayTitle("mapedit \u2014 A.MAP");
+        const int a = platform::ReadKey();
+        platform::SetDisplayTitle("mapedit \u2014 B.MAP *");
+        const int b = platform::ReadKey();
+        std::_Exit(a == 'a' && b == 'b' ? 0 : 1);
+    });
+    EXPECT_EQ(child.ExitCode, 0) << child.Err;
+    EXPECT_EQ(testing_support::FileText(title), "mapedit \u2014 B.MAP *\n");
+
+    const fs::path missing = dir.Path / "missing" / "title.txt";
+    ASSERT_EQ(setenv("MAPEDIT_TITLE", missing.c_str(), 1), 0);
+    const ChildResult failing = RunInChild([] {
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        platform::headless::QueueKeys("abc");
+        for (const char* t : {"one", "two", "three"}) {
+            platform::SetDisplayTitle(t);
+            platform::ReadKey();
+        }
+        std::_Exit(0);
+    });
+    unsetenv("MAPEDIT_TITLE");
+    EXPECT_EQ(failing.ExitCode, 0);
+    EXPECT_NE(failing.Err.find("the title was not written to " + missing.string()),
+              std::string::npos)
+        << failing.Err;
+    EXPECT_EQ(std::count(failing.Err.begin(), failing.Err.end(), '\n'), 1) << failing.Err;
+}
+
+// The examples that --help and mapedit(1) give are scripts that work.
+TEST(HeadlessDisplay, TheHelpAndTheManualPagesExamplesAreGoodScripts) {
+    const std::string help(platform::DisplayHelp());
+    for (const char* name :
+         {"MAPEDIT_SCREENSHOT=FILE", "MAPEDIT_TITLE=FILE", "MAPEDIT_ACTIONS=FILE"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    // The help's examples stand side by side, each from "at N" to the next.
+    std::string fromHelp;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = help.find(" at "); at != std::string::npos;
+         at = help.find(" at ", at + 1)) {
+        if (std::isdigit(static_cast<unsigned char>(help[at + 4]))) starts.push_back(at + 1);
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : help.size();
+        const std::string piece = help.substr(starts[i], end - starts[i]);
+        fromHelp += piece.substr(0, piece.find('\n')) + "\n";
+    }
+    const std::string manPage =
+        testing_support::FileText(fs::path(MAPEDIT_SOURCE_DIR) / "docs/mapedit.1");
+    const std::size_t start = manPage.find("cat > actions <<EOF\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t body = start + std::string("cat > actions <<EOF\n").size();
+    const std::string fromManPage = manPage.substr(body, manPage.find("\nEOF\n", body) + 1 - body);
+    for (const std::string& script : {fromHelp, fromManPage}) {
+        SCOPED_TRACE(script);
+        std::vector<platform::headless::ScriptAction> actions;
+        std::string error;
+        EXPECT_TRUE(platform::headless::ParseActionScript(script, actions, error)) << error;
+        EXPECT_GE(actions.size(), 4u);
     }
 }
