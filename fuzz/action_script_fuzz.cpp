@@ -1,10 +1,10 @@
 // The headless display's script of window actions fed any text. A script is
 // read whole or not at all: on success the actions keep their lines' order
 // (their places in the key stream never go down), every key press carries the
-// one or two bytes a BIOS key gives, every mouse event a button the window
-// reports at a place no farther off the screen than a script may name, and
-// each button goes down and up in turn, the left's moves between; on a
-// failure nothing is given, and the error names a line of the text.
+// one or two bytes a BIOS key gives (none for F12 and PrintScreen), every mouse event a button the
+// window reports at a place no farther off the screen than a script may name, and each button goes
+// down and up in turn, the left's moves between; on a failure nothing is given, and the error names
+// a line of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,6 +43,11 @@ void CheckActions(const std::vector<platform::headless::ScriptAction>& actions) 
         switch (in.Kind) {
         case InputKind::Key:
             Check(in.Pressed != platform::Key::None);
+            if (in.ByteCount == 0) {
+                // The display's own keys, which save the screen.
+                Check(in.Pressed == platform::Key::F12 || in.Pressed == platform::Key::PrintScreen);
+                break;
+            }
             Check(in.ByteCount == 1 || (in.ByteCount == 2 && in.Bytes[0] == 0));
             Check(in.ByteCount == 2 || in.Bytes[0] != 0);
             break;

@@ -76,7 +76,7 @@ mapedit_add_test(editor_comforts_test
 # new keys from a script of window actions.
 mapedit_add_test(editor_scripted_comforts_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scripted_comforts_test.cpp
-  LIBS mapedit_map)
+  LIBS mapedit_map mapedit_picture)
 add_dependencies(editor_scripted_comforts_test mapedit-headless)
 target_compile_definitions(editor_scripted_comforts_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")

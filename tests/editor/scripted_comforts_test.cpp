@@ -4,8 +4,9 @@
 // typed on a pipe a few keys at a time; where it waits, the title it would
 // show (MAPEDIT_TITLE) and the map saved by Ctrl+S are looked at, and the map
 // saved by "E" is compared byte for byte with the sample map edited as the
-// actions should edit it. What only the real window shows (its keyboard, its
-// title on the X server, Alt+Enter) is tested in window_comforts_test.
+// actions should edit it. What only the real window shows (its keyboard and
+// mouse, its title on the X server, Alt+Enter) is tested in
+// window_comforts_test.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/png_file.h"
 #include "sample_edits.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -62,6 +64,8 @@ at 5 key ctrl+y
 at 6 key ctrl+s
 # The help; the key after it closes it and is not carried out.
 at 7 key F1
+# F12 saves the screen in the window's 4:3 shape.
+at 8 key F12
 )";
 
 class ScriptedComfortsTest : public ::testing::Test {
@@ -126,11 +130,24 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
               "mapedit \u2014 SAMPLE.MAP \u2014 (8, 6) \u2014 tile 4 DIRT.TIL \u2014 room mode, "
               "room 2");
 
+    // F12's picture, as the window saves it.
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> picture;
+    std::string error;
+    ASSERT_TRUE(platform::ReadRgbPng((Folder.Path / "MAPEDIT-001.PNG").string(), width, height,
+                                     picture, error))
+        << error;
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 960);
+
     // One more tile, then E saves the map and the program ends.
     testing_support::Type(run, "4 E\n");
     expected.Tile(7, 6, 4);
     const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
     EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+    EXPECT_NE(end.Err.find("mapedit: screen saved as MAPEDIT-001.PNG\n"), std::string::npos)
+        << end.Err;
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
 }
 

@@ -26,6 +26,7 @@ std::string Shown(const ScriptAction& action) {
     case InputKind::Key:
         out << "key " << platform::KeyName(in.Pressed) << ' ';
         for (int i = 0; i < in.ByteCount; ++i) out << (i > 0 ? "," : "") << int(in.Bytes[i]);
+        if (in.ByteCount == 0) out << "no bytes";
         break;
     case InputKind::MouseDown: out << "down " << in.Code; break;
     case InputKind::MouseMove: out << "move " << in.Code; break;
@@ -103,6 +104,10 @@ TEST(ActionScript, GoodLinesGiveWhatTheWindowReports) {
          {"0 wheel -1 (-1,-1) shift"}},
         {"the wheel at a place", "at 0 wheel 1 pixel 5 6", {"0 wheel 1 (5,6)"}},
         {"the window closed", "at 7 close", {"7 quit 69"}},
+        {"F12 alone and PrintScreen: the display's own keys, no bytes",
+         "at 0 key F12\nat 0 key shift+PrintScreen",
+         {"0 key F12 no bytes", "0 key PrintScreen no bytes shift"}},
+        {"F12 with Shift gives its bytes", "at 0 key shift+F12", {"0 key F12 0,136 shift"}},
         {"places may stay or grow; comments after an action; CR LF lines",
          "at 0 key F2   # the palette\r\nat 0 key F4\r\nat 3 key F5\r\n",
          {"0 key F2 0,60", "0 key F4 0,62", "3 key F5 0,63"}},
@@ -151,12 +156,6 @@ TEST(ActionScript, AWrongLineIsToldWithItsNumberAndWhy) {
         {"at 0 key ctrl+alt+a",
          "line 1: 'ctrl+alt+a' gives the program no key (the window types it as text, or it "
          "gives nothing): put a typed character on standard input"},
-        {"at 0 key F12",
-         "line 1: 'F12' saves the window's screen and reaches no program; MAPEDIT_SCREENSHOT "
-         "writes the screen at every key wait"},
-        {"at 0 key shift+PrintScreen",
-         "line 1: 'shift+PrintScreen' saves the window's screen and reaches no program; "
-         "MAPEDIT_SCREENSHOT writes the screen at every key wait"},
         {"at 0 key alt+Enter",
          "line 1: 'alt+Enter' makes the window full screen and reaches no "
          "program"},

@@ -20,6 +20,8 @@
 #include "platform/headless/action_script.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/picture/png_file.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
 #include "support/temp_folder.h"
 
@@ -309,5 +311,58 @@ TEST(HeadlessDisplay, TheHelpAndTheManualPagesExamplesAreGoodScripts) {
         std::string error;
         EXPECT_TRUE(platform::headless::ParseActionScript(script, actions, error)) << error;
         EXPECT_GE(actions.size(), 4u);
+    }
+}
+
+// F12 alone and PrintScreen in a script save the shown page as the window
+// saves it, under the next free name, and give the program no key; Shift+F12
+// is a key of its bytes.
+TEST(HeadlessDisplay, ScriptedF12AndPrintScreenSaveTheScreenAsTheWindowDoes) {
+    TempFolder dir;
+    std::ofstream(dir.Path / "actions.txt")
+        << "at 0 key F12\nat 0 key shift+F12\nat 1 click left cell 1 1\nat 1 key PrintScreen\n";
+    std::ofstream(dir.Path / "MAPEDIT-002.PNG") << "the user's own";
+    ASSERT_EQ(setenv("MAPEDIT_ACTIONS", (dir.Path / "actions.txt").c_str(), 1), 0);
+    const std::string folder = dir.Path.string();
+    const ChildResult child = RunInChild([folder] {
+        if (chdir(folder.c_str()) != 0) std::_Exit(90);
+        StandardInputFrom("xy");
+        platform::InitGraph(platform::EGA, platform::EGAHi, " ");
+        platform::SetActivePage(1);
+        platform::SetFillStyle(platform::SolidFill, 4);
+        platform::Bar(10, 20, 300, 200);
+        platform::SetVisualPage(1);
+        std::string seen;
+        for (int i = 0; i < 4; ++i) seen += std::to_string(platform::ReadKey()) + " ";
+        std::fprintf(stderr, "keys: %s\n", seen.c_str());
+        std::_Exit(0);
+    });
+    unsetenv("MAPEDIT_ACTIONS");
+    // Four reads: the end of input after "y" would be the break key.
+    EXPECT_EQ(child.ExitCode, 0) << child.Err;
+    EXPECT_NE(child.Err.find("keys: 0 136 120 121 \n"), std::string::npos) << child.Err;
+    EXPECT_NE(child.Err.find("mapedit: screen saved as MAPEDIT-001.PNG\n"), std::string::npos)
+        << child.Err;
+    EXPECT_NE(child.Err.find("mapedit: screen saved as MAPEDIT-003.PNG\n"), std::string::npos)
+        << child.Err;
+    EXPECT_EQ(testing_support::FileText(dir.Path / "MAPEDIT-002.PNG"), "the user's own");
+    platform::Page page;
+    for (int y = 20; y <= 200; ++y)
+        for (int x = 10; x <= 300; ++x) page.Pixels[std::size_t(y) * platform::ScreenWidth + x] = 4;
+    const std::vector<std::uint32_t> expected = platform::sdl::ScreenPicture(page);
+    for (const char* name : {"MAPEDIT-001.PNG", "MAPEDIT-003.PNG"}) {
+        SCOPED_TRACE(name);
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> saved;
+        std::string error;
+        ASSERT_TRUE(platform::ReadRgbPng((dir.Path / name).string(), width, height, saved, error))
+            << error;
+        EXPECT_EQ(width, platform::sdl::PictureWidth);
+        EXPECT_EQ(height, platform::sdl::PictureHeight);
+        ASSERT_EQ(saved.size(), expected.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            wrong += (saved[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0);
     }
 }

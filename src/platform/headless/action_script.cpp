@@ -217,11 +217,17 @@ struct LineReader {
         }
         const Key key = KeyNamed(name);
         if (key == Key::None) return Fail(Quoted(name) + " is no key name");
+        InputEvent input;
+        input.Kind = InputKind::Key;
+        input.Pressed = key;
+        input.Shift = held.Shift;
+        input.Ctrl = held.Ctrl;
+        input.Alt = held.Alt;
         const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
         if (key == Key::PrintScreen || (key == Key::F12 && alone)) {
-            return Fail(Quoted(word) +
-                        " saves the window's screen and reaches no program; "
-                        "MAPEDIT_SCREENSHOT writes the screen at every key wait");
+            // The display's own key: it saves the screen and gives no byte.
+            out.push_back(input);
+            return true;
         }
         if (held.Alt && !held.Ctrl && (key == Key::Enter || key == Key::KeypadEnter)) {
             return Fail(Quoted(word) + " makes the window full screen and reaches no program");
@@ -236,12 +242,6 @@ struct LineReader {
                         " gives the program no key (the window types it as text, or it "
                         "gives nothing): put a typed character on standard input");
         }
-        InputEvent input;
-        input.Kind = InputKind::Key;
-        input.Pressed = key;
-        input.Shift = held.Shift;
-        input.Ctrl = held.Ctrl;
-        input.Alt = held.Alt;
         if (IsExtended(code)) {
             input.Bytes[0] = 0;
             input.Bytes[1] = static_cast<std::uint8_t>(ScanCodeOf(code));

@@ -32,11 +32,12 @@
 // rows 1 to 12), or "pixel X Y" of the 640 x 350 screen from 0 0. MODS are
 // the keys held, joined by "+": shift, ctrl, alt ("shift+ctrl").
 //
-// A key gives exactly the bytes the window gives for it (keyboard/bios_keys.h);
-// one that would give the program nothing (a letter alone, which the window
-// types as text; F12 and PrintScreen, which save the window's screen;
-// Alt+Enter) is refused, as are a move with no button held and a button
-// pressed twice or let go unpressed.
+// A key gives exactly the bytes the window gives for it (keyboard/bios_keys.h).
+// F12 alone and PrintScreen save the screen as the window saves it
+// (MAPEDIT-NNN.PNG) and give the program nothing: their report has no bytes.
+// A key that would give the program nothing else (a letter alone, which the
+// window types as text; Alt+Enter; Ctrl+Pause) is refused, as are a move
+// with no button held and a button pressed twice or let go unpressed.
 #include <string>
 #include <string_view>
 #include <vector>

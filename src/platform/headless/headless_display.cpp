@@ -19,6 +19,7 @@
 #include "platform/keyboard/input_queue.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
+#include "platform/sdl/screenshot.h"
 
 namespace platform {
 
@@ -128,6 +129,29 @@ void QueueDueActions() {
     }
 }
 
+// F12 alone and PrintScreen are the display's own keys, as in the window:
+// the screen is saved as a picture, and no program reads them.
+bool IsDisplayKey(const InputEvent& input) {
+    return input.Kind == InputKind::Key && input.ByteCount == 0 &&
+           (input.Pressed == Key::F12 || input.Pressed == Key::PrintScreen);
+}
+
+// Carries out the display's keys at the front of the queue, in their turn;
+// for ReadKey (`passMouse`) the mouse is passed over too.
+void TakeDisplayKeys(bool passMouse) {
+    auto& h = Headless;
+    auto& g = Graph;
+    while (!h.Queued.empty()) {
+        const InputEvent& front = h.Queued.front();
+        if (IsDisplayKey(front)) {
+            sdl::SaveScreenshot(g.Pages[g.VisualPage]);
+        } else if (!passMouse || front.ByteCount != 0) {
+            return;
+        }
+        h.Queued.pop_front();
+    }
+}
+
 }  // namespace
 
 void headless::QueueKeys(std::string_view keys) {
@@ -172,6 +196,7 @@ int ReadKey() {
     WatchEndingSignals();
     WriteShownIfAsked();
     QueueDueActions();
+    TakeDisplayKeys(true);
     int byte = 0;
     if (NextKeyByte(h.Queued, byte)) return byte;
     for (;;) {
@@ -194,6 +219,7 @@ int ReadKey() {
 InputEvent ReadInput() {
     auto& h = Headless;
     QueueDueActions();
+    TakeDisplayKeys(false);
     if (!h.Queued.empty()) {
         WriteShownIfAsked();
         return NextInput(h.Queued);
