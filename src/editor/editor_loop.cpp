@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/editing_commands.h"
+#include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
@@ -118,6 +119,7 @@ void StartEditor(std::string_view mapPath) {
     st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
+    st.SecondByte = -1;
 
     platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
     platform::SetActivePage(1);
@@ -143,9 +145,20 @@ void RunEditor(std::string_view mapPath) {
 void HandleKey() {
     auto& st = State;
     using platform::InputKind;
-    const platform::InputEvent input = platform::ReadInput();
-    if (input.Kind == InputKind::Key && input.Code < 0) return;  // the run is asked to end
-    st.LastKey = input.Kind == InputKind::Key ? static_cast<char>(input.Code) : '\0';
+    platform::InputEvent input;
+    if (st.SecondByte >= 0) {
+        // An extended key's second byte, a key of its own.
+        input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
+        input.ByteCount = 1;
+        st.SecondByte = -1;
+    } else {
+        input = platform::ReadInput();
+    }
+    if (input.Kind == InputKind::End) return;  // the run is asked to end
+    const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
+    const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
+    if (keys && input.ByteCount == 2) st.SecondByte = input.Bytes[1];
+    st.LastKey = keys ? static_cast<char>(input.Bytes[0]) : '\0';
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;
 
@@ -166,10 +179,14 @@ void HandleKey() {
         return;
     }
     switch (input.Kind) {
-    case InputKind::Key: CarryOutKey(st.LastKey); break;
-    case InputKind::Arrow: CarryOutArrow(input.Code); break;
-    case InputKind::FunctionKey: CarryOutFunctionKey(input.Code); break;
-    case InputKind::Chord: CarryOutChord(static_cast<char>(input.Code), input.Shift); break;
+    case InputKind::Key:
+        switch (meaning.Kind) {
+        case KeyAction::Keys: CarryOutKey(st.LastKey); break;
+        case KeyAction::Arrow: CarryOutArrow(meaning.Code); break;
+        case KeyAction::FunctionKey: CarryOutFunctionKey(meaning.Code); break;
+        case KeyAction::Chord: CarryOutChord(static_cast<char>(meaning.Code), meaning.Shift); break;
+        }
+        break;
     case InputKind::MouseDown: PointerDown(input); break;
     case InputKind::MouseMove:
         // A move with the button up: the release was not seen (it happened
@@ -184,7 +201,8 @@ void HandleKey() {
         break;
     case InputKind::MouseUp: PointerUp(input); break;
     case InputKind::Wheel: WheelTurned(input); break;
-    case InputKind::Quit: break;
+    case InputKind::Quit:
+    case InputKind::End: break;
     }
 }
 

@@ -84,6 +84,9 @@ struct EditorState {
     std::int16_t CurrentTrap = 0;
     std::uint8_t EditMode = RoomMode;
     char LastKey = 0;
+    // The second byte of an extended key read as keys (0 and its scan code,
+    // two keys), carried out at the next HandleKey; -1 for none.
+    int SecondByte = -1;
 
     std::uint8_t Overlay = NoOverlay;
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes

@@ -9,6 +9,7 @@
 #include "flow/command_line.h"
 #include "flow/save_map.h"
 #include "platform/console/end_request.h"
+#include "platform/display.h"
 #include "platform/run_error.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
                              flow::UsageExit);
     }
     // A text that did not reach its file (a full disk) is a failed run.
-    if (line.Help) platform::PrintAndEnd(flow::UsageText, "the help text");
+    // The headless display adds the variables it reads.
+    if (line.Help)
+        platform::PrintAndEnd(std::string(flow::UsageText) + std::string(platform::DisplayHelp()),
+                              "the help text");
     if (line.Version) platform::PrintAndEnd(flow::VersionText(), "the version");
 
     if (line.HasMapFile) {
