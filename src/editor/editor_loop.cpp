@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/editing_commands.h"
 #include "editor/map_view.h"
@@ -117,6 +118,7 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.MapName = mapName;
     st.MapNameLength = length;
     st.SaveError = 0;
+    st.KeptVersion.clear();
     st.ShownTitle.clear();
 
     platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
@@ -190,8 +192,12 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
+    const std::size_t foundBefore = map::MapDocument().Found.size();
     const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
     st.SaveError = error;
+    // The title names where a version another program wrote is kept, until the next save.
+    const std::vector<std::string>& found = map::MapDocument().Found;
+    st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         NoteMapSaved();
         std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());

@@ -453,6 +453,8 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     FillPatternMap(20, 15);
     StartSession();
     editor::State.MapName = "NOW.MAP";
+    // A file of that name before the run: the run's backup.
+    testing_support::PutFile("NOW.MAP", "found before the run");
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -461,12 +463,14 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
     EXPECT_EQ(platform::headless::Title().find(" *"), std::string::npos);
-    // The same save as at the end: the version it replaces is kept as NOW.BAK.
+    // The same save as at the end: NOW.BAK keeps the file as the run found
+    // it, and a later save of the run leaves it so.
+    EXPECT_EQ(testing_support::FileText("NOW.BAK"), "found before the run");
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testing_support::FileText("NOW.BAK"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testing_support::FileText("NOW.BAK"), "found before the run");
     const auto second = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(second.begin(), second.end()));
 

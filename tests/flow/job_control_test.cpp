@@ -201,9 +201,10 @@ TEST_F(JobControl, StoppedAtTheKeyPromptAndTheLoadNameItGoesOnWhereItWas) {
     run.Type("E\r");
     ASSERT_TRUE(run.WaitFor("press Enter to end"));
     const std::string work = fs::canonical(Temp.Path / "work").string();
+    // Saved unchanged: the file held the map already, and no backup is made.
     EXPECT_NE(run.Output.find("the map is saved as " + work +
-                              "/SAMPLE.MAP; its previous version is kept as " + work +
-                              "/SAMPLE.BAK; press Enter to end"),
+                              "/SAMPLE.MAP (the file held it already, so it was not written); "
+                              "press Enter to end"),
               std::string::npos)
         << run.Output;
     run.Type("\r");
