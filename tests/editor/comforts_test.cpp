@@ -491,6 +491,43 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 4, 1), 1);
 }
 
+// Another program writes the map between two Ctrl+S: its version is kept
+// under a name of its own, and the title names it until the next save.
+TEST_F(ComfortsTest, AVersionAnotherProgramWroteIsNamedInTheTitleAfterCtrlS) {
+    FillPatternMap(6, 5);
+    StartSession();
+    editor::State.MapName = "SEEN.MAP";
+    Press("= ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    testing_support::PutFile("SEEN.MAP", "another program's");
+    Press("6 ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::vector<std::string> kept;
+    for (const std::string& name : testing_support::Entries("."))
+        if (name.starts_with("SEEN-found-")) kept.push_back(name);
+    ASSERT_EQ(kept.size(), 1u) << said;
+    EXPECT_EQ(testing_support::FileText(kept[0]), "another program's");
+    EXPECT_NE(said.find("the version found on disk is kept in " + kept[0]), std::string::npos)
+        << said;
+    editor::ShowStatus();
+    EXPECT_NE(platform::headless::Title().find("SEEN.MAP \u2014 changed on disk, the other "
+                                               "version kept in " +
+                                               kept[0] + " \u2014 (2, 1)"),
+              std::string::npos)
+        << platform::headless::Title();
+    Press("6 ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    editor::ShowStatus();
+    EXPECT_EQ(platform::headless::Title().find("changed on disk"), std::string::npos)
+        << platform::headless::Title();
+}
+
 // Random edits by keys and by the mouse, then every step undone gives the map
 // as loaded, byte for byte, and every step redone the map as edited.
 TEST_F(ComfortsTest, UndoToTheStartAndRedoToTheEndGiveBothMapsByteForByte) {

@@ -382,9 +382,9 @@ int PutCopy(const std::string& path, const std::string& from, const struct stat&
     return FlushFolder(folder);
 }
 
-// A copy put in `folder` under KeptVersionName(fileName, what, ...), on the
-// first name of the series that is free. Returns its path, or "" with the
-// errno value in `err`.
+// A copy put in `folder` ("" for the current one) under
+// KeptVersionName(fileName, what, ...), on the first name of the series that
+// is free. Returns its path, or "" with the errno value in `err`.
 std::string PutNewCopy(const std::string& folder, const std::string& fileName,
                        std::string_view what, const std::string& from, const struct stat& status,
                        std::span<const std::uint8_t> bytes, int& err) {
@@ -392,7 +392,8 @@ std::string PutNewCopy(const std::string& folder, const std::string& fileName,
     // Each name tried is a file that exists, so the series ends; the bound
     // only guards against a folder that answers every name with "exists".
     for (int copy = 1; copy <= 100000; ++copy) {
-        const std::string path = folder + "/" + KeptVersionName(fileName, what, time, copy);
+        const std::string name = KeptVersionName(fileName, what, time, copy);
+        const std::string path = folder.empty() ? name : folder + "/" + name;
         err = PutCopy(path, from, status, bytes, true);
         if (err == 0) return path;
         if (err != EEXIST) return {};
@@ -406,8 +407,10 @@ std::string PutNewCopy(const std::string& folder, const std::string& fileName,
 std::string KeepVersion(const Target& target, std::string_view what,
                         std::span<const std::uint8_t> bytes, int& err) {
     const std::string name = NameOf(target.Path);
-    std::string kept =
-        PutNewCopy(FolderOf(target.Path), name, what, target.Path, target.Status, bytes, err);
+    // Named as the file is: "LEVEL1.MAP" keeps "LEVEL1-found-....MAP", no "./".
+    const std::string beside =
+        target.Path.find('/') == std::string::npos ? std::string() : FolderOf(target.Path);
+    std::string kept = PutNewCopy(beside, name, what, target.Path, target.Status, bytes, err);
     if (!kept.empty()) return kept;
     const std::string rescue = RescueFolder();
     int rescueErr = 0;
