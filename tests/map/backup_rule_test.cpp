@@ -197,6 +197,28 @@ TEST_F(BackupRule, ChangedOnDiskThenTwoSavesKeepBothOtherVersions) {
     EXPECT_EQ(Entries(folder.Path).size(), 5u) << "the map, its backup, two versions, data";
 }
 
+// Another program writes just what the run then saves: that save writes
+// nothing, and the run's next save still keeps the version it loaded as the
+// backup and the other program's as a version of its own.
+TEST_F(BackupRule, AVersionLoadedOutlivesASaveThatWroteNothing) {
+    const std::string path = folder / "LEVEL1.MAP";
+    PutFile(path, MapText(Loaded));
+    const ChildResult run = Run([&] {
+        map::ReadMapFile(path);
+        PutFile(path, MapText(First));  // another program
+        map::Grid = First;
+        if (map::SaveMapFile(path) != 0 || !map::MapDocument().LastWroteNothing) std::_Exit(1);
+        map::Grid = Second;
+        map::WriteMapFile(path);
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Text(FileBytes(path)), MapText(Second));
+    EXPECT_EQ(Text(FileBytes(folder / "LEVEL1.BAK")), MapText(Loaded));
+    const std::vector<std::string> kept = NamesStarting(folder.Path, "LEVEL1-found-");
+    ASSERT_EQ(kept.size(), 1u) << run.Err;
+    EXPECT_EQ(FileText(folder / kept[0]), MapText(First));
+}
+
 // Two maps of the same name in two folders that take no new file: each
 // run's backup goes to the rescue folder under a time-stamped name, so both
 // are kept, and each run names its own.

@@ -517,6 +517,8 @@ void KeepVersions(const Target& target, DocumentRecord& document,
             found == nullptr ? std::string() : KeepVersion(target, "found", *found, err);
         if (!kept.empty()) document.Found.push_back(kept);
         Tell(ChangedOnDiskText(target.Path, kept, document.Written));
+        // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
+        document.Stamp = posix::StampOf(target.Status);
     }
     if (document.BackupDone) return;
     document.BackupDone = true;
@@ -592,7 +594,9 @@ bool ParseRecord(const std::vector<std::uint8_t>& record, RecordContents& conten
                     &newSize, &pathSize, &end) != 5)
         return false;
     const std::size_t at = lineEnd + 1;
-    if (record.size() - at != pathSize + oldSize + newSize) return false;
+    const std::size_t left = record.size() - at;
+    if (pathSize > left || oldSize > left || newSize > left || pathSize + oldSize + newSize != left)
+        return false;
     contents.Device = device;
     contents.Inode = inode;
     contents.Path.assign(text.substr(at, pathSize));
@@ -948,8 +952,9 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     bool foundRead = false;
     if (request.Document != nullptr) {
         foundRead = ReadPath(target.Path, found) == 0;
+        // Its stamp stays: had another program written these bytes, the
+        // version loaded is still to be kept by the next save that changes it.
         if (foundRead && std::equal(found.begin(), found.end(), bytes.begin(), bytes.end())) {
-            request.Document->Stamp = posix::StampOf(target.Status);
             request.Document->LastWroteNothing = true;
             return 0;
         }

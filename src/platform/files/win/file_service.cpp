@@ -373,6 +373,8 @@ void BeforeReplacing(const Target& target, const WriteRequest& request,
             found == nullptr ? std::string() : KeepVersion(target, "found", *found);
         if (!kept.empty()) document.Found.push_back(kept);
         Tell(ChangedOnDiskText(Shown(target), kept, document.Written));
+        // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
+        document.Stamp = target.Stamp;
     }
     if (document.BackupDone) return;
     document.BackupDone = true;
@@ -732,8 +734,9 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
         Handle file(CreateFileW(target.Path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         foundRead = file.Valid() && ReadAll(file.Value, found) == ERROR_SUCCESS;
+        // Its stamp stays: had another program written these bytes, the
+        // version loaded is still to be kept by the next save that changes it.
         if (foundRead && std::equal(found.begin(), found.end(), bytes.begin(), bytes.end())) {
-            request.Document->Stamp = target.Stamp;
             request.Document->LastWroteNothing = true;
             return 0;
         }
