@@ -6,8 +6,8 @@
 // a file), and at random moments after "E"; after each kill the next load
 // (map::ReadMapFile, as every program loads a map) is judged.
 //
-// The random kills run 40 times here; MAPEDIT_RANDOM_KILLS=1000 in the
-// environment runs as many, for a longer look outside the suite.
+// The random kills are 40 here; MAPEDIT_RANDOM_KILLS=1000 in the
+// environment asks for as many, for a longer look outside the suite.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -240,7 +240,8 @@ TEST_F(InPlaceKill, KilledAtRandomMomentsAfterENeverLeavesAMixUntold) {
             0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 3 / 2);
 
         Tally tally;
-        for (int i = 0; i < kills; ++i) {
+        // Until as many runs were killed as asked (a kill after the end kills nothing).
+        for (int i = 0; tally.Killed < kills && i < 4 * kills; ++i) {
             PutOld(old);
             RunningProgram run = StartProgram(Headless, {}, Work.string(), Env());
             Type(run, Dialogue + EditKeys);
@@ -257,6 +258,38 @@ TEST_F(InPlaceKill, KilledAtRandomMomentsAfterENeverLeavesAMixUntold) {
         Report(name.c_str(), tally);
         RecordProperty(name.starts_with("longer") ? "LongerUntold" : "ShorterUntold", tally.Untold);
         EXPECT_EQ(tally.Untold, 0);
+    }
+}
+
+// A record that is not one of ours whole (cut, or another program's file
+// under the name) is never applied: the load says so and leaves the map and
+// the record as they are.
+TEST_F(InPlaceKill, ARecordThatCannotBeReadIsLeftAndTold) {
+    const std::string old = FileText(Sample / "SAMPLE.MAP");
+    PutOld(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(MapPath().c_str(), &st), 0);
+    const std::string record = (Work / (".mapedit-unfinished-" + std::to_string(st.st_dev) + "-" +
+                                        std::to_string(st.st_ino)))
+                                   .string();
+    for (const std::string& text :
+         {std::string("mapedit unfinished in-place save\n1 2 3"),
+          "mapedit unfinished in-place save\n" + std::to_string(st.st_dev) + " " +
+              std::to_string(st.st_ino) + " 99999999999999999999 1 1\nxy",
+          std::string("not a record at all")}) {
+        SCOPED_TRACE(text);
+        PutFile(record, text);
+        const ChildResult load = RunInChild([&] {
+            ::setenv("XDG_DATA_HOME", Data.c_str(), 1);
+            map::ReadMapFile(MapPath());
+        });
+        EXPECT_EQ(load.ExitCode, 0) << load.Err;
+        EXPECT_NE(load.Err.find("the record " + record + " of an unfinished save of " + MapPath() +
+                                " cannot be read; it is left as it is"),
+                  std::string::npos)
+            << load.Err;
+        EXPECT_EQ(FileText(MapPath()), old);
+        EXPECT_EQ(FileText(record), text);
     }
 }
 
