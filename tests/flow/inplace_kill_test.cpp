@@ -258,6 +258,7 @@ TEST_F(InPlaceKill, KilledAtRandomMomentsAfterENeverLeavesAMixUntold) {
         Report(name.c_str(), tally);
         RecordProperty(name.starts_with("longer") ? "LongerUntold" : "ShorterUntold", tally.Untold);
         EXPECT_EQ(tally.Untold, 0);
+        EXPECT_EQ(tally.Killed, kills);
     }
 }
 
