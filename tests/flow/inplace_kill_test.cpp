@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -292,6 +294,57 @@ TEST_F(InPlaceKill, ARecordThatCannotBeReadIsLeftAndTold) {
         EXPECT_EQ(FileText(MapPath()), old);
         EXPECT_EQ(FileText(record), text);
     }
+}
+
+// A record that a live save holds under its lock is that save's: a load
+// meanwhile waits for it, and when the save has finished and removed its
+// record, leaves the file as the save made it.
+TEST_F(InPlaceKill, ARecordHeldByASaveUnderWayIsLeftToIt) {
+    const std::string old = FileText(Sample / "SAMPLE.MAP");
+    const std::string made =
+        "3 1\r\n\r\n    1    2    3\r\n\r\n    0    0    0\r\n\r\n    0    0    0";
+    const std::string half = made.substr(0, 12) + old.substr(12);  // the save half way
+    PutOld(half);
+    struct stat st {};
+    ASSERT_EQ(::stat(MapPath().c_str(), &st), 0);
+    const std::string record = (Work / (".mapedit-unfinished-" + std::to_string(st.st_dev) + "-" +
+                                        std::to_string(st.st_ino)))
+                                   .string();
+    const std::string path = MapPath();
+    PutFile(record, "mapedit unfinished in-place save\n" + std::to_string(st.st_dev) + " " +
+                        std::to_string(st.st_ino) + " " + std::to_string(old.size()) + " " +
+                        std::to_string(made.size()) + " " + std::to_string(path.size()) + "\n" +
+                        path + old + made);
+    // The save under way: holds the record, finishes the file, removes the record.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const int fd = ::open(record.c_str(), O_RDWR);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &ok, 1);
+        ::usleep(300000);
+        PutFile(path, made);
+        ::unlink(record.c_str());
+        std::_Exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 'n';
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(ok, 'y');
+    const ChildResult load = RunInChild([&] {
+        ::setenv("XDG_DATA_HOME", Data.c_str(), 1);
+        map::ReadMapFile(path);
+    });
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    EXPECT_EQ(load.ExitCode, 0) << load.Err;
+    EXPECT_EQ(load.Err, "");
+    EXPECT_EQ(FileText(path), made);
+    EXPECT_FALSE(fs::exists(record));
 }
 
 }  // namespace

@@ -120,6 +120,25 @@ TEST_F(BackupRule, CtrlSThenEKeepTheVersionLoaded) {
     }
 }
 
+// A new map whose file does not exist yet has nothing to keep: its first
+// save makes the file, and the next saves of the run replace the run's own
+// versions without a backup.
+TEST_F(BackupRule, ANewMapSavedTwiceHasNoBackup) {
+    const std::string path = folder / "NEW.MAP";
+    const ChildResult run = Run([&] {
+        if (map::ReadMapFileIfPresent(path, platform::NameLength::Whole)) std::_Exit(1);
+        map::Grid = First;
+        if (map::SaveMapFile(path, platform::NameLength::Whole) != 0) std::_Exit(2);
+        map::Grid = Second;
+        map::WriteMapFile(path, platform::NameLength::Whole);
+        if (!map::MapDocument().Backup.empty()) std::_Exit(3);
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Text(FileBytes(path)), MapText(Second));
+    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"NEW.MAP", "data"}));
+}
+
 // A run that saves what the file holds writes nothing: the map keeps its
 // inode and time, and the backup of an earlier run stays as it was.
 TEST_F(BackupRule, AnUnchangedSaveWritesNothing) {

@@ -283,6 +283,38 @@ TEST_F(SaveFault, MapChangedOnDiskSinceItWasLoaded) {
     }
 }
 
+// A save that fails after it kept the version another program wrote (a
+// hard-linked map on a full disk: the room for the new map cannot be had),
+// tried again in the same run: that version is kept once, told of once, and
+// the map is as the other program left it.
+TEST_F(SaveFault, ARetriedSaveKeepsAVersionFoundChangedOnce) {
+    const std::string disk = folder / "disk";
+    fs::create_directory(disk);
+    MAPEDIT_NEED(MountSmallDisk(disk), "cannot mount a small file system here (needs root)");
+    const Unmount unmount{disk};
+    const std::string path = PutOldMap(disk);
+    ASSERT_EQ(::link(path.c_str(), (disk + "/other.map").c_str()), 0);
+    const std::string data = folder / "data";
+    const std::string otherBytes = "1 1\r\n\r\n    7\r\n\r\n    0\r\n\r\n    0";
+    const ChildResult child = RunInChild([&] {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        map::ReadMapFile(path);
+        PutFile(path, otherBytes);  // another program
+        map::Grid = newMap;
+        const int first = map::SaveMapFile(path);
+        const int second = map::SaveMapFile(path);
+        std::printf("%d %d %zu\n", first, second, map::MapDocument().Found.size());
+    });
+    EXPECT_EQ(child.ExitCode, 0) << child.Err;
+    EXPECT_EQ(child.Out, "101 101 1\n") << child.Err;
+    std::size_t told = 0;
+    for (std::size_t at = child.Err.find("had changed on disk"); at != std::string::npos;
+         at = child.Err.find("had changed on disk", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << child.Err;
+    EXPECT_EQ(FileText(path), otherBytes);
+}
+
 TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
     const std::string medium = folder / "medium";
     const std::string path = PutOldMap(medium);
