@@ -191,13 +191,18 @@ TEST_F(InPlaceKill, KilledBeforeEachWriteStepNeverLeavesAMixUntold) {
         const std::string saved = SavedUndisturbed(old);
         ASSERT_NE(saved, old);
         ASSERT_EQ(saved.size() > old.size(), name.starts_with("longer"));
+        // LeakSanitizer cannot look at a traced program; a sanitized build's run skips it.
+        std::vector<std::string> env = Env();
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                      (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0");
         Tally tally;
         for (const std::string& call : WriteCalls) {
             for (int nth = 1;; ++nth) {
                 PutOld(old);
                 const std::string trace = (Temp.Path / "trace").string();
                 const ProgramEnd end = RunProgram(
-                    strace, Work, Dialogue + EditKeys + "E\n", Env(),
+                    strace, Work, Dialogue + EditKeys + "E\n", env,
                     {"-o", trace, "-e", "trace=" + call, "-e",
                      "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(nth), Headless});
                 ++tally.Runs;

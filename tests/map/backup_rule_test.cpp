@@ -238,6 +238,30 @@ TEST_F(BackupRule, AVersionLoadedOutlivesASaveThatWroteNothing) {
     EXPECT_EQ(FileText(folder / kept[0]), MapText(First));
 }
 
+// A folder stands where the backup would go: the map is saved by a rename
+// all the same, and the version loaded goes to the rescue folder.
+TEST_F(BackupRule, ABackupThatCannotStandBesideGoesToTheRescueFolder) {
+    const std::string path = folder / "LEVEL1.MAP";
+    PutFile(path, MapText(Loaded));
+    fs::create_directory(folder / "LEVEL1.BAK");
+    const ChildResult run = Run([&] {
+        map::ReadMapFile(path);
+        map::Grid = Second;  // another size: the old file is not read for a comparison
+        map::WriteMapFile(path);
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Text(FileBytes(path)), MapText(Second));
+    EXPECT_TRUE(fs::is_directory(folder / "LEVEL1.BAK"));
+    const std::string rescue = Data + "/mapedit/rescue";
+    const std::vector<std::string> backups = NamesStarting(rescue, "LEVEL1-backup-");
+    ASSERT_EQ(backups.size(), 1u) << run.Err;
+    EXPECT_EQ(FileText(rescue + "/" + backups[0]), MapText(Loaded));
+    EXPECT_NE(
+        run.Err.find("the version from before this run is kept in " + rescue + "/" + backups[0]),
+        std::string::npos)
+        << run.Err;
+}
+
 // Two maps of the same name in two folders that take no new file: each
 // run's backup goes to the rescue folder under a time-stamped name, so both
 // are kept, and each run names its own.

@@ -471,15 +471,18 @@ int ReadPath(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return err;
 }
 
-// Keeps `old`, the version of `target` a run's first save replaces, as the
-// run's backup: beside it as its BackupName (by a hard link to the file
-// itself when `mayLink`), or failing that in the rescue folder under a
-// time-stamped name, so that a backup of another map of the same name is
-// never replaced; a line on standard error says so. Returns where, or "".
+// Keeps `old`, the version of `target` a run's first save replaces (read
+// from the file when null), as the run's backup: beside it as its BackupName
+// (by a hard link to the file itself when `mayLink`), or failing that in the
+// rescue folder under a time-stamped name, so that a backup of another map
+// of the same name is never replaced; a line on standard error says so.
+// Returns where, or "".
 std::string KeepBackup(const Target& target, bool mayLink, const std::vector<std::uint8_t>* old) {
     const std::string backup = BackupName(target.Path);
     int err = mayLink ? LinkBackup(target.Path, backup) : -1;
     if (err == 0) return backup;
+    std::vector<std::uint8_t> read;
+    if (old == nullptr && ReadPath(target.Path, read) == 0) old = &read;
     if (old == nullptr) {
         Tell("no backup of " + target.Path + " could be made: its old contents cannot be read");
         return {};
@@ -951,7 +954,13 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     std::vector<std::uint8_t> found;
     bool foundRead = false;
     if (request.Document != nullptr) {
-        foundRead = ReadPath(target.Path, found) == 0;
+        // Read when it may hold these bytes, or when it is another program's
+        // version to keep: not a large file that the map merely replaces.
+        const DocumentRecord& document = *request.Document;
+        const bool changed =
+            document.Stamp.Known && posix::StampOf(target.Status) != document.Stamp;
+        if (changed || static_cast<std::size_t>(target.Status.st_size) == bytes.size())
+            foundRead = ReadPath(target.Path, found) == 0;
         // Its stamp stays: had another program written these bytes, the
         // version loaded is still to be kept by the next save that changes it.
         if (foundRead && std::equal(found.begin(), found.end(), bytes.begin(), bytes.end())) {
