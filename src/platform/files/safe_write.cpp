@@ -675,7 +675,7 @@ void MendAt(const Target& target) {
                         start +
                         " and left it holding neither its old nor its new version; "
                         "its old version is put back from the save's record " +
-                        path +
+                        path + " (now removed)" +
                         (kept.empty() ? std::string("") : ", and what it held is kept in " + kept));
                     ::unlink(path.c_str());
                 }
