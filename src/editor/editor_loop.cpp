@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/editing_commands.h"
 #include "editor/key_actions.h"
@@ -118,6 +119,7 @@ void StartEditor(std::string_view mapPath) {
     st.History = UndoHistory{};
     st.MapName = mapPath;
     st.SaveError = 0;
+    st.KeptVersion.clear();
     st.ShownTitle.clear();
     st.SecondByte = -1;
 
@@ -208,8 +210,12 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
+    const std::size_t foundBefore = map::MapDocument().Found.size();
     const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
+    // The title names where a version another program wrote is kept, until the next save.
+    const std::vector<std::string>& found = map::MapDocument().Found;
+    st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         NoteMapSaved();
         platform::Tell("the map is saved as " + st.MapName);
