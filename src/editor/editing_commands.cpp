@@ -34,31 +34,27 @@ std::int16_t RaisedCounter(std::int16_t counter) {
 // The cursor keys compare with DrawnPage, the page on screen, so a key that
 // leaves it moves ViewPage by exactly one page.
 void CursorUp(EditorState& st) {
-    if (st.CursorY > 1) {
-        --st.CursorY;
-        if (st.CursorY < (st.DrawnPageY - 1) * ViewRows + 1) --st.ViewPageY;
-    }
+    if (st.CursorY <= 1) return;
+    --st.CursorY;
+    if (st.CursorY < ViewPageCells(st.DrawnPageX, st.DrawnPageY).Top) --st.ViewPageY;
 }
 
 void CursorDown(EditorState& st, int mapHeight) {
-    if (st.CursorY < mapHeight) {
-        ++st.CursorY;
-        if (st.CursorY > st.DrawnPageY * ViewRows) ++st.ViewPageY;
-    }
+    if (st.CursorY >= mapHeight) return;
+    ++st.CursorY;
+    if (st.CursorY > ViewPageCells(st.DrawnPageX, st.DrawnPageY).Bottom) ++st.ViewPageY;
 }
 
 void CursorLeft(EditorState& st) {
-    if (st.CursorX > 1) {
-        --st.CursorX;
-        if (st.CursorX < (st.DrawnPageX - 1) * ViewColumns + 1) --st.ViewPageX;
-    }
+    if (st.CursorX <= 1) return;
+    --st.CursorX;
+    if (st.CursorX < ViewPageCells(st.DrawnPageX, st.DrawnPageY).Left) --st.ViewPageX;
 }
 
 void CursorRight(EditorState& st, int mapWidth) {
-    if (st.CursorX < mapWidth) {
-        ++st.CursorX;
-        if (st.CursorX > st.DrawnPageX * ViewColumns) ++st.ViewPageX;
-    }
+    if (st.CursorX >= mapWidth) return;
+    ++st.CursorX;
+    if (st.CursorX > ViewPageCells(st.DrawnPageX, st.DrawnPageY).Right) ++st.ViewPageX;
 }
 
 void NextTile() {

@@ -252,15 +252,15 @@ long long UnitsToPixels(long long units, int size) {
 
 int ClampTextSize(int charSize) { return std::clamp(charSize, TextSizeMin, TextSizeMax); }
 
-void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
-    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
-    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
+void PlotClipped(const Canvas& page, long long x, long long y, std::uint8_t color) {
+    if (x < 0 || x >= page.Width || y < 0 || y >= page.Height) return;
+    page.Pixels[y * page.Stride + x] = color;
 }
 
-void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
+void DrawUnitSize(const Canvas& page, long long left, long long top, const GlyphRows& rows,
                   std::uint8_t color) {
-    const bool onPage = left >= 0 && left + GlyphWidth <= ScreenWidth && top >= 0 &&
-                        top + SmallFontHeight <= ScreenHeight;
+    const bool onPage = left >= 0 && left + GlyphWidth <= page.Width && top >= 0 &&
+                        top + SmallFontHeight <= page.Height;
     if (!onPage) {
         for (int row = 0; row < SmallFontHeight; ++row) {
             unsigned bits = rows[static_cast<std::size_t>(row)];
@@ -270,15 +270,15 @@ void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& ro
         }
         return;
     }
-    std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + left)];
-    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth)
+    std::uint8_t* line = page.Pixels + top * page.Stride + left;
+    for (int row = 0; row < SmallFontHeight; ++row, line += page.Stride)
         InkRow(line, rows[static_cast<std::size_t>(row)], color);
 }
 
 // `originUnits` is where the character starts, counted from the text's
 // start: points are scaled from there, so rounding never drifts along a line.
-void DrawScaled(Page& page, int x, int y, long long originUnits, std::span<const StrokePoint> glyph,
-                int size, std::uint8_t color) {
+void DrawScaled(const Canvas& page, int x, int y, long long originUnits,
+                std::span<const StrokePoint> glyph, int size, std::uint8_t color) {
     TraceGlyph(
         glyph,
         [&](const StrokePoint& p) {
@@ -316,14 +316,15 @@ PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize) {
             static_cast<int>(bottom - top)};
 }
 
-void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
+void DrawSmallText(Canvas page, int x, int y, std::string_view text, int charSize, int color) {
     const int size = ClampTextSize(charSize);
+    if (page.Changes != nullptr) NoteShownChange(*page.Changes, SmallTextBounds(x, y, text, size));
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
     if (size == SmallFontUnitSize) {
         // One font unit is one pixel: the characters stand SmallFontAdvance apart.
         long long left = x;
         for (const char c : text) {
-            if (left >= ScreenWidth) return;  // past the right edge nothing more can show
+            if (left >= page.Width) return;  // past the right edge nothing more can show
             DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
             left += SmallFontAdvance;
         }
@@ -331,7 +332,7 @@ void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
-        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
+        if (x + UnitsToPixels(originUnits, size) >= page.Width) return;
         DrawScaled(page, x, y, originUnits, GlyphFor(text[i]), size, ink);
     }
 }
