@@ -31,30 +31,39 @@ std::int16_t RaisedCounter(std::int16_t counter) {
     return counter < std::numeric_limits<std::int16_t>::max() ? std::int16_t(counter + 1) : counter;
 }
 
+// The cursor one cell along an axis by `step` (+1 or -1), staying within 1
+// and `last`; when it leaves the cells `shownFirst` to `shownLast` of the
+// page on screen that way, ViewPage moves one page along.
+static void StepCursor(std::int16_t& cursor, std::int16_t& viewPage, int step, int last,
+                       int shownFirst, int shownLast) {
+    const int to = cursor + step;
+    if (to < 1 || to > last) return;
+    cursor = std::int16_t(to);
+    if (step < 0 ? to < shownFirst : to > shownLast) viewPage = std::int16_t(viewPage + step);
+}
+
 // The cursor keys compare with DrawnPage, the page on screen, so a key that
 // leaves it moves ViewPage by exactly one page.
 void CursorUp(EditorState& st) {
-    if (st.CursorY <= 1) return;
-    --st.CursorY;
-    if (st.CursorY < ViewPageCells(st.DrawnPageX, st.DrawnPageY).Top) --st.ViewPageY;
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    StepCursor(st.CursorY, st.ViewPageY, -1, std::numeric_limits<int>::max(), shown.Top,
+               shown.Bottom);
 }
 
 void CursorDown(EditorState& st, int mapHeight) {
-    if (st.CursorY >= mapHeight) return;
-    ++st.CursorY;
-    if (st.CursorY > ViewPageCells(st.DrawnPageX, st.DrawnPageY).Bottom) ++st.ViewPageY;
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    StepCursor(st.CursorY, st.ViewPageY, +1, mapHeight, shown.Top, shown.Bottom);
 }
 
 void CursorLeft(EditorState& st) {
-    if (st.CursorX <= 1) return;
-    --st.CursorX;
-    if (st.CursorX < ViewPageCells(st.DrawnPageX, st.DrawnPageY).Left) --st.ViewPageX;
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    StepCursor(st.CursorX, st.ViewPageX, -1, std::numeric_limits<int>::max(), shown.Left,
+               shown.Right);
 }
 
 void CursorRight(EditorState& st, int mapWidth) {
-    if (st.CursorX >= mapWidth) return;
-    ++st.CursorX;
-    if (st.CursorX > ViewPageCells(st.DrawnPageX, st.DrawnPageY).Right) ++st.ViewPageX;
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    StepCursor(st.CursorX, st.ViewPageX, +1, mapWidth, shown.Left, shown.Right);
 }
 
 void NextTile() {
