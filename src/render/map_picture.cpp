@@ -14,6 +14,17 @@ namespace {
 constexpr int PageWidth = editor::ViewColumns * tiles::CellWidth;  // 420 pixels
 constexpr int PageHeight = editor::ViewRows * tiles::CellHeight;   // 300 pixels
 
+// View page (pageX, pageY) of `grid` drawn into its place in `picture`, which
+// is clear there, as the editor's first view is drawn on a clear page: a tile
+// smaller than a cell then shows the background around it.
+void DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
+                  const tiles::TileImageTable& table, MapPicture& picture) {
+    const platform::Canvas page = platform::CanvasPart(
+        CanvasOf(picture),
+        {(pageX - 1) * PageWidth, (pageY - 1) * PageHeight, PageWidth, PageHeight});
+    editor::DrawMapPage(page, grid, pageX, pageY, labels, table);
+}
+
 }  // namespace
 
 platform::Canvas CanvasOf(MapPicture& picture) {
@@ -22,18 +33,6 @@ platform::Canvas CanvasOf(MapPicture& picture) {
 
 int PagesFor(int cells, int cellsPerPage) {
     return cells <= 0 ? 0 : (cells + cellsPerPage - 1) / cellsPerPage;
-}
-
-void DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
-                  const tiles::TileImageTable& table, MapPicture& picture) {
-    // Every page starts from a clear page, as the editor's first view does: a
-    // tile smaller than a cell then shows the background around it, not what
-    // was drawn there before.
-    const platform::Canvas page = platform::CanvasPart(
-        CanvasOf(picture),
-        {(pageX - 1) * PageWidth, (pageY - 1) * PageHeight, PageWidth, PageHeight});
-    platform::BarOn(page, 0, 0, page.Width - 1, page.Height - 1, 0);
-    editor::DrawMapPage(page, grid, pageX, pageY, labels, table);
 }
 
 MapPicture DrawMapPicture(const map::MapGrid& grid, Labels labels,

@@ -30,15 +30,10 @@ platform::Canvas CanvasOf(MapPicture& picture);
 // `cellsPerPage` a page; 0 for an empty map.
 int PagesFor(int cells, int cellsPerPage);
 
-// Draws view page (pageX, pageY) of `grid` into its place in `picture`,
-// exactly as the editor shows it with the images of `table` on a cleared
-// page but without the cursor: the part of the picture it covers is cleared
-// first, and nothing reaches past that part (so a tile larger than a cell
-// never shows on the next page).
-void DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
-                  const tiles::TileImageTable& table, MapPicture& picture);
-
-// The picture of a map, page by page through DrawViewPage; the map is not empty.
+// The picture of a map, exactly as the editor shows it with the images of
+// `table` but without the cursor: each view page drawn by the view into its
+// place on the cleared picture, nothing of it reaching past that place (so a
+// tile larger than a cell never shows on the next page); the map is not empty.
 MapPicture DrawMapPicture(const map::MapGrid& grid, Labels labels,
                           const tiles::TileImageTable& table);
 
