@@ -185,7 +185,9 @@ TEST_P(MapViewPage, APageOfItsOwnGetsWhatTheDevicesPageShows) {
     constexpr int Top = 11;
     Picture large{ViewWidth + 100, ViewHeight + 40,
                   std::vector<std::uint8_t>((ViewWidth + 100) * (ViewHeight + 40), Guard)};
-    const platform::Canvas whole(large.Pixels.data(), large.Width, large.Height, large.Width);
+    // The larger picture seen as a canvas narrower than its rows, as a part
+    // of a part is.
+    const platform::Canvas whole(large.Pixels.data(), large.Width - 13, large.Height, large.Width);
     const platform::Canvas part =
         platform::CanvasPart(whole, {Left, Top, ViewWidth - 20, ViewHeight - 10});
     platform::BarOn(part, 0, 0, part.Width - 1, part.Height - 1, 0);
