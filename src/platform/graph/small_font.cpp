@@ -116,55 +116,31 @@ constexpr StrokePoint GlyphSpace[] = {Move(0, 0)};
 // Drawn for every character the font lacks.
 constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 6), Line(0, 2)};
 
+// The characters the font has, each with its strokes.
+struct GlyphEntry {
+    char Code;
+    std::span<const StrokePoint> Strokes;
+};
+
+// clang-format off
+constexpr GlyphEntry Glyphs[] = {
+    {'A', GlyphA}, {'B', GlyphB}, {'C', GlyphC}, {'D', GlyphD}, {'E', GlyphE}, {'F', GlyphF},
+    {'G', GlyphG}, {'H', GlyphH}, {'I', GlyphI}, {'J', GlyphJ}, {'K', GlyphK}, {'L', GlyphL},
+    {'M', GlyphM}, {'N', GlyphN}, {'O', GlyphO}, {'P', GlyphP}, {'Q', GlyphQ}, {'R', GlyphR},
+    {'S', GlyphS}, {'T', GlyphT}, {'U', GlyphU}, {'V', GlyphV}, {'W', GlyphW}, {'X', GlyphX},
+    {'Y', GlyphY}, {'Z', GlyphZ}, {'0', Glyph0}, {'1', Glyph1}, {'2', Glyph2}, {'3', Glyph3},
+    {'4', Glyph4}, {'5', Glyph5}, {'6', Glyph6}, {'7', Glyph7}, {'8', Glyph8}, {'9', Glyph9},
+    {'-', GlyphMinus}, {'+', GlyphPlus}, {'=', GlyphEquals}, {'.', GlyphPeriod},
+    {',', GlyphComma}, {'(', GlyphOpenParen}, {')', GlyphCloseParen}, {' ', GlyphSpace},
+};
+// clang-format on
+
 // Every character by its code; the box for a character the font lacks.
 constexpr std::span<const StrokePoint> GlyphFor(char c) {
-    switch (c) {
-    case 'A': return GlyphA;
-    case 'B': return GlyphB;
-    case 'C': return GlyphC;
-    case 'D': return GlyphD;
-    case 'E': return GlyphE;
-    case 'F': return GlyphF;
-    case 'G': return GlyphG;
-    case 'H': return GlyphH;
-    case 'I': return GlyphI;
-    case 'J': return GlyphJ;
-    case 'K': return GlyphK;
-    case 'L': return GlyphL;
-    case 'M': return GlyphM;
-    case 'N': return GlyphN;
-    case 'O': return GlyphO;
-    case 'P': return GlyphP;
-    case 'Q': return GlyphQ;
-    case 'R': return GlyphR;
-    case 'S': return GlyphS;
-    case 'T': return GlyphT;
-    case 'U': return GlyphU;
-    case 'V': return GlyphV;
-    case 'W': return GlyphW;
-    case 'X': return GlyphX;
-    case 'Y': return GlyphY;
-    case 'Z': return GlyphZ;
-    case '0': return Glyph0;
-    case '1': return Glyph1;
-    case '2': return Glyph2;
-    case '3': return Glyph3;
-    case '4': return Glyph4;
-    case '5': return Glyph5;
-    case '6': return Glyph6;
-    case '7': return Glyph7;
-    case '8': return Glyph8;
-    case '9': return Glyph9;
-    case '-': return GlyphMinus;
-    case '+': return GlyphPlus;
-    case '=': return GlyphEquals;
-    case '.': return GlyphPeriod;
-    case ',': return GlyphComma;
-    case '(': return GlyphOpenParen;
-    case ')': return GlyphCloseParen;
-    case ' ': return GlyphSpace;
-    default: return GlyphBox;
+    for (const GlyphEntry& glyph : Glyphs) {
+        if (glyph.Code == c) return glyph.Strokes;
     }
+    return GlyphBox;
 }
 
 // --- Drawing -------------------------------------------------------------------
