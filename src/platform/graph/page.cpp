@@ -89,9 +89,10 @@ bool CellsStayApart(const Canvas& page, const CellGrid& grid, int textSize) {
 // run along the page (column by column, each column's rows push out of the
 // first-level cache the lines the next column shares). The rows its labels
 // cross take their ink as they are copied. `Wide` chooses the 32-byte
-// blocks, `FixedWidth` (when not 0) the cells' width known when built: the
-// map view's 30 pixels.
-template <bool Wide, std::size_t FixedWidth>
+// blocks, `FixedWidth` and `FixedStride` (when not 0) the cells' width and
+// the canvas's row stride known when built: the map view's 30 pixels, on a
+// display page.
+template <bool Wide, std::size_t FixedWidth, std::ptrdiff_t FixedStride>
 [[gnu::always_inline]] inline void PutCellRowsWith(const Canvas& page, const CellGrid& grid,
                                                    std::uint8_t ink) {
     // The grid's figures held in locals: a store of pixels may alias anything
@@ -106,7 +107,7 @@ template <bool Wide, std::size_t FixedWidth>
     const std::uint8_t* const masks = grid.Labels != nullptr ? grid.Labels->Masks.data() : nullptr;
     const std::uint16_t* const labelOf = grid.LabelOf.data();
     const void* const* const images = grid.Images.data();
-    const std::ptrdiff_t stride = page.Stride;
+    const std::ptrdiff_t stride = FixedStride != 0 ? FixedStride : page.Stride;
     std::uint8_t* line = page.Pixels + grid.Y * stride + grid.X;
     for (int r = 0; r < rows; ++r) {
         std::array<const std::uint8_t*, ColumnsMost> src;
@@ -142,20 +143,24 @@ template <bool Wide, std::size_t FixedWidth>
 }
 
 void PutCellRowsNarrow(const Canvas& page, const CellGrid& grid, std::uint8_t ink) {
-    if (grid.CellWidth == static_cast<int>(CellRowLength)) {
-        PutCellRowsWith<false, CellRowLength>(page, grid, ink);
+    if (grid.CellWidth == static_cast<int>(CellRowLength) && page.Stride == ScreenWidth) {
+        PutCellRowsWith<false, CellRowLength, ScreenWidth>(page, grid, ink);
+    } else if (grid.CellWidth == static_cast<int>(CellRowLength)) {
+        PutCellRowsWith<false, CellRowLength, 0>(page, grid, ink);
     } else {
-        PutCellRowsWith<false, 0>(page, grid, ink);
+        PutCellRowsWith<false, 0, 0>(page, grid, ink);
     }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void PutCellRowsWide(const Canvas& page, const CellGrid& grid,
                                                      std::uint8_t ink) {
-    if (grid.CellWidth == static_cast<int>(CellRowLength)) {
-        PutCellRowsWith<true, CellRowLength>(page, grid, ink);
+    if (grid.CellWidth == static_cast<int>(CellRowLength) && page.Stride == ScreenWidth) {
+        PutCellRowsWith<true, CellRowLength, ScreenWidth>(page, grid, ink);
+    } else if (grid.CellWidth == static_cast<int>(CellRowLength)) {
+        PutCellRowsWith<true, CellRowLength, 0>(page, grid, ink);
     } else {
-        PutCellRowsWith<true, 0>(page, grid, ink);
+        PutCellRowsWith<true, 0, 0>(page, grid, ink);
     }
 }
 #else
