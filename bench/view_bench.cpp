@@ -57,7 +57,7 @@ void ViewOnOwnPage(benchmark::State& state) {
         editor::DrawMapPage(page, map::Grid, 1, 1, editor::LabelLayer::Room, tiles::Table);
         benchmark::DoNotOptimize(page.Pixels.data());
     }
-    state.SetLabel("view page drawn on a page of its own, no device");
+    state.SetLabel("view page drawn on a page of its own (no device)");
 }
 
 void ViewRedraw_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
