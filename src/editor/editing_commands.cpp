@@ -31,40 +31,29 @@ std::int16_t RaisedCounter(std::int16_t counter) {
     return counter < std::numeric_limits<std::int16_t>::max() ? std::int16_t(counter + 1) : counter;
 }
 
-// The cursor one cell along an axis by `step` (+1 or -1), staying within 1
-// and `last`; when it leaves the cells `shownFirst` to `shownLast` of the
-// page on screen that way, ViewPage moves one page along.
-static void StepCursor(std::int16_t& cursor, std::int16_t& viewPage, int step, int last,
-                       int shownFirst, int shownLast) {
+// The cursor one cell across (`across`) or down by `step` (+1 or -1),
+// staying within 1 and `last`; when it leaves the cells of the page on
+// screen (DrawnPage) that way, ViewPage moves one page along, so a key that
+// leaves the page moves the view by exactly one page.
+static void StepCursor(EditorState& st, bool across, int step, int last) {
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    std::int16_t& cursor = across ? st.CursorX : st.CursorY;
+    std::int16_t& viewPage = across ? st.ViewPageX : st.ViewPageY;
     const int to = cursor + step;
     if (to < 1 || to > last) return;
     cursor = std::int16_t(to);
-    if (step < 0 ? to < shownFirst : to > shownLast) viewPage = std::int16_t(viewPage + step);
+    const bool leaves = step < 0 ? to < (across ? shown.Left : shown.Top)
+                                 : to > (across ? shown.Right : shown.Bottom);
+    if (leaves) viewPage = std::int16_t(viewPage + step);
 }
 
-// The cursor keys compare with DrawnPage, the page on screen, so a key that
-// leaves it moves ViewPage by exactly one page.
-void CursorUp(EditorState& st) {
-    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
-    StepCursor(st.CursorY, st.ViewPageY, -1, std::numeric_limits<int>::max(), shown.Top,
-               shown.Bottom);
-}
+void CursorUp(EditorState& st) { StepCursor(st, false, -1, std::numeric_limits<int>::max()); }
 
-void CursorDown(EditorState& st, int mapHeight) {
-    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
-    StepCursor(st.CursorY, st.ViewPageY, +1, mapHeight, shown.Top, shown.Bottom);
-}
+void CursorDown(EditorState& st, int mapHeight) { StepCursor(st, false, +1, mapHeight); }
 
-void CursorLeft(EditorState& st) {
-    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
-    StepCursor(st.CursorX, st.ViewPageX, -1, std::numeric_limits<int>::max(), shown.Left,
-               shown.Right);
-}
+void CursorLeft(EditorState& st) { StepCursor(st, true, -1, std::numeric_limits<int>::max()); }
 
-void CursorRight(EditorState& st, int mapWidth) {
-    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
-    StepCursor(st.CursorX, st.ViewPageX, +1, mapWidth, shown.Left, shown.Right);
-}
+void CursorRight(EditorState& st, int mapWidth) { StepCursor(st, true, +1, mapWidth); }
 
 void NextTile() {
     auto& st = State;

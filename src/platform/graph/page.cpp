@@ -142,26 +142,29 @@ template <bool Wide, std::size_t FixedWidth, std::ptrdiff_t FixedStride>
     }
 }
 
-void PutCellRowsNarrow(const Canvas& page, const CellGrid& grid, std::uint8_t ink) {
-    if (grid.CellWidth == static_cast<int>(CellRowLength) && page.Stride == ScreenWidth) {
-        PutCellRowsWith<false, CellRowLength, ScreenWidth>(page, grid, ink);
-    } else if (grid.CellWidth == static_cast<int>(CellRowLength)) {
-        PutCellRowsWith<false, CellRowLength, 0>(page, grid, ink);
+// The rows of the map view's cells on a display page with their width and
+// stride known when built, any other grid's with them read.
+template <bool Wide>
+[[gnu::always_inline]] inline void PutCellRowsOf(const Canvas& page, const CellGrid& grid,
+                                                 std::uint8_t ink) {
+    const bool viewCells = grid.CellWidth == static_cast<int>(CellRowLength);
+    if (viewCells && page.Stride == ScreenWidth) {
+        PutCellRowsWith<Wide, CellRowLength, ScreenWidth>(page, grid, ink);
+    } else if (viewCells) {
+        PutCellRowsWith<Wide, CellRowLength, 0>(page, grid, ink);
     } else {
-        PutCellRowsWith<false, 0, 0>(page, grid, ink);
+        PutCellRowsWith<Wide, 0, 0>(page, grid, ink);
     }
+}
+
+void PutCellRowsNarrow(const Canvas& page, const CellGrid& grid, std::uint8_t ink) {
+    PutCellRowsOf<false>(page, grid, ink);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void PutCellRowsWide(const Canvas& page, const CellGrid& grid,
                                                      std::uint8_t ink) {
-    if (grid.CellWidth == static_cast<int>(CellRowLength) && page.Stride == ScreenWidth) {
-        PutCellRowsWith<true, CellRowLength, ScreenWidth>(page, grid, ink);
-    } else if (grid.CellWidth == static_cast<int>(CellRowLength)) {
-        PutCellRowsWith<true, CellRowLength, 0>(page, grid, ink);
-    } else {
-        PutCellRowsWith<true, 0, 0>(page, grid, ink);
-    }
+    PutCellRowsOf<true>(page, grid, ink);
 }
 #else
 void PutCellRowsWide(const Canvas& page, const CellGrid& grid, std::uint8_t ink) {
