@@ -580,4 +580,33 @@ TEST_F(ComfortsTest, UndoToTheStartAndRedoToTheEndGiveBothMapsByteForByte) {
 }
 
 }  // namespace
+// The frame lies just outside the cells of the page shown, here page (2, 1):
+// columns 15 to 28, rows 1 to 12, 7 pixels each; white outside, black inside.
+// A click on a page's last cell goes to that page.
+TEST_F(ComfortsTest, OverviewFramesThePageShownAndAClickOnAPagesLastCellStaysOnIt) {
+    FillPatternMap(60, 40);
+    StartSession();
+    Press(std::string(14, '6'));
+    ASSERT_EQ(editor::State.DrawnPageX, 2);
+    FunctionKey(4);
+    const auto at = [](int x, int y) {
+        return VisiblePage().Pixels[std::size_t(y) * platform::ScreenWidth + std::size_t(x)];
+    };
+    EXPECT_EQ(at(14 * 7 - 1, 40), 15) << "the left edge";
+    EXPECT_EQ(at(14 * 7, 40), 0);
+    EXPECT_EQ(at(28 * 7, 40), 15) << "the right edge";
+    EXPECT_EQ(at(28 * 7 - 1, 40), 0);
+    EXPECT_EQ(at(150, 12 * 7), 15) << "the bottom edge";
+    EXPECT_EQ(at(150, 12 * 7 - 1), 0);
+
+    Click(28 * 7 - 3, 12 * 7 - 3);  // in cell (28, 12), the last of page (2, 1)
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    FunctionKey(4);
+    Click(14 * 7 - 3, 24 * 7 - 3);  // in cell (14, 24), the last of page (1, 2)
+    EXPECT_EQ(editor::State.ViewPageX, 1);
+    EXPECT_EQ(editor::State.ViewPageY, 2);
+    ExpectViewMatchesMap();
+}
+
 }  // namespace editor_test
