@@ -19,6 +19,8 @@
 #include "platform/run_error.h"
 #include "tiles/tile_library.h"
 #include "tmx/command_line.h"
+#include "tmx/map_source.h"
+#include "tmx/tiled_json.h"
 #include "tmx/tmx_export.h"
 #include "tmx/tmx_map.h"
 
@@ -28,13 +30,55 @@ namespace {
     platform::Fatal("mapedit-tmx: " + message, exitCode);
 }
 
+// A file of the export, by its path used whole; one that is replaced keeps
+// its previous version as its backup.
 void WriteText(const std::string& path, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    if (const int number = platform::WriteWholeFile(path, bytes); number != 0) {
+    platform::WriteRequest request;
+    request.KeepBackup = true;
+    if (const int number = platform::WritePath(path, bytes, request); number != 0) {
         Fail("cannot write " + path + ": " + std::string(platform::DosErrorText(number)),
              tmx::RefusedExit);
     }
+}
+
+// A Tiled file read whole with its bound: 0, or 2 or 3 when there is none
+// (no file, no folder); any other failure ends the run.
+int ReadTiledFile(const std::string& path, std::size_t bound, std::vector<std::uint8_t>& bytes,
+                  const std::string& what) {
+    const platform::FileRead read =
+        platform::ReadFileStart(path, bound, bytes, nullptr, platform::NameLength::Whole);
+    if (read.Error == platform::DosFileNotFound || read.Error == platform::DosPathNotFound) {
+        return read.Error;
+    }
+    if (read.Error != 0) {
+        Fail("cannot read " + path + ": " + std::string(platform::DosErrorText(read.Error)) +
+                 (read.Why.empty() ? "" : " (" + read.Why + ")") + what,
+             tmx::RefusedExit);
+    }
+    if (read.More) {
+        Fail(path + " is larger than " + std::to_string(bound / (1024 * 1024)) +
+                 " MiB, more than a Tiled map or tileset here holds" + what,
+             tmx::RefusedExit);
+    }
+    return 0;
+}
+
+// The text of one tileset of the export, the file already there kept but
+// for what the export writes.
+std::string TilesetText(const std::string& path, std::string_view name, const std::string& image,
+                        std::span<const std::string> tileNames) {
+    std::vector<std::uint8_t> existing;
+    if (ReadTiledFile(path, tmx::TilesetReadMax, existing, "; nothing written") != 0) {
+        return tmx::FormatTileset(name, image, tileNames);
+    }
+    std::string text;
+    std::string error;
+    if (!tmx::UpdateTileset(existing, name, image, tileNames, text, error)) {
+        Fail(path + " is there and " + error + "; nothing written", tmx::RefusedExit);
+    }
+    return text;
 }
 
 void WritePicture(const std::string& path, const render::MapPicture& picture, int clearColor) {
@@ -62,32 +106,67 @@ void Export(const tmx::TmxOptions& options) {
     // the sidebar drawn, which also sets the small font of the cell numbers.
     editor::StartEditor();
     const tmx::TilesetPictures pictures = tmx::DrawTilesetPictures(tiles::Table);
+    // The tile file GRAPHIC.GAM names for each value, by tile id.
+    std::vector<std::string> tileNames(tmx::ValueCount);
+    for (int id = 0; id < tmx::ValueCount; ++id) {
+        tileNames[static_cast<std::size_t>(id)] = tiles::TileNameOf(id + tmx::FirstValue);
+    }
     platform::CloseGraph();
     if (!platform::EnterFolder(here, error)) {
         Fail("cannot go back to " + here + ": " + error, tmx::RefusedExit);
     }
 
-    // The map last, so that it never names tilesets that are not there.
+    // Every text is made before anything is written: a map or tileset
+    // already there that cannot be brought up to date stops the export
+    // with nothing changed.
     const tmx::ExportFiles files = tmx::ExportFilesFor(options.TmxFile);
+    const std::string folder = std::filesystem::path(files.Map).parent_path().string();
+    tmx::ExportNames names{files.TilesTsxName, files.NumbersTsxName, files.TilesPngName,
+                           files.NumbersPngName, tileNames};
+    const std::string tilesText =
+        TilesetText(files.TilesTsx, tmx::TilesTilesetName, files.TilesPngName, tileNames);
+    const std::string numbersText =
+        TilesetText(files.NumbersTsx, tmx::NumbersTilesetName, files.NumbersPngName, {});
+    std::string mapText;
+    std::vector<std::uint8_t> existing;
+    if (ReadTiledFile(files.Map, tmx::MapReadMax, existing, "; nothing written") == 0) {
+        const bool updated =
+            tmx::LooksLikeJson(existing)
+                ? tmx::UpdateTmjMap(existing, folder, map::Grid, names, mapText, error)
+                : tmx::UpdateTmxMap(existing, folder, map::Grid, names, mapText, error);
+        if (!updated)
+            Fail(files.Map + " is there and " + error + "; nothing written", tmx::RefusedExit);
+    } else {
+        mapText = tmx::WantsJson(files.Map)
+                      ? tmx::FormatTmjMap(map::Grid, files.TilesTsxName, files.NumbersTsxName)
+                      : tmx::FormatTmxMap(map::Grid, files.TilesTsxName, files.NumbersTsxName);
+    }
+    // The map last, so that it never names tilesets that are not there.
     WritePicture(files.TilesPng, pictures.Tiles, platform::NoClearColor);
     WritePicture(files.NumbersPng, pictures.Numbers, tmx::ClearColor);
-    WriteText(files.TilesTsx, tmx::FormatTileset(tmx::TilesTilesetName, files.TilesPngName));
-    WriteText(files.NumbersTsx, tmx::FormatTileset(tmx::NumbersTilesetName, files.NumbersPngName));
-    WriteText(files.Map, tmx::FormatTmxMap(map::Grid, files.TilesTsxName, files.NumbersTsxName));
+    WriteText(files.TilesTsx, tilesText);
+    WriteText(files.NumbersTsx, numbersText);
+    WriteText(files.Map, mapText);
 }
 
 void Import(const tmx::TmxOptions& options) {
     std::vector<std::uint8_t> bytes;
-    if (const int number = platform::ReadWholeFile(options.TmxFile, bytes); number != 0) {
+    const std::string notWritten = "; " + options.MapFile + " not written";
+    if (const int number = ReadTiledFile(options.TmxFile, tmx::MapReadMax, bytes, notWritten);
+        number != 0) {
         Fail("cannot read " + options.TmxFile + ": " + std::string(platform::DosErrorText(number)),
              tmx::RefusedExit);
     }
     const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
     static map::MapGrid read;
+    std::vector<std::string> notes;
     std::string error;
-    if (!tmx::ParseTmxMap(bytes, folder, read, error)) {
-        Fail(options.TmxFile + ": " + error + "; " + options.MapFile + " not written",
-             tmx::RefusedExit);
+    if (!tmx::ParseTmxMap(bytes, folder, read, notes, error)) {
+        Fail(options.TmxFile + ": " + error + notWritten, tmx::RefusedExit);
+    }
+    // What the map file cannot keep is named, so that nothing goes unseen.
+    for (const std::string& note : notes) {
+        std::fprintf(stderr, "mapedit-tmx: %s: %s\n", options.TmxFile.c_str(), note.c_str());
     }
     map::Grid = read;
     map::WriteMapFile(options.MapFile);

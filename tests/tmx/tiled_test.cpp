@@ -138,8 +138,8 @@ TEST_F(TiledTest, MapsTiledMadeWithWhatAMapCannotHoldAreRefused) {
         const char* message;
     } cases[] = {
         {"tmx-flipped",
-         "mapedit-tmx: saved.tmx: layer \"rooms\", cell (3, 2): the tile is flipped or rotated; a "
-         "map cell has no such setting; BACK.TXT not written\n"},
+         "mapedit-tmx: saved.tmx: layer \"rooms\", cell (3, 2), Tiled's 2, 1: the tile is flipped "
+         "or rotated; a map cell has no such setting; BACK.TXT not written\n"},
         {"tmx-infinite",
          "mapedit-tmx: saved.tmx: the map is infinite (Map Properties: Infinite); a map here has "
          "a fixed size; BACK.TXT not written\n"},
