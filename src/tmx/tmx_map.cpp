@@ -255,9 +255,8 @@ bool StoreLayer(const std::vector<std::uint32_t>& gids, std::string_view name, s
         }
         const int x = static_cast<int>(i % static_cast<std::size_t>(width)) + 1;
         const int y = static_cast<int>(i / static_cast<std::size_t>(width)) + 1;
-        if (gid == 0) {
+        if (gid == 0) {  // the layer starts as 0s
             empty.push_back(i);
-            map::SetCell(layer, x, y, 0);
             continue;
         }
         const Tileset* owner = nullptr;

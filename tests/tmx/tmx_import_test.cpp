@@ -64,6 +64,9 @@ std::string SmallTmj() { return tmx::FormatTmjMap(SmallMap(), "m-tiles.tsx", "m-
 TEST(TmxImport, EveryLayerLeftOutIsNamedWithWhatItHolds) {
     const TempFolder folder;
     WriteTilesets(folder);
+    std::string wideRow = "1";  // 100 cells, two painted
+    for (int i = 0; i < 98; ++i) wideRow += ",0";
+    wideRow += ",1";
     const std::string extra = R"(
  <group id="7" name="art">
   <layer id="4" name="decor" width="3" height="2"><data encoding="csv">0,5,0,0,9,0</data></layer>
@@ -72,6 +75,9 @@ TEST(TmxImport, EveryLayerLeftOutIsNamedWithWhatItHolds) {
  <objectgroup id="6" name="doors"><object id="1" x="1" y="2"/><object id="2" x="3" y="4"/><object id="3" x="5" y="6"/></objectgroup>
  <imagelayer id="8" name="sky"><image source="sky.png" width="9" height="9"/></imagelayer>
  <layer id="9" name="huge" width="70000" height="2"><data encoding="csv">1</data></layer>
+ <layer id="11" name="wide" width="101" height="1"><data encoding="csv">1</data></layer>
+ <layer id="12" name="widest read" width="100" height="1"><data encoding="csv">)" +
+                              wideRow + R"(</data></layer>
  <layer id="10" name="broken" width="3" height="2"><data encoding="base64">***</data></layer>
 </map>)";
     const Imported read = Import(Replaced(SmallTmx(), "\n</map>", extra), folder);
@@ -83,6 +89,8 @@ TEST(TmxImport, EveryLayerLeftOutIsNamedWithWhatItHolds) {
                               "object layer \"doors\" left out: 3 objects",
                               "image layer \"sky\" left out: its image \"sky.png\"",
                               "tile layer \"huge\" left out: its 70000 x 2 cells not read",
+                              "tile layer \"wide\" left out: its 101 x 1 cells not read",
+                              "tile layer \"widest read\" left out: 2 painted cells",
                               "tile layer \"broken\" left out: its data not readable (the base64 "
                               "layer data is damaged)",
                           }));
@@ -254,6 +262,15 @@ TEST(TmxImport, HostileSizesAndNestingAreRefusedOrReadFlat) {
          "layer \"tiles\": its tile 1 holds \"4294967297\" where a tile id belongs"},
         {"JSON nested too deep", std::string(5000, '[') + std::string(5000, ']'),
          "not readable as XML"},
+        {"kept width at 16 bits",
+         Replaced(Replaced(SmallTmx(), size, "width=\"0\" height=\"2\" tilewidth"),
+                  " <tileset firstgid=\"1\"",
+                  " <properties><property name=\"MapWidth\" value=\"-32769\"/></properties>\n"
+                  " <tileset firstgid=\"1\""),
+         "the map property MapWidth -32769 is past what a map file holds"},
+        {"JSON 101 deep",
+         "{\"type\": \"map\", \"x\": " + std::string(100, '[') + std::string(100, ']') + "}",
+         "its JSON nests more than 100 deep"},
         {"JSON map nested too deep",
          "{\"type\": \"map\", \"x\": " + std::string(5000, '[') + std::string(5000, ']') + "}",
          "its JSON nests more than 100 deep"},
@@ -264,6 +281,20 @@ TEST(TmxImport, HostileSizesAndNestingAreRefusedOrReadFlat) {
         EXPECT_FALSE(read.Done);
         EXPECT_NE(read.Error.find(c.message), std::string::npos) << read.Error;
     }
+
+    // The last size and depth that are read.
+    const Imported lowest =
+        Import(Replaced(Replaced(SmallTmx(), size, "width=\"0\" height=\"2\" tilewidth"),
+                        " <tileset firstgid=\"1\"",
+                        " <properties><property name=\"MapWidth\" value=\"-32768\"/></properties>\n"
+                        " <tileset firstgid=\"1\""),
+               folder);
+    EXPECT_FALSE(lowest.Done);  // a map of width 0 has layers of width 0, not 3
+    EXPECT_NE(lowest.Error.find("layer \"tiles\" is 3 x 2 cells, the map 0 x 2"), std::string::npos)
+        << lowest.Error;
+    std::string deepest = SmallTmj();
+    deepest.insert(deepest.rfind('}'), ", \"x\": " + std::string(99, '[') + std::string(99, ']'));
+    EXPECT_TRUE(Import(deepest, folder).Done);
 
     // 50,000 groups, one in the other, around the three layers: read.
     std::string deep = SmallTmx();
