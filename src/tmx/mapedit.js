@@ -47,21 +47,36 @@
         return given ? given : "mapedit-tmx";
     }
 
+    // A run's words with our scratch file's path given as the map's name.
+    function named(text, scratch, fileName) {
+        return scratch ? text.split(scratch).join(fileName) : text;
+    }
+
     // What a failed run said, for Tiled's message.
-    function failure(result, what) {
-        var said = (result.err + result.out).trim();
+    function failure(result, what, scratch, fileName) {
+        var said = named(result.err + result.out, scratch, fileName).trim();
         if (result.code < 0) {
             return "cannot start " + tool() + " to " + what + " (is mapedit installed?)";
         }
         return said !== "" ? said : tool() + " could not " + what + " (exit code " + result.code + ")";
     }
 
-    // The lines a run wrote on standard error, in Tiled's console.
-    function tell(result) {
-        var lines = result.err.split("\n");
+    // The lines a run wrote on standard error (our scratch file named as the
+    // map), in Tiled's console, and on Tiled's own standard error for a run
+    // from the command line (tiled --export-map), which shows no console.
+    function tell(result, scratch, fileName) {
+        var lines = named(result.err, scratch, fileName).split("\n");
         for (var i = 0; i < lines.length; ++i) {
-            if (lines[i] !== "") tiled.warn(lines[i]);
+            if (lines[i] === "") continue;
+            tiled.warn(lines[i]);
+            console.warn(lines[i]);
         }
+    }
+
+    // A failure, for Tiled's message and on standard error as `tell` does.
+    function failed(text) {
+        console.error(text);
+        return text;
     }
 
     // A new folder of our own under the temporary folder.
@@ -69,7 +84,8 @@
         var made = run("mktemp", ["-d", "-t", "mapedit-tiled.XXXXXXXX"], "");
         var folder = made.out.trim();
         if (made.code !== 0 || folder === "") {
-            throw new Error("cannot make a folder for the map's tilesets: " + failure(made, "make it"));
+            throw new Error(
+                failed("cannot make a folder for the map's tilesets: " + failure(made, "make it")));
         }
         return folder;
     }
@@ -84,8 +100,8 @@
             // In the map's folder, by its bare name, so that the map is read
             // as the editor reads it there and the tiles are found beside it.
             var exported = run(tool(), ["export", baseName(fileName), tmx, "--tiles", "."], folder);
-            if (exported.code !== 0) throw new Error(failure(exported, "read " + fileName));
-            tell(exported);
+            if (exported.code !== 0) throw new Error(failed(failure(exported, "read " + fileName)));
+            tell(exported, "", "");
             var map = tiled.mapFormat("tmx").read(tmx);
             File.remove(tmx);
             return map;
@@ -99,8 +115,10 @@
             var imported = run(tool(), ["import", tmx, baseName(fileName)], folderOf(fileName));
             File.remove(tmx);
             run("rmdir", [work], "");
-            if (imported.code !== 0) return failure(imported, "write " + fileName);
-            tell(imported);
+            if (imported.code !== 0) {
+                return failed(failure(imported, "write " + fileName, tmx, fileName));
+            }
+            tell(imported, tmx, fileName);
             return undefined;
         },
     });

@@ -260,6 +260,29 @@ TEST_F(TiledTest, TiledExportsToAndFromMapFilesThroughTheExtension) {
     EXPECT_TRUE(GetText(Folder.Path / "BACK.TXT") == original) << "not byte for byte";
     EXPECT_EQ(GetText(Folder.Path / "LEVEL1.MAP"), original) << "only read";
 
+    // What the import tells reaches Tiled's standard error.
+    ASSERT_EQ(Tiled({"--export-map", "tmx-grown", "m.tmx", "grown.tmx"}).ExitCode, 0);
+    const ProgramRun grown = Tiled({"--export-map", "mapedit", "grown.tmx", "GROWN.MAP"});
+    EXPECT_EQ(grown.ExitCode, 0) << grown.Err;
+    EXPECT_NE(
+        grown.Err.find(
+            "mapedit-tmx: GROWN.MAP: layer \"traps\": 38 empty cells taken as 0: cell (15, 1), "
+            "Tiled's 14, 0; cell (16, 1), Tiled's 15, 0; cell (15, 2), Tiled's "
+            "14, 1; and 35 more\n"),
+        std::string::npos)
+        << grown.Err;
+
+    // A map the import refuses: Tiled says why, and the map file stays as it was.
+    ASSERT_EQ(Tiled({"--export-map", "tmx-flipped", "m.tmx", "flipped.tmx"}).ExitCode, 0);
+    const ProgramRun refused = Tiled({"--export-map", "mapedit", "flipped.tmx", "LEVEL1.MAP"});
+    EXPECT_NE(refused.ExitCode, 0);
+    EXPECT_NE(refused.Err.find("mapedit-tmx: LEVEL1.MAP: layer \"rooms\", cell (3, 2), Tiled's 2, "
+                               "1: the tile is flipped or rotated"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(GetText(Folder.Path / "LEVEL1.MAP"), original);
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path / "LEVEL1.BAK"));
+
     // A map file the extension cannot read: Tiled says why and writes nothing.
     PutText(Folder.Path / "BAD.MAP", "3 x\r\n");
     const ProgramRun bad = Tiled({"--export-map", "tmx", "BAD.MAP", "bad.tmx"});
@@ -274,7 +297,15 @@ TEST_F(TiledTest, TiledExportsToAndFromMapFilesThroughTheExtension) {
 // Save, and the map file on disk is the edited map, the old one LEVEL1.BAK.
 class TiledWindowTest : public TiledTest {
 protected:
-    // Runs Tiled on LEVEL1.MAP with `edit` (JavaScript on `map`, the opened
+    void SetUp() override {
+        TiledTest::SetUp();
+        WriteTiles(Game);
+    }
+
+    // The game's folder: the map and its tiles.
+    const std::filesystem::path Game = Folder.Path / "game";
+
+    // Runs Tiled on game/LEVEL1.MAP with `edit` (JavaScript on `map`, the opened
     // map, and `layer(name)`, `tileset(name)`) done on opening; then Save.
     // Tiled does not end on its own while it starts, so the test ends it
     // once the script has written its report.
@@ -307,8 +338,9 @@ tiled.assetOpened.connect(function (map) {
 )js";
         const std::vector<std::string> environment = TiledEnvironment(Home.Path);
         PutText(Home.Path / ".config" / "tiled" / "extensions" / "edit.js", script);
+        // Started in another folder, as from a desktop: the map is found by its path.
         testing_support::RunningProgram tiled = testing_support::StartProgram(
-            "/usr/bin/tiled", {"LEVEL1.MAP"}, Folder.Path.string(), environment);
+            "/usr/bin/tiled", {(Game / "LEVEL1.MAP").string()}, Home.Path.string(), environment);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists(report) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -323,7 +355,7 @@ tiled.assetOpened.connect(function (map) {
 TEST_F(TiledWindowTest, AMapFileOpenedEditedAndSavedInTiledIsTheEditedMapWithItsBackup) {
     const map::MapGrid grid = RandomMap(12, 9, 63);
     const std::string original = MapText(grid);
-    PutText(Folder.Path / "LEVEL1.MAP", original);
+    PutText(Game / "LEVEL1.MAP", original);
     // Tiled counts cells from 0: its (3, 2) is the editor's (4, 3).
     EXPECT_EQ(OpenEditAndSave(R"js(
     const tiles = layer("tiles").edit();
@@ -343,15 +375,15 @@ TEST_F(TiledWindowTest, AMapFileOpenedEditedAndSavedInTiledIsTheEditedMapWithIts
     map::SetCell(edited.RoomLayer, 1, 1, -5);
     map::SetCell(edited.RoomLayer, 12, 9, 127);
     map::SetCell(edited.TrapLayer, 6, 5, -128);
-    EXPECT_TRUE(GetText(Folder.Path / "LEVEL1.MAP") == MapText(edited)) << "not byte for byte";
-    EXPECT_TRUE(GetText(Folder.Path / "LEVEL1.BAK") == original);
+    EXPECT_TRUE(GetText(Game / "LEVEL1.MAP") == MapText(edited)) << "not byte for byte";
+    EXPECT_TRUE(GetText(Game / "LEVEL1.BAK") == original);
 }
 
 // Map > Resize Map in Tiled: the new cells are empty in all three layers,
 // and come into the map file as 0.
 TEST_F(TiledWindowTest, AMapGrownByResizeMapInTiledHasItsNewCellsZero) {
     const map::MapGrid grid = RandomMap(6, 4, 64);
-    PutText(Folder.Path / "LEVEL1.MAP", MapText(grid));
+    PutText(Game / "LEVEL1.MAP", MapText(grid));
     EXPECT_EQ(OpenEditAndSave("    map.resize(Qt.size(8, 5), Qt.point(0, 0), false);\n"), "saved");
     map::MapGrid grown = grid;
     grown.MapWidth = 8;
@@ -363,8 +395,8 @@ TEST_F(TiledWindowTest, AMapGrownByResizeMapInTiledHasItsNewCellsZero) {
             }
         }
     }
-    EXPECT_TRUE(GetText(Folder.Path / "LEVEL1.MAP") == MapText(grown)) << "not byte for byte";
-    EXPECT_TRUE(GetText(Folder.Path / "LEVEL1.BAK") == MapText(grid));
+    EXPECT_TRUE(GetText(Game / "LEVEL1.MAP") == MapText(grown)) << "not byte for byte";
+    EXPECT_TRUE(GetText(Game / "LEVEL1.BAK") == MapText(grid));
 }
 
 // The same growth through the import: each layer's empty cells are told.

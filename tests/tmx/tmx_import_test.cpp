@@ -159,7 +159,7 @@ TEST(TmxImport, JsonMapsAndTilesetsReadAsTheirTmxTwins) {
             R"({"name": "tiles", "tilecount": 256, "type": "tileset"})");
     PutText(folder.Path / "m-numbers.tsj", R"({"name": "numbers", "type": "tileset"})");
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{
-             {3, 2}, {100, 100}, {0, 0}, {1, 100}, {-3, 4}, {4, -100}, {17, 0}}) {
+             {3, 2}, {100, 100}, {0, 0}, {1, 100}, {-3, 4}, {4, -100}, {17, 0}, {-1, 5}, {6, -1}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const map::MapGrid grid = RandomMap(width, height, static_cast<unsigned>(width + 200));
         const std::string tmj = tmx::FormatTmjMap(grid, "m-tiles.tsx", "m-numbers.tsx");
