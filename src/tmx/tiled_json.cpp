@@ -237,13 +237,18 @@ bool UpdateJson(std::span<const std::uint8_t> existing, std::string_view folder,
     // Pointers into the array stay good only until it grows: the new ones last.
     for (Ours& tileset : ours) {
         if (tileset.Node == nullptr) {
-            tilesets.push_back({{"firstgid", tileset.FirstGid}, {"source", tileset.Tsx}});
+            continue;
         } else if (tileset.Node->contains("source")) {
             (*tileset.Node)["source"] = tileset.Tsx;
         } else {
             UpdateTileset(*tileset.Node, tileset.Name, tileset.Png,
                           tileset.Name == TilesTilesetName ? names.TileNames
                                                            : std::span<const std::string>());
+        }
+    }
+    for (const Ours& tileset : ours) {
+        if (tileset.Node == nullptr) {
+            tilesets.push_back({{"firstgid", tileset.FirstGid}, {"source", tileset.Tsx}});
         }
     }
 

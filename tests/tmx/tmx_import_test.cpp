@@ -505,6 +505,31 @@ TEST(TmxUpdate, AJsonMapKeepsWhatIsNotItsOwnToo) {
     EXPECT_EQ(json["width"], 4);
 }
 
+// One tileset added while the other is brought up to date: the map's
+// list of tilesets grows under the one found.
+TEST(TmxUpdate, AJsonMapMissingOneTilesetGetsItAndKeepsTheOther) {
+    const TempFolder folder;
+    WriteTilesets(folder);
+    nlohmann::json before = nlohmann::json::parse(SmallTmj());
+    before["tilesets"] = {{{"firstgid", 1}, {"name", "numbers"}, {"tilecount", 256}}};
+    const std::string text = before.dump();
+    const map::MapGrid grid = RandomMap(4, 3, 33);
+    tmx::ExportNames names{"m-tiles.tsx", "m-numbers.tsx", "m-tiles.png", "m-numbers.png", {}};
+    std::string after;
+    std::string error;
+    ASSERT_TRUE(tmx::UpdateTmjMap(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                  folder.Path.string(), grid, names, after, error))
+        << error;
+    const nlohmann::json json = nlohmann::json::parse(after);
+    ASSERT_EQ(json["tilesets"].size(), 2u);
+    EXPECT_EQ(json["tilesets"][0]["name"], "numbers");
+    EXPECT_EQ(json["tilesets"][0]["image"], "m-numbers.png");
+    EXPECT_EQ(json["tilesets"][1], nlohmann::json({{"firstgid", 257}, {"source", "m-tiles.tsx"}}));
+    const Imported read = Import(after, folder);
+    ASSERT_TRUE(read.Done) << read.Error;
+    EXPECT_EQ(MapText(read.Grid), MapText(grid));
+}
+
 TEST(TmxUpdate, ATilesetKeepsItsTilesOwnPropertiesAndGetsTheValuesAndNames) {
     std::vector<std::string> names(256);
     names[139] = "ROCK.TIL";
