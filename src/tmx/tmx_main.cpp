@@ -30,17 +30,47 @@ namespace {
     platform::Fatal("mapedit-tmx: " + message, exitCode);
 }
 
-// A file of the export, by its path used whole; one that is replaced keeps
-// its previous version as its backup.
-void WriteText(const std::string& path, const std::string& text) {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                              text.size());
-    platform::WriteRequest request;
-    request.KeepBackup = true;
-    if (const int number = platform::WritePath(path, bytes, request); number != 0) {
-        Fail("cannot write " + path + ": " + std::string(platform::DosErrorText(number)),
-             tmx::RefusedExit);
+// Whether bytes are a Tiled file (XML or JSON) rather than a map file,
+// whose text starts with its size.
+bool IsTiledText(const std::vector<std::uint8_t>& bytes) {
+    for (const std::uint8_t c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        return c == '<' || c == '{';
     }
+    return false;
+}
+
+// A file of the export, by its path used whole. One that is replaced
+// (`previous`: what it held) keeps that as its backup, BackupName. Beside a
+// map file of the same name (LEVEL1.MAP beside LEVEL1.tmx, both backed up
+// as LEVEL1.BAK) that name holds the map's own backup, which a Tiled file
+// must not take: the previous version then goes to the name with ".BAK"
+// added (LEVEL1.tmx.BAK).
+void WriteText(const std::string& path, const std::string& text,
+               const std::vector<std::uint8_t>* previous = nullptr) {
+    const auto write = [](const std::string& name, std::span<const std::uint8_t> bytes,
+                          bool keepBackup) {
+        platform::WriteRequest request;
+        request.KeepBackup = keepBackup;
+        if (const int number = platform::WritePath(name, bytes, request); number != 0) {
+            Fail("cannot write " + name + ": " + std::string(platform::DosErrorText(number)),
+                 tmx::RefusedExit);
+        }
+    };
+    bool keepBackup = true;
+    std::vector<std::uint8_t> backup;
+    if (previous != nullptr &&
+        platform::ReadFileStart(platform::BackupName(path), 4096, backup, nullptr,
+                                platform::NameLength::Whole)
+                .Error == 0 &&
+        !IsTiledText(backup)) {
+        write(path + ".BAK", *previous, false);
+        keepBackup = false;
+    }
+    write(path,
+          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        text.size()),
+          keepBackup);
 }
 
 // A Tiled file read whole with its bound: 0, or 2 or 3 when there is none
@@ -68,11 +98,10 @@ int ReadTiledFile(const std::string& path, std::size_t bound, std::vector<std::u
 // The text of one tileset of the export, the file already there kept but
 // for what the export writes.
 std::string TilesetText(const std::string& path, std::string_view name, const std::string& image,
-                        std::span<const std::string> tileNames) {
-    std::vector<std::uint8_t> existing;
-    if (ReadTiledFile(path, tmx::TilesetReadMax, existing, "; nothing written") != 0) {
-        return tmx::FormatTileset(name, image, tileNames);
-    }
+                        std::span<const std::string> tileNames, std::vector<std::uint8_t>& existing,
+                        bool& replacing) {
+    replacing = ReadTiledFile(path, tmx::TilesetReadMax, existing, "; nothing written") == 0;
+    if (!replacing) return tmx::FormatTileset(name, image, tileNames);
     std::string text;
     std::string error;
     if (!tmx::UpdateTileset(existing, name, image, tileNames, text, error)) {
@@ -123,17 +152,22 @@ void Export(const tmx::TmxOptions& options) {
     const std::string folder = std::filesystem::path(files.Map).parent_path().string();
     tmx::ExportNames names{files.TilesTsxName, files.NumbersTsxName, files.TilesPngName,
                            files.NumbersPngName, tileNames};
+    std::vector<std::uint8_t> tilesBefore, numbersBefore, mapBefore;
+    bool tilesThere = false, numbersThere = false;
     const std::string tilesText =
-        TilesetText(files.TilesTsx, tmx::TilesTilesetName, files.TilesPngName, tileNames);
+        TilesetText(files.TilesTsx, tmx::TilesTilesetName, files.TilesPngName, tileNames,
+                    tilesBefore, tilesThere);
     const std::string numbersText =
-        TilesetText(files.NumbersTsx, tmx::NumbersTilesetName, files.NumbersPngName, {});
+        TilesetText(files.NumbersTsx, tmx::NumbersTilesetName, files.NumbersPngName, {},
+                    numbersBefore, numbersThere);
     std::string mapText;
-    std::vector<std::uint8_t> existing;
-    if (ReadTiledFile(files.Map, tmx::MapReadMax, existing, "; nothing written") == 0) {
+    const bool mapThere =
+        ReadTiledFile(files.Map, tmx::MapReadMax, mapBefore, "; nothing written") == 0;
+    if (mapThere) {
         const bool updated =
-            tmx::LooksLikeJson(existing)
-                ? tmx::UpdateTmjMap(existing, folder, map::Grid, names, mapText, error)
-                : tmx::UpdateTmxMap(existing, folder, map::Grid, names, mapText, error);
+            tmx::LooksLikeJson(mapBefore)
+                ? tmx::UpdateTmjMap(mapBefore, folder, map::Grid, names, mapText, error)
+                : tmx::UpdateTmxMap(mapBefore, folder, map::Grid, names, mapText, error);
         if (!updated)
             Fail(files.Map + " is there and " + error + "; nothing written", tmx::RefusedExit);
     } else {
@@ -144,9 +178,9 @@ void Export(const tmx::TmxOptions& options) {
     // The map last, so that it never names tilesets that are not there.
     WritePicture(files.TilesPng, pictures.Tiles, platform::NoClearColor);
     WritePicture(files.NumbersPng, pictures.Numbers, tmx::ClearColor);
-    WriteText(files.TilesTsx, tilesText);
-    WriteText(files.NumbersTsx, numbersText);
-    WriteText(files.Map, mapText);
+    WriteText(files.TilesTsx, tilesText, tilesThere ? &tilesBefore : nullptr);
+    WriteText(files.NumbersTsx, numbersText, numbersThere ? &numbersBefore : nullptr);
+    WriteText(files.Map, mapText, mapThere ? &mapBefore : nullptr);
 }
 
 void Import(const tmx::TmxOptions& options) {

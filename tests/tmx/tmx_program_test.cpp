@@ -277,6 +277,31 @@ TEST(TmxProgram, AnExportOverAMapTiledChangedKeepsItsWorkAndTheFileItReplaced) {
     EXPECT_EQ(GetText(folder / "BACK.TXT"), edited);
 }
 
+// LEVEL1.tmx beside LEVEL1.MAP: both have the backup name LEVEL1.BAK, which
+// holds the map's backup; the TMX map's goes beside it instead.
+TEST(TmxProgram, AnExportOverAMapNamedAsTheMapFileLeavesTheMapsBackupAlone) {
+    const TempFolder folder;
+    WriteTiles(folder.Path);
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 26)));
+    PutText(folder.Path / "LEVEL1.BAK", MapText(RandomMap(4, 3, 27)));
+    ASSERT_EQ(RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"}).ExitCode, 0);
+    const std::string first = GetText(folder.Path / "LEVEL1.tmx");
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 28)));
+    const ProgramRun again = RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.BAK"), MapText(RandomMap(4, 3, 27)));
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.tmx.BAK"), first);
+    EXPECT_NE(GetText(folder.Path / "LEVEL1.tmx"), first);
+    // With no backup of the map there, the TMX map's takes the name, as ever.
+    const std::string second = GetText(folder.Path / "LEVEL1.tmx");
+    std::filesystem::remove(folder.Path / "LEVEL1.BAK");
+    std::filesystem::remove(folder.Path / "LEVEL1.tmx.BAK");
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 29)));
+    ASSERT_EQ(RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"}).ExitCode, 0);
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.BAK"), second);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path / "LEVEL1.tmx.BAK"));
+}
+
 TEST(TmxProgram, AFileInTheWayOfTheExportThatIsNoMapIsLeftAlone) {
     const TempFolder folder;
     WriteTiles(folder.Path);
