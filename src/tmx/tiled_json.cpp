@@ -197,6 +197,7 @@ bool UpdateJson(std::span<const std::uint8_t> existing, std::string_view folder,
     Json& tilesets = map["tilesets"];
     if (!tilesets.is_array()) tilesets = Json::array();
     std::uint64_t nextGid = 1;
+    std::vector<std::uint32_t> firstGids;
     for (Json& node : tilesets) {
         const Json firstGidNode = node.is_object() ? node.value("firstgid", Json()) : Json();
         if (!firstGidNode.is_number_unsigned() || firstGidNode.get<std::uint64_t>() == 0 ||
@@ -216,11 +217,20 @@ bool UpdateJson(std::span<const std::uint8_t> existing, std::string_view folder,
             return false;
         }
         nextGid = std::max<std::uint64_t>(nextGid, std::uint64_t{firstGid} + count);
+        firstGids.push_back(firstGid);
         for (Ours& tileset : ours) {
             if (tileset.Node == nullptr && name == tileset.Name) {
                 tileset.Node = &node;
                 tileset.FirstGid = firstGid;
             }
+        }
+    }
+    for (const Ours& tileset : ours) {
+        if (tileset.Node == nullptr) continue;
+        if (const std::string overlap = OverlapText(tileset.Name, tileset.FirstGid, firstGids);
+            !overlap.empty()) {
+            error = overlap;
+            return false;
         }
     }
     for (Ours& tileset : ours) {

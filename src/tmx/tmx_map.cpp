@@ -479,6 +479,18 @@ bool ParseTmxMap(std::span<const std::uint8_t> bytes, std::string_view folder, m
     return true;
 }
 
+std::string OverlapText(std::string_view name, std::uint32_t firstGid,
+                        std::span<const std::uint32_t> firstGids) {
+    for (const std::uint32_t other : firstGids) {
+        if (other > firstGid && other < std::uint64_t{firstGid} + ValueCount) {
+            return "its tileset " + Quoted(name) + " (firstgid " + std::to_string(firstGid) +
+                   ") has the next tileset at firstgid " + std::to_string(other) +
+                   ", no room for the " + std::to_string(ValueCount) + " tiles it holds";
+        }
+    }
+    return {};
+}
+
 std::vector<std::uint32_t> LayerGidsOf(const map::Layer& layer, int width, int height,
                                        std::uint32_t firstGid) {
     std::vector<std::uint32_t> gids;
@@ -526,6 +538,7 @@ bool UpdateTmxMap(std::span<const std::uint8_t> existing, std::string_view folde
     } ours[] = {{TilesTilesetName, names.TilesTsx, names.TilesPng, {}, 0},
                 {NumbersTilesetName, names.NumbersTsx, names.NumbersPng, {}, 0}};
     std::uint64_t nextGid = 1;
+    std::vector<std::uint32_t> firstGids;
     pugi::xml_node lastTileset;
     for (pugi::xml_node node : mapNode.children("tileset")) {
         lastTileset = node;
@@ -546,11 +559,20 @@ bool UpdateTmxMap(std::span<const std::uint8_t> existing, std::string_view folde
             return false;
         }
         nextGid = std::max<std::uint64_t>(nextGid, static_cast<std::uint64_t>(firstGid) + count);
+        firstGids.push_back(static_cast<std::uint32_t>(firstGid));
         for (Ours& tileset : ours) {
             if (!tileset.Node && name == tileset.Name) {
                 tileset.Node = node;
                 tileset.FirstGid = static_cast<std::uint32_t>(firstGid);
             }
+        }
+    }
+    for (const Ours& tileset : ours) {
+        if (!tileset.Node) continue;
+        if (const std::string overlap = OverlapText(tileset.Name, tileset.FirstGid, firstGids);
+            !overlap.empty()) {
+            error = overlap;
+            return false;
         }
     }
     for (Ours& tileset : ours) {

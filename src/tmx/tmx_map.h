@@ -76,6 +76,11 @@ bool UpdateTmxMap(std::span<const std::uint8_t> existing, std::string_view folde
                   const map::MapGrid& grid, const ExportNames& names, std::string& text,
                   std::string& error);
 
+// Why the export's tileset `name` at `firstGid` cannot hold its ValueCount
+// tiles: another of `firstGids` starts inside them; "" when none does.
+std::string OverlapText(std::string_view name, std::uint32_t firstGid,
+                        std::span<const std::uint32_t> firstGids);
+
 // The gids of a layer of the map, row by row, for a tileset at `firstGid`.
 std::vector<std::uint32_t> LayerGidsOf(const map::Layer& layer, int width, int height,
                                        std::uint32_t firstGid);

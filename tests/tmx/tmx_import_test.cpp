@@ -597,6 +597,16 @@ TEST(TmxUpdate, WhatIsNoMapIsNotReplaced) {
         {"infinite", "<map infinite=\"1\"/>", "the map is infinite", false},
         {"tileset unreadable", "<map><tileset firstgid=\"1\" source=\"gone.tsx\"/></map>",
          "cannot read the tileset gone.tsx", false},
+        {"a tileset in the tiles' range",
+         "<map><tileset firstgid=\"1\" name=\"tiles\" tilecount=\"0\"/><tileset "
+         "firstgid=\"245\" name=\"tiles\"/></map>",
+         "its tileset \"tiles\" (firstgid 1) has the next tileset at firstgid 245, no room for "
+         "the 256 tiles it holds",
+         false},
+        {"a JSON tileset in the numbers' range",
+         "{\"type\": \"map\", \"tilesets\": [{\"firstgid\": 1, \"name\": \"numbers\"}, "
+         "{\"firstgid\": 256, \"name\": \"decor\"}]}",
+         "its tileset \"numbers\" (firstgid 1) has the next tileset at firstgid 256", true},
         {"a JSON tileset", "{\"type\": \"tileset\"}", "not a Tiled JSON map", true},
         {"a JSON name of a number",
          "{\"type\": \"map\", \"tilesets\": [{\"firstgid\": 1, \"source\": 5}]}",
