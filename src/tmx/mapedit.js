@@ -5,7 +5,8 @@
  * Opening LEVEL1.MAP runs "mapedit-tmx export LEVEL1.MAP" with the tiles of
  * the map's folder (its GRAPHIC.GAM) into a folder of its own under the
  * system's temporary folder, and Tiled reads the TMX map made there; the two
- * tilesets stay there while Tiled shows the map. Saving writes the map as
+ * tilesets stay there while Tiled shows the map, and go when it closes the
+ * map. Saving writes the map as
  * TMX there and runs "mapedit-tmx import", which writes LEVEL1.MAP as the
  * editor saves a map: the file it replaces is kept as LEVEL1.BAK. What the
  * map file cannot hold (another layer, objects, an empty cell) is said in
@@ -90,20 +91,45 @@
         return folder;
     }
 
+    // The scratch folders of the maps Tiled shows, by the map file's name:
+    // each holds the two tilesets of its map while the map is open.
+    var scratch = {};
+
+    function removeFolder(folder) {
+        var names = File.directoryEntries(folder, File.Files | File.Hidden, File.NoSort);
+        for (var i = 0; i < names.length; ++i) File.remove(folder + "/" + names[i]);
+        run("rmdir", [folder], "");
+    }
+
+    // A map closed: its tilesets are needed no more. (A map only read, as
+    // by tiled --export-map, leaves its folder to the temporary folder's
+    // own clean-up.)
+    tiled.assetAboutToBeClosed.connect(function (asset) {
+        var folders = scratch[asset.fileName];
+        if (!folders) return;
+        delete scratch[asset.fileName];
+        for (var i = 0; i < folders.length; ++i) removeFolder(folders[i]);
+    });
+
     tiled.registerMapFormat("mapedit", {
         name: "mapedit map",
         extension: "MAP",
 
         read: function (fileName) {
             var folder = folderOf(fileName);
-            var tmx = workFolder() + "/" + stemOf(fileName) + ".tmx";
+            var work = workFolder();
+            var tmx = work + "/" + stemOf(fileName) + ".tmx";
             // In the map's folder, by its bare name, so that the map is read
             // as the editor reads it there and the tiles are found beside it.
             var exported = run(tool(), ["export", baseName(fileName), tmx, "--tiles", "."], folder);
-            if (exported.code !== 0) throw new Error(failed(failure(exported, "read " + fileName)));
+            if (exported.code !== 0) {
+                removeFolder(work);
+                throw new Error(failed(failure(exported, "read " + fileName)));
+            }
             tell(exported, "", "");
             var map = tiled.mapFormat("tmx").read(tmx);
             File.remove(tmx);
+            (scratch[fileName] = scratch[fileName] || []).push(work);
             return map;
         },
 

@@ -294,7 +294,8 @@ TEST_F(TiledTest, TiledExportsToAndFromMapFilesThroughTheExtension) {
 // Tiled itself, its window on the test display, opens LEVEL1.MAP through
 // the extension; a script of the test's edits it as a modder would (through
 // Tiled's own document: its undo stack, Resize Map), saves it with Tiled's
-// Save, and the map file on disk is the edited map, the old one LEVEL1.BAK.
+// Save, and the map file on disk is the edited map, the old one LEVEL1.BAK;
+// closed, the map leaves no scratch files.
 class TiledWindowTest : public TiledTest {
 protected:
     void SetUp() override {
@@ -306,7 +307,8 @@ protected:
     const std::filesystem::path Game = Folder.Path / "game";
 
     // Runs Tiled on game/LEVEL1.MAP with `edit` (JavaScript on `map`, the opened
-    // map, and `layer(name)`, `tileset(name)`) done on opening; then Save.
+    // map, and `layer(name)`, `tileset(name)`) done on opening; then Save and
+    // Close.
     // Tiled does not end on its own while it starts, so the test ends it
     // once the script has written its report.
     std::string OpenEditAndSave(const std::string& edit) {
@@ -330,7 +332,9 @@ tiled.assetOpened.connect(function (map) {
     };
 )js" + edit + R"js(
     tiled.trigger("Save");
-    done(map.modified ? "not saved" : "saved");
+    const saved = !map.modified;
+    tiled.close(map);
+    done(saved ? "saved" : "not saved");
   } catch (e) {
     done("failed: " + e);
   }
@@ -348,6 +352,11 @@ tiled.assetOpened.connect(function (map) {
         testing_support::Signal(tiled, SIGTERM);
         const testing_support::ProgramEnd end = testing_support::FinishProgram(tiled, 20);
         EXPECT_FALSE(end.TimedOut) << end.Err;
+        // The map closed, the extension's scratch folders are gone (Tiled's
+        // own files of its single instance stay, as it was ended).
+        for (const std::string& entry : testing_support::Entries(Home.Path / "tmp")) {
+            EXPECT_NE(entry.rfind("mapedit-tiled.", 0), 0u) << entry;
+        }
         return std::filesystem::exists(report) ? GetText(report) : "no report: " + end.Err;
     }
 };
