@@ -35,6 +35,13 @@ void FlushAll() {
     std::_Exit(exitCode);
 }
 
+// 0: each failure ends with its own number; otherwise the exit code of every failure.
+int FailureExitCode = 0;
+
+[[noreturn]] void ExitFailed(int exitCode) {
+    ExitNow(FailureExitCode != 0 ? FailureExitCode : exitCode);
+}
+
 void WriteReport(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
@@ -53,7 +60,7 @@ void OutOfMemory() {
     WriteReport(HeapOverflow, MemorySite);
     std::fputs(ProgramName(), stderr);
     std::fputs(": there is not enough memory to go on\n", stderr);
-    ExitNow(HeapOverflow);
+    ExitFailed(HeapOverflow);
 }
 
 // Set before main runs, for every program that links the run's ends.
@@ -63,13 +70,13 @@ void OutOfMemory() {
 
 void RunError(int number, ErrorSite site) {
     WriteReport(number, site);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void RunError(int number, ErrorSite site, std::string_view why) {
     WriteReport(number, site);
     Tell(why);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void Tell(std::string_view message) {
@@ -92,7 +99,7 @@ void Fatal(std::string_view message, int exitCode) {
     RestoreTerminal();
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
-    ExitNow(exitCode);
+    ExitFailed(exitCode);
 }
 
 void Terminate(int exitCode) {
@@ -100,5 +107,7 @@ void Terminate(int exitCode) {
     RestoreTerminal();
     ExitNow(exitCode);
 }
+
+void EndFailuresWith(int exitCode) { FailureExitCode = exitCode; }
 
 }  // namespace platform
