@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace mapgit {
 
@@ -33,6 +34,12 @@ std::string_view LayerName(int layer) {
 }
 
 const map::Layer& LayerOf(const map::MapGrid& grid, int layer) {
+    return layer == TileLayer   ? grid.TileLayer
+           : layer == RoomLayer ? grid.RoomLayer
+                                : grid.TrapLayer;
+}
+
+map::Layer& LayerOf(map::MapGrid& grid, int layer) {
     return layer == TileLayer   ? grid.TileLayer
            : layer == RoomLayer ? grid.RoomLayer
                                 : grid.TrapLayer;
@@ -173,28 +180,45 @@ MergeResult MergeMaps(const map::MapGrid& base, const map::MapGrid& ours,
         std::max({Cells(base.MapWidth), Cells(ours.MapWidth), Cells(theirs.MapWidth)});
     const int height =
         std::max({Cells(base.MapHeight), Cells(ours.MapHeight), Cells(theirs.MapHeight)});
-    map::Layer* const layers[LayerCount] = {&merged.TileLayer, &merged.RoomLayer,
-                                            &merged.TrapLayer};
+    // With one size for all three, a column of a layer (its cells lie
+    // together in the storage) that one side left as it was is the other
+    // side's column whole; only the columns both sides changed go cell by cell.
+    const bool oneSize = result.BaseSize == result.OurSize && result.OurSize == result.TheirSize;
     bool conflictOutside = false;
     for (int layer = 0; layer < LayerCount; ++layer) {
-        CellMarks marks = EmptyMarks(width, height);
-        for (int y = 1; y <= height; ++y) {
-            for (int x = 1; x <= width; ++x) {
-                const int was = CellValue(base, layer, x, y);
-                const int our = CellValue(ours, layer, x, y);
-                const int their = CellValue(theirs, layer, x, y);
-                int value = our;
-                if (our == was) {
-                    value = their;
-                } else if (their != was && their != our) {
-                    Mark(marks, x, y, {was, our, their});
+        const map::Layer& was = LayerOf(base, layer);
+        const map::Layer& our = LayerOf(ours, layer);
+        const map::Layer& their = LayerOf(theirs, layer);
+        map::Layer& into = LayerOf(merged, layer);
+        CellMarks marks;  // made at the first conflict
+        for (int x = 1; x <= width; ++x) {
+            const std::size_t column = static_cast<std::size_t>(x - 1);
+            const std::size_t bytes = static_cast<std::size_t>(height);
+            if (oneSize) {
+                const bool ourSame =
+                    std::memcmp(our[column].data(), was[column].data(), bytes) == 0;
+                if (ourSame || std::memcmp(their[column].data(), was[column].data(), bytes) == 0) {
+                    std::memcpy(into[column].data(), (ourSame ? their : our)[column].data(), bytes);
+                    continue;
+                }
+            }
+            for (int y = 1; y <= height; ++y) {
+                const int wasValue = CellValue(base, layer, x, y);
+                const int ourValue = CellValue(ours, layer, x, y);
+                const int theirValue = CellValue(theirs, layer, x, y);
+                int value = ourValue;
+                if (ourValue == wasValue) {
+                    value = theirValue;
+                } else if (theirValue != wasValue && theirValue != ourValue) {
+                    if (marks.Width == 0) marks = EmptyMarks(width, height);
+                    Mark(marks, x, y, {wasValue, ourValue, theirValue});
                     ++result.ConflictCells;
                     if (x > Cells(size[0]) || y > Cells(size[1])) conflictOutside = true;
                 }
-                if (x <= Cells(size[0]) && y <= Cells(size[1]))
-                    map::SetCell(*layers[layer], x, y, value);
+                if (x <= Cells(size[0]) && y <= Cells(size[1])) map::SetCell(into, x, y, value);
             }
         }
+        if (marks.Width == 0) continue;
         const std::vector<CellBlock> blocks = GroupCells(marks, layer);
         result.Conflicts.insert(result.Conflicts.end(), blocks.begin(), blocks.end());
     }

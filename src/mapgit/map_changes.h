@@ -21,6 +21,7 @@ constexpr int LayerCount = 3;
 std::string_view LayerName(int layer);
 
 const map::Layer& LayerOf(const map::MapGrid& grid, int layer);
+map::Layer& LayerOf(map::MapGrid& grid, int layer);
 
 // The value of cell (x, y), counted from 1 as the editor counts; a cell
 // outside the map's size reads as 0, as a new map's cells start.
@@ -80,8 +81,8 @@ MapDiff DiffMaps(const map::MapGrid& from, const map::MapGrid& to);
 std::string FormatDiff(const MapDiff& diff);
 
 // The map as lines that change only where its cells change, for git's own
-// diff: "size 40 x 30", then "(x, y): tile T, room R, trap S" for each cell
-// that is not 0 in every layer, row by row.
+// diff: "size 40 x 30", then "(x, y): tile T, room R, trap S" for each cell,
+// row by row, except the cells whose three values are all 0.
 std::string FormatCellLines(const map::MapGrid& grid);
 
 // A three-way merge.
