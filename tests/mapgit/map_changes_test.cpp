@@ -135,39 +135,45 @@ TEST(MergeMaps, EachCellTakesTheSideThatChangedIt) {
         {"both changed it differently", 4, 9, 7, 9, true},
         {"ours cleared it, theirs changed it", 4, 0, 7, 0, true},
     };
-    for (const MergeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestMap base = PatternMap(3, 2);
-        TestMap ours = base;
-        TestMap theirs = base;
-        base.At(0, 2, 1) = c.base;
-        ours.At(0, 2, 1) = c.ours;
-        theirs.At(0, 2, 1) = c.theirs;
-        // Each side also changes a cell of its own, which the merge always takes.
-        ours.At(1, 1, 2) = 55;
-        theirs.At(2, 3, 2) = 66;
-        auto grids = std::make_unique<std::array<map::MapGrid, 4>>();
-        FillGrid(base, (*grids)[0]);
-        FillGrid(ours, (*grids)[1]);
-        FillGrid(theirs, (*grids)[2]);
-        const mapgit::MergeResult result =
-            mapgit::MergeMaps((*grids)[0], (*grids)[1], (*grids)[2], (*grids)[3]);
-        TestMap expected = base;
-        expected.At(0, 2, 1) = c.merged;
-        expected.At(1, 1, 2) = 55;
-        expected.At(2, 3, 2) = 66;
-        auto expectedGrid = std::make_unique<map::MapGrid>();
-        FillGrid(expected, *expectedGrid);
-        EXPECT_EQ(map::FormatMapFile((*grids)[3]), map::FormatMapFile(*expectedGrid));
-        EXPECT_FALSE(result.SizeConflict);
-        EXPECT_EQ(result.Clean(), !c.conflict);
-        EXPECT_EQ(result.ConflictCells, c.conflict ? 1 : 0);
-        if (c.conflict) {
-            EXPECT_EQ(mapgit::FormatConflicts(result),
-                      "tiles (2, 1): base " + std::to_string(c.base) + ", ours " +
-                          std::to_string(c.ours) + ", theirs " + std::to_string(c.theirs) + "\n");
+    // Alone in its column, or with ours changing the cell below it too, so
+    // that the column is changed on both sides and goes cell by cell.
+    for (const MergeCase& c : cases)
+        for (const bool sharedColumn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (sharedColumn ? ", column shared" : ""));
+            TestMap base = PatternMap(3, 2);
+            TestMap ours = base;
+            TestMap theirs = base;
+            base.At(0, 2, 1) = c.base;
+            ours.At(0, 2, 1) = c.ours;
+            theirs.At(0, 2, 1) = c.theirs;
+            // Each side also changes a cell of its own, which the merge always takes.
+            ours.At(1, 1, 2) = 55;
+            theirs.At(2, 3, 2) = 66;
+            if (sharedColumn) ours.At(0, 2, 2) = 88;
+            auto grids = std::make_unique<std::array<map::MapGrid, 4>>();
+            FillGrid(base, (*grids)[0]);
+            FillGrid(ours, (*grids)[1]);
+            FillGrid(theirs, (*grids)[2]);
+            const mapgit::MergeResult result =
+                mapgit::MergeMaps((*grids)[0], (*grids)[1], (*grids)[2], (*grids)[3]);
+            TestMap expected = base;
+            expected.At(0, 2, 1) = c.merged;
+            expected.At(1, 1, 2) = 55;
+            expected.At(2, 3, 2) = 66;
+            if (sharedColumn) expected.At(0, 2, 2) = 88;
+            auto expectedGrid = std::make_unique<map::MapGrid>();
+            FillGrid(expected, *expectedGrid);
+            EXPECT_EQ(map::FormatMapFile((*grids)[3]), map::FormatMapFile(*expectedGrid));
+            EXPECT_FALSE(result.SizeConflict);
+            EXPECT_EQ(result.Clean(), !c.conflict);
+            EXPECT_EQ(result.ConflictCells, c.conflict ? 1 : 0);
+            if (c.conflict) {
+                EXPECT_EQ(mapgit::FormatConflicts(result),
+                          "tiles (2, 1): base " + std::to_string(c.base) + ", ours " +
+                              std::to_string(c.ours) + ", theirs " + std::to_string(c.theirs) +
+                              "\n");
+            }
         }
-    }
 }
 
 struct SizeCase {
