@@ -302,5 +302,36 @@ TEST(GitProgram, DiffPictureIsBFramedBesideA) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The merge's picture: the merged map (ours at the conflict) beside theirs,
+// the conflicting cell framed in both and no other.
+TEST(GitProgram, MergePictureFramesTheConflictsInBothMaps) {
+    const TempFolder folder;
+    render_test::WriteFixtureTiles(folder.Path, false);
+    TestMap base(4, 3);
+    TestMap ours = base;
+    TestMap theirs = base;
+    ours.At(0, 3, 2) = 5;
+    theirs.At(0, 3, 2) = 6;
+    theirs.At(0, 1, 1) = 7;  // theirs alone: no frame
+    WriteMap(folder.Path / "BASE", base);
+    WriteMap(folder.Path / "OURS", ours);
+    WriteMap(folder.Path / "THEIRS", theirs);
+    const ProgramEnd end =
+        RunGitTool(folder.Path, {"merge", "BASE", "OURS", "THEIRS", "--picture", "c.png"});
+    ASSERT_EQ(end.ExitCode, 1) << end.Err;
+    const testing_support::Picture picture = render_test::ReadPicture(folder.Path / "c.png");
+    constexpr int Gap = 10;
+    ASSERT_EQ(picture.Width, 4 * 30 + Gap + 4 * 30);
+    ASSERT_EQ(picture.Height, 3 * 25);
+    for (const int left : {0, 4 * 30 + Gap}) {
+        SCOPED_TRACE(left);
+        // The corners of cell (3, 2) are frame; cell (1, 1), changed by theirs alone, has none.
+        EXPECT_EQ(picture.At(left + 60, 25), 13);
+        EXPECT_EQ(picture.At(left + 89, 49), 13);
+        EXPECT_EQ(picture.At(left + 75, 37), render_test::TileColor(left == 0 ? 5 : 6));
+        EXPECT_EQ(picture.At(left, 0), render_test::TileColor(7));
+    }
+}
+
 }  // namespace
 }  // namespace mapgit_test
