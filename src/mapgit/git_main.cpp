@@ -17,7 +17,7 @@ namespace {
 // names a folder, made absolute; otherwise by its name, from PATH.
 std::string ProgramForGit(const char* argv0) {
     const std::string started = argv0 != nullptr ? argv0 : "";
-    if (started.find('/') == std::string::npos) return "mapedit-git";
+    if (started.find_first_of("/\\") == std::string::npos) return "mapedit-git";
     std::string absolute;
     std::string error;
     return platform::AbsolutePath(started, absolute, error) ? absolute : started;
