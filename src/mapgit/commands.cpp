@@ -108,8 +108,22 @@ int RunDiff(const GitOptions& options) {
 }
 
 int RunTextconv(const GitOptions& options) {
+    // A file that is there but holds no map the editor reads (another
+    // program's .map file, a map broken in some commit) is shown as it is,
+    // so that git diff and git log -p go on past it; a file that cannot be
+    // read at all is trouble, with the editor's report.
+    const std::string& path = options.Maps[0];
+    std::vector<std::uint8_t> bytes;
+    const platform::FileRead read = platform::ReadFileStart(path, map::MapFileReadMax, bytes,
+                                                            nullptr, platform::NameLength::Whole);
     const auto grid = std::make_unique<map::MapGrid>();
-    ReadMap(options.Maps[0], *grid);
+    if (read.Error != 0) ReadMap(path, *grid);
+    const map::ParseResult result = map::ParseMapFile(bytes, *grid);
+    if (result.ErrorNumber != 0 || result.TooLarge || (read.More && result.End >= bytes.size())) {
+        platform::Tell(path + " holds no map the editor reads; shown as it is");
+        Print(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return SameExit;
+    }
     Print(FormatCellLines(*grid));
     return SameExit;
 }

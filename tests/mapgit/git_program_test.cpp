@@ -155,6 +155,21 @@ TEST(GitProgram, HelpAndVersion) {
     EXPECT_EQ(testing_support::Entries(folder.Path), std::vector<std::string>{});
 }
 
+// Another program's .map file, or a map broken in some commit, is shown as
+// it is, so that git log -p goes on past it.
+TEST(GitProgram, TextconvShowsAFileThatHoldsNoMapAsItIs) {
+    const TempFolder folder;
+    for (const std::string text : {"Memory map of the linker\n 0x0000 _start\n", "101 2\r\n"}) {
+        SCOPED_TRACE(text);
+        testing_support::PutFile(folder / "OTHER.map", text);
+        const ProgramEnd end = RunGitTool(folder.Path, {"textconv", "OTHER.map"});
+        EXPECT_EQ(end.ExitCode, 0);
+        EXPECT_EQ(end.Out, text);
+        EXPECT_NE(end.Err.find("OTHER.map holds no map the editor reads"), std::string::npos)
+            << end.Err;
+    }
+}
+
 TEST(GitProgram, TextconvWritesOneLinePerCellInUse) {
     const TempFolder folder;
     TestMap map(3, 2);
