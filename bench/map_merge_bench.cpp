@@ -135,7 +135,7 @@ void MapMergeDriver(benchmark::State& state) {
     for (auto _ : state) {
         if (mapgit::RunMerge(options) != mapgit::SameExit) Die("bench: the merge has conflicts");
     }
-    state.SetLabel("merge driver run, written safely and flushed");
+    state.SetLabel("merge driver run: written safely and flushed");
 }
 
 void MapMergeDriver_Limit(benchmark::State& state) {
