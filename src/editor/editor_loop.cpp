@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/editing_commands.h"
+#include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
@@ -14,10 +16,12 @@
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/console/console.h"
 #include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
+#include "platform/program_name.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -90,14 +94,16 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapName, platform::NameLength length) {
+void StartEditor(std::string_view mapPath) {
     auto& st = State;
+    // The device's report of a display that did not open reads as text on
+    // the terminal, which the editor's side puts back first.
+    platform::BeforeGraphicsReport = platform::RestoreTerminal;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
-    // The tile pictures are drawn and captured on page 0 while page 1 is shown.
+    // The first use of the device: a display that did not open is reported
+    // here, before any tile file is read.
     platform::SetActivePage(0);
-    platform::SetVisualPage(1);
     tiles::LoadTileLibrary();
-    platform::SetVisualPage(0);
 
     // DrawnPage differs from ViewPage so that the first refresh draws the view.
     st.DrawnPageX = 2;
@@ -114,12 +120,12 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
     st.History = UndoHistory{};
-    st.MapName = mapName;
-    st.MapNameLength = length;
+    st.MapName = mapPath;
     st.SaveError = 0;
+    st.KeptVersion.clear();
     st.ShownTitle.clear();
+    st.SecondByte = -1;
 
-    platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
     platform::SetActivePage(1);
     DrawSidebar();
     platform::SetActivePage(0);
@@ -127,9 +133,9 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapName, platform::NameLength length) {
+void RunEditor(std::string_view mapPath) {
     auto& st = State;
-    StartEditor(mapName, length);
+    StartEditor(mapPath);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -143,9 +149,20 @@ void RunEditor(std::string_view mapName, platform::NameLength length) {
 void HandleKey() {
     auto& st = State;
     using platform::InputKind;
-    const platform::InputEvent input = platform::ReadInput();
-    if (input.Kind == InputKind::Key && input.Code < 0) return;  // the run is asked to end
-    st.LastKey = input.Kind == InputKind::Key ? static_cast<char>(input.Code) : '\0';
+    platform::InputEvent input;
+    if (st.SecondByte >= 0) {
+        // An extended key's second byte, a key of its own.
+        input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
+        input.ByteCount = 1;
+        st.SecondByte = -1;
+    } else {
+        input = platform::ReadInput();
+    }
+    if (input.Kind == InputKind::End) return;  // the run is asked to end
+    const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
+    const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
+    if (keys && input.ByteCount == 2) st.SecondByte = input.Bytes[1];
+    st.LastKey = keys ? static_cast<char>(input.Bytes[0]) : '\0';
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;
 
@@ -166,10 +183,14 @@ void HandleKey() {
         return;
     }
     switch (input.Kind) {
-    case InputKind::Key: CarryOutKey(st.LastKey); break;
-    case InputKind::Arrow: CarryOutArrow(input.Code); break;
-    case InputKind::FunctionKey: CarryOutFunctionKey(input.Code); break;
-    case InputKind::Chord: CarryOutChord(static_cast<char>(input.Code), input.Shift); break;
+    case InputKind::Key:
+        switch (meaning.Kind) {
+        case KeyAction::Keys: CarryOutKey(st.LastKey); break;
+        case KeyAction::Arrow: CarryOutArrow(meaning.Code); break;
+        case KeyAction::FunctionKey: CarryOutFunctionKey(meaning.Code); break;
+        case KeyAction::Chord: CarryOutChord(static_cast<char>(meaning.Code), meaning.Shift); break;
+        }
+        break;
     case InputKind::MouseDown: PointerDown(input); break;
     case InputKind::MouseMove:
         // A move with the button up: the release was not seen (it happened
@@ -184,22 +205,29 @@ void HandleKey() {
         break;
     case InputKind::MouseUp: PointerUp(input); break;
     case InputKind::Wheel: WheelTurned(input); break;
-    case InputKind::Quit: break;
+    case InputKind::Quit:
+    case InputKind::End: break;
     }
 }
 
 void SaveNow() {
     auto& st = State;
-    const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
+    const std::size_t foundBefore = map::MapDocument().Found.size();
+    const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
+    // The title names where a version another program wrote is kept, until the next save.
+    const std::vector<std::string>& found = map::MapDocument().Found;
+    st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         NoteMapSaved();
-        std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());
+        platform::Tell("the map is saved as " + st.MapName);
     } else {
-        std::fprintf(stderr,
-                     "mapedit: the map could not be saved as %s: %s (run-time error %03d); it is "
-                     "still in the editor, and editing goes on\n",
-                     st.MapName.c_str(), std::string(platform::DosErrorText(error)).c_str(), error);
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", error);
+        platform::Tell("the map could not be saved as " + st.MapName + ": " +
+                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+                       " (run-time error " + number + "); it is still in the editor, and " +
+                       "editing goes on");
     }
 }
 

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "mapgit/change_picture.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
-#include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/process/child_program.h"
+#include "platform/program_name.h"
 #include "platform/run_error.h"
 #include "render/map_picture.h"
 #include "tiles/tile_library.h"
@@ -20,9 +19,7 @@ namespace mapgit {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& message) {
-    platform::Fatal("mapedit-git: " + message, TroubleExit);
-}
+[[noreturn]] void Fail(const std::string& message) { platform::TellAndEnd(message, TroubleExit); }
 
 // Text on standard output; a failed write (a closed pipe, a full disk) is trouble.
 void Print(std::string_view text) {
@@ -54,12 +51,11 @@ void WritePicture(const GitOptions& options, const map::MapGrid& left,
     if (!options.TileFolder.empty() && !platform::EnterFolder(options.TileFolder, error)) {
         Fail("cannot open the tile folder " + options.TileFolder + ": " + error);
     }
-    editor::StartEditor();
+    tiles::LoadTileLibrary();
     const render::MapPicture leftPicture =
         FramedMapPicture(left, leftFrames, options.CellLabels, tiles::Table);
     const render::MapPicture rightPicture =
         FramedMapPicture(right, rightFrames, options.CellLabels, tiles::Table);
-    platform::CloseGraph();
     if (!platform::EnterFolder(here, error)) Fail("cannot go back to " + here + ": " + error);
 
     const render::MapPicture both = SideBySide(leftPicture, rightPicture);
@@ -67,7 +63,7 @@ void WritePicture(const GitOptions& options, const map::MapGrid& left,
         Fail("both maps are empty: no picture written to " + options.PictureFile);
     }
     if (!platform::WritePng(output, both.Width, both.Height, both.Pixels.data(), error)) {
-        Fail(error);
+        Fail("cannot write " + options.PictureFile + ": " + error);
     }
 }
 
@@ -75,7 +71,7 @@ void WritePicture(const GitOptions& options, const map::MapGrid& left,
 
 void ReadMap(std::string_view path, map::MapGrid& grid) {
     map::Grid = map::MapGrid{};
-    map::ReadMapFile(path, platform::NameLength::Whole);
+    map::ReadMapFile(path);
     grid = map::Grid;
 }
 
@@ -84,7 +80,7 @@ std::string ConflictsFileFor(std::string_view mapPath) {
 }
 
 void WriteFileWhole(std::string_view path, std::span<const std::uint8_t> bytes) {
-    const std::string resolved = platform::ResolveFileName(path, platform::NameLength::Whole);
+    const std::string resolved = platform::ResolveFileName(path);
     if (const int number = platform::WritePath(resolved, bytes, platform::WriteRequest{});
         number != 0) {
         Fail("cannot write " + std::string(path) + " (" + platform::ShownPath(resolved) + "): " +
@@ -114,8 +110,7 @@ int RunTextconv(const GitOptions& options) {
     // read at all is trouble, with the editor's report.
     const std::string& path = options.Maps[0];
     std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::ReadFileStart(path, map::MapFileReadMax, bytes,
-                                                            nullptr, platform::NameLength::Whole);
+    const platform::FileRead read = platform::ReadFileStart(path, map::MapFileReadMax, bytes);
     const auto grid = std::make_unique<map::MapGrid>();
     if (read.Error != 0) ReadMap(path, *grid);
     const map::ParseResult result = map::ParseMapFile(bytes, *grid);
@@ -222,8 +217,7 @@ int RunSetup(const GitOptions& options, std::string_view program) {
 
     const std::string attributes = folder + "/.gitattributes";
     std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::ReadFileStart(attributes, AttributesReadMax, bytes,
-                                                            nullptr, platform::NameLength::Whole);
+    const platform::FileRead read = platform::ReadFileStart(attributes, AttributesReadMax, bytes);
     if (read.Error != 0 && read.Error != platform::DosFileNotFound) {
         Fail("cannot read " + attributes + ": " + read.Why);
     }

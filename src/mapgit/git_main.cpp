@@ -9,6 +9,7 @@
 #include "mapgit/command_line.h"
 #include "mapgit/commands.h"
 #include "platform/files/current_folder.h"
+#include "platform/program_name.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -32,17 +33,11 @@ int main(int argc, char** argv) {
     mapgit::GitOptions options;
     std::string error;
     if (!mapgit::ParseCommandLine(args, options, error)) {
-        platform::Fatal("mapedit-git: " + error + " (see mapedit-git --help)", mapgit::TroubleExit);
+        platform::TellAndEnd(error + " (see " + platform::ProgramName() + " --help)",
+                             mapgit::TroubleExit);
     }
-    if (options.Help) {
-        std::fwrite(mapgit::UsageText.data(), 1, mapgit::UsageText.size(), stdout);
-        return mapgit::SameExit;
-    }
-    if (options.Version) {
-        const std::string version = mapgit::VersionText();
-        std::fwrite(version.data(), 1, version.size(), stdout);
-        return mapgit::SameExit;
-    }
+    if (options.Help) platform::PrintAndEnd(mapgit::UsageText, "the help text");
+    if (options.Version) platform::PrintAndEnd(mapgit::VersionText(), "the version");
     switch (options.Action) {
     case mapgit::Command::Diff: return mapgit::RunDiff(options);
     case mapgit::Command::Textconv: return mapgit::RunTextconv(options);

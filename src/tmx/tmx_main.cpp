@@ -1,20 +1,18 @@
 // mapedit-tmx: a map to a Tiled TMX map and back. Export reads the map and
-// starts the screen as the editor does, draws the tilesets' pictures through
-// the editor's view on a display that is never shown, and writes the map and
-// its tilesets; import reads a TMX map and writes the map file through the
+// the tiles as the editor does, draws the tilesets' pictures through the
+// editor's view on pictures of its own (no display, no editor), and writes
+// the map and its tilesets; import reads a TMX map and writes the map file through the
 // map's own save.
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
-#include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "tiles/tile_library.h"
@@ -25,14 +23,15 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& message, int exitCode) {
-    platform::Fatal("mapedit-tmx: " + message, exitCode);
+    platform::TellAndEnd(message, exitCode);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     if (const int number = platform::WriteWholeFile(path, bytes); number != 0) {
-        Fail("cannot write " + path + ": " + std::string(platform::DosErrorText(number)),
+        Fail("cannot write " + path + ": " +
+                 platform::FileErrorText(number, platform::ResolveFileName(path)),
              tmx::RefusedExit);
     }
 }
@@ -41,7 +40,7 @@ void WritePicture(const std::string& path, const render::MapPicture& picture, in
     std::string error;
     if (!platform::WritePng(path, picture.Width, picture.Height, picture.Pixels.data(), error,
                             clearColor)) {
-        Fail(error, tmx::RefusedExit);
+        Fail("cannot write " + path + ": " + error, tmx::RefusedExit);
     }
 }
 
@@ -58,11 +57,8 @@ void Export(const tmx::TmxOptions& options) {
     if (!options.TileFolder.empty() && !platform::EnterFolder(options.TileFolder, error)) {
         Fail("cannot open the tile folder " + options.TileFolder + ": " + error, tmx::RefusedExit);
     }
-    // The editor's own start: graphics opened, the tiles drawn and captured,
-    // the sidebar drawn, which also sets the small font of the cell numbers.
-    editor::StartEditor();
+    tiles::LoadTileLibrary();
     const tmx::TilesetPictures pictures = tmx::DrawTilesetPictures(tiles::Table);
-    platform::CloseGraph();
     if (!platform::EnterFolder(here, error)) {
         Fail("cannot go back to " + here + ": " + error, tmx::RefusedExit);
     }
@@ -78,9 +74,9 @@ void Export(const tmx::TmxOptions& options) {
 
 void Import(const tmx::TmxOptions& options) {
     std::vector<std::uint8_t> bytes;
-    if (const int number = platform::ReadWholeFile(options.TmxFile, bytes); number != 0) {
-        Fail("cannot read " + options.TmxFile + ": " + std::string(platform::DosErrorText(number)),
-             tmx::RefusedExit);
+    if (const platform::FileRead read = platform::ReadFileStart(options.TmxFile, SIZE_MAX, bytes);
+        read.Error != 0) {
+        Fail("cannot read " + options.TmxFile + ": " + read.Why, tmx::RefusedExit);
     }
     const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
     static map::MapGrid read;
@@ -100,12 +96,10 @@ int main(int argc, char** argv) {
     tmx::TmxOptions options;
     std::string error;
     if (!tmx::ParseCommandLine(args, options, error)) {
-        Fail(error + " (see mapedit-tmx --help)", tmx::UsageExit);
+        Fail(error + " (see " + platform::ProgramName() + " --help)", tmx::UsageExit);
     }
-    if (options.Help) {
-        std::fwrite(tmx::UsageText.data(), 1, tmx::UsageText.size(), stdout);
-        return 0;
-    }
+    if (options.Help) platform::PrintAndEnd(tmx::UsageText, "the help text");
+    if (options.Version) platform::PrintAndEnd(tmx::VersionText, "the version");
     if (options.Action == tmx::Command::Export) {
         Export(options);
     } else {

@@ -114,7 +114,7 @@ TEST(GitProgram, TroubleIsExitCodeTwoWithTheEditorsReports) {
          {"diff", "A.MAP", "B.MAP"},
          "101 2\r\n",
          true,
-         "mapedit: the map file \"B.MAP\" gives a size of 101 x 2"},
+         "mapedit-git: the map file \"B.MAP\" gives a size of 101 x 2"},
         {"a folder as a map", {"textconv", "sub"}, good, false, "Runtime error 005 at 0001:0001."},
         {"a merge of a missing map",
          {"merge", "A.MAP", "B.MAP", "NONE.MAP"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -99,8 +100,7 @@ TEST(WindowsFiles, BoundedReadsRefuseWhatIsNoFileAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::uint8_t> bytes;
-        const platform::FileRead read =
-            platform::ReadFileStart(c.Name, 1000, bytes, nullptr, platform::NameLength::Whole);
+        const platform::FileRead read = platform::ReadFileStart(c.Name, 1000, bytes, nullptr);
         EXPECT_EQ(read.Error, c.Error);
         EXPECT_EQ(read.Why, c.Why);
         EXPECT_TRUE(bytes.empty());
@@ -148,7 +148,7 @@ TEST(WindowsFiles, TheSaveCheckGivesTheNumberAndTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string why;
-        EXPECT_EQ(platform::CheckCanSave(c.Name, why, platform::NameLength::Whole), c.Error);
+        EXPECT_EQ(platform::CheckCanSave(c.Name, why), c.Error);
         EXPECT_EQ(why, c.Why);
     }
     SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -218,19 +218,36 @@ TEST(WindowsFiles, WriteFailuresGiveDosNumbersAndKeepWhatWasThere) {
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LOCKED.MAP", "SUB"}));
 }
 
-TEST(WindowsFiles, ASavedMapKeepsItsPreviousVersionAsBak) {
+// One backup per run: NAME.BAK is the version the run loaded, made by its
+// first save that changes the file; later saves leave it, a save of the
+// bytes the file holds writes nothing, and a version another program wrote
+// meanwhile is kept under a time-stamped name beside the map.
+TEST(WindowsFiles, ASavedMapKeepsTheVersionItsRunLoadedAsBak) {
     TempFolder temp;
     PutFile(temp / "LEVEL1.MAP", "first");
-    platform::FileStamp stamp;
+    platform::DocumentRecord document;
     std::vector<std::uint8_t> bytes;
-    ASSERT_EQ(platform::ReadWholeFile(temp / "level1.map", bytes, stamp), 0);
-    EXPECT_TRUE(stamp.Known);
-    ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), stamp), 0);
-    EXPECT_EQ(stamp.Size, 6u) << "the stamp tells the file as saved";
-    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), stamp), 0);
+    ASSERT_EQ(platform::ReadWholeFile(temp / "level1.map", bytes, document.Stamp), 0);
+    EXPECT_TRUE(document.Stamp.Known);
+    document.Loaded = bytes;
+    ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), document), 0);
+    EXPECT_EQ(document.Stamp.Size, 6u) << "the stamp tells the file as saved";
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), document), 0);
     EXPECT_EQ(FileText(temp / "LEVEL1.MAP"), "third");
-    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "second");
+    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "first");
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), document), 0);
+    EXPECT_TRUE(document.LastWroteNothing);
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP"}));
+
+    PutFile(temp / "LEVEL1.MAP", "another program's");
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("fourth"), document), 0);
+    EXPECT_EQ(FileText(temp / "LEVEL1.MAP"), "fourth");
+    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "first");
+    ASSERT_EQ(document.Found.size(), 1u);
+    const std::vector<std::string> entries = Entries(temp.Path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].rfind("LEVEL1-found-", 0), 0u) << entries[0];
+    EXPECT_EQ(FileText(temp / entries[0]), "another program's");
 }
 
 TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
@@ -240,11 +257,16 @@ TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
     PutFile(temp / "A.MAP", "old");
     // A folder stands where the backup would go.
     std::filesystem::create_directory(temp.Path / "A.BAK");
-    platform::FileStamp stamp;
-    ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), stamp), 0);
+    platform::DocumentRecord document;
+    ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), document), 0);
     EXPECT_EQ(FileText(temp / "A.MAP"), "new");
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path / "A.BAK"));
-    EXPECT_EQ(FileText(local / "mapedit\\rescue\\A.BAK"), "old");
+    // Under a time-stamped name, so that another map's backup is never replaced.
+    const std::vector<std::string> rescued = Entries(local.Path / "mapedit" / "rescue");
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].rfind("A-backup-", 0), 0u) << rescued[0];
+    EXPECT_EQ(FileText(local.Path / "mapedit" / "rescue" / rescued[0]), "old");
+    EXPECT_EQ(FileText(document.Backup), "old") << "the record names where the backup went";
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.BAK", "A.MAP"}));
 }
 
@@ -310,24 +332,40 @@ TEST(WindowsRescueFolder, LivesInLocalAppDataAndIsMadeWithItsParents) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-// The copies of a map's name written after the map was: only those, by name.
+// The copies of a map file written after the map was: only those whose
+// record names that very file (not a map of the same name elsewhere).
 TEST(WindowsRescueFolder, FindsTheCopiesNewerThanTheMap) {
     TempFolder temp;
     EnvironmentGuard local(L"LOCALAPPDATA", Wide(temp.Path.string()));
+    EnvironmentGuard tmp(L"TMP", Wide(temp.Path.string()));
+    EnvironmentGuard tempVariable(L"TEMP", Wide(temp.Path.string()));
     const std::string folder = platform::RescueFolder();
     ASSERT_EQ(folder, temp / "mapedit\\rescue");
+    std::filesystem::create_directory(temp.Path / "there");
     const std::string map = temp / "LEVEL1.MAP";
     PutFile(map, "map");
     const std::string older = platform::RescueFilePath(folder, "LEVEL1-20200101-000000.MAP");
     const std::string newer = platform::RescueFilePath(folder, "LEVEL1-20300101-000000.MAP");
-    const std::string other = platform::RescueFilePath(folder, "OTHER-20300101-000000.MAP");
-    for (const std::string& copy : {older, newer, other}) PutFile(copy, "copy");
+    const std::string other = platform::RescueFilePath(folder, "LEVEL1-20300101-000001.MAP");
+    const std::string unrecorded = platform::RescueFilePath(folder, "LEVEL1-20300101-000002.MAP");
+    std::string why;
+    const std::string own = platform::PrivateTempFolder(why);
+    ASSERT_NE(own, "") << why;
+    EXPECT_TRUE(own.starts_with(temp / "mapedit-rescue-")) << own;
+    const std::string inTemp = platform::RescueFilePath(own, "LEVEL1-20300101-000003.MAP");
+    for (const std::string& copy : {older, newer, other, unrecorded, inTemp}) PutFile(copy, "copy");
+    ASSERT_EQ(platform::NoteRescueOrigin(older, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(newer, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(inTemp, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(other, temp / "there\\LEVEL1.MAP"), 0);
     namespace fs = std::filesystem;
     const auto now = fs::last_write_time(map);
     fs::last_write_time(older, now - std::chrono::hours(1));
-    fs::last_write_time(newer, now + std::chrono::hours(1));
-    fs::last_write_time(other, now + std::chrono::hours(1));
-    EXPECT_EQ(platform::RescueCopiesNewerThan(map, "LEVEL1-"), std::vector<std::string>{newer});
+    for (const std::string& copy : {newer, other, unrecorded, inTemp})
+        fs::last_write_time(copy, now + std::chrono::hours(1));
+    std::vector<std::string> expected = {newer, inTemp};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(platform::RescueCopiesNewerThan(map, "LEVEL1-rescue-", ".MAP"), expected);
     EXPECT_EQ(newer, folder + "\\LEVEL1-20300101-000000.MAP");
 }
 
