@@ -219,8 +219,7 @@ bool ReadMap(std::string_view name, bool missingIsNoMap) {
     platform::FileStamp stamp;
     // A save in place that was cut short is mended before the file is read.
     platform::MendUnfinishedSave(name);
-    const platform::FileRead read =
-        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
+    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
     loaded = LoadedMapFile{std::string(name), {}, {}};
     loaded.Document.Stamp = stamp;
     // The version loaded, for the run's backup should another program replace it meanwhile.
