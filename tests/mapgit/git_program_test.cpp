@@ -348,5 +348,28 @@ TEST(GitProgram, MergePictureFramesTheConflictsInBothMaps) {
     }
 }
 
+// Names on the command line are paths used whole, however long: never cut at
+// the 79 characters of a name typed in the editor.
+TEST(GitProgram, LongPathsAreUsedWhole) {
+    const TempFolder folder;
+    const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
+    std::filesystem::create_directories(folder.Path / deep);
+    const std::string a = deep + std::string(70, 'a') + ".MAP";
+    const std::string b = deep + std::string(70, 'b') + ".MAP";
+    const TestMap base = PatternMap(3, 2);
+    TestMap changed = base;
+    changed.At(0, 3, 2) = 99;
+    WriteMap(folder.Path / a, base);
+    WriteMap(folder.Path / b, changed);
+    // A file at the 79-character cut of the name, which must not be read instead.
+    WriteMap(folder.Path / b.substr(0, 79), PatternMap(1, 1));
+    const ProgramEnd diff = RunGitTool(folder.Path, {"diff", a, b});
+    EXPECT_EQ(diff.ExitCode, 1) << diff.Err;
+    EXPECT_EQ(diff.Out, "tiles (3, 2): " + std::to_string(base.At(0, 3, 2)) + Arrow + "99\n");
+    const ProgramEnd merge = RunGitTool(folder.Path, {"merge", a, a, b});
+    EXPECT_EQ(merge.ExitCode, 0) << merge.Err;
+    EXPECT_EQ(FileText(folder.Path / a), MapText(changed));
+}
+
 }  // namespace
 }  // namespace mapgit_test
