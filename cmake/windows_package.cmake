@@ -2,7 +2,7 @@
 # and mapedit-windows-x64.zip holds them, the sample and the README for
 # Windows users (`cmake --build <dir> --target windows-zip` in a Windows build).
 # A new program goes into this list.
-set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx)
+set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx mapedit-git)
 
 enable_language(RC)
 foreach(program IN LISTS MAPEDIT_WINDOWS_PROGRAMS)

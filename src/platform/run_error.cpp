@@ -36,6 +36,13 @@ void FlushAll() {
     std::_Exit(exitCode);
 }
 
+// 0: each failure ends with its own number; otherwise the exit code of every failure.
+int FailureExitCode = 0;
+
+[[noreturn]] void ExitFailed(int exitCode) {
+    ExitNow(FailureExitCode != 0 ? FailureExitCode : exitCode);
+}
+
 void WriteReport(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
@@ -54,7 +61,7 @@ void OutOfMemory() {
     WriteReport(HeapOverflow, MemorySite);
     std::fputs(ProgramName(), stderr);
     std::fputs(": there is not enough memory to go on\n", stderr);
-    ExitNow(HeapOverflow);
+    ExitFailed(HeapOverflow);
 }
 
 // Set before main runs, for every program that links the run's ends.
@@ -64,13 +71,13 @@ void OutOfMemory() {
 
 void RunError(int number, ErrorSite site) {
     WriteReport(number, site);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void RunError(int number, ErrorSite site, std::string_view why) {
     WriteReport(number, site);
     Tell(why);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void Break() {
@@ -84,7 +91,7 @@ void TellAndEnd(std::string_view message, int exitCode) {
     FlushAll();
     RestoreTerminal();
     Tell(message);
-    ExitNow(exitCode);
+    ExitFailed(exitCode);
 }
 
 void PrintAndEnd(std::string_view text, std::string_view what) {
@@ -107,5 +114,7 @@ void Terminate(int exitCode) {
     RestoreTerminal();
     ExitNow(exitCode);
 }
+
+void EndFailuresWith(int exitCode) { FailureExitCode = exitCode; }
 
 }  // namespace platform

@@ -323,6 +323,58 @@ TEST_F(WindowsPrograms, TmxExportWritesTheSameFilesAsOnLinuxAndImportsBack) {
                           Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string()))));
 }
 
+// A map of 4 x 2 cells in the map file's layout, its tiles given row by row,
+// its rooms and traps 0.
+std::string SmallMap(const std::vector<int>& tiles) {
+    std::string text = "4 2\r\n";
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int y = 0; y < 2; ++y) {
+            text += "\r\n";
+            for (int x = 0; x < 4; ++x) {
+                const std::string value = std::to_string(layer == 0 ? tiles[y * 4 + x] : 0);
+                text += std::string(5 - value.size(), ' ') + value;
+            }
+        }
+        if (layer < 2) text += "\r\n";
+    }
+    return text;
+}
+
+TEST_F(WindowsPrograms, GitDiffTextconvAndMergeAsOnLinux) {
+    const std::string base = SmallMap({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string ours = SmallMap({9, 9, 3, 4, 5, 6, 7, 20});
+    const std::string theirs = SmallMap({1, 2, 3, 30, 5, 6, 7, 21});
+    const std::string clean = SmallMap({1, 2, 3, 30, 5, 6, 7, 8});
+    struct Case {
+        const char* name;
+        std::string theirs;
+        std::string args;
+    };
+    for (const Case& c : {Case{"diff", theirs, " diff BASE.MAP THEIRS.MAP"},
+                          Case{"textconv", theirs, " textconv OURS.MAP"},
+                          Case{"a clean merge", clean, " merge BASE.MAP OURS.MAP THEIRS.MAP"},
+                          Case{"a merge with a conflict", theirs,
+                               " merge BASE.MAP OURS.MAP THEIRS.MAP --name maps/L.MAP"}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder linux;
+        TempFolder windows;
+        for (const TempFolder* folder : {&linux, &windows}) {
+            fs::create_directory(folder->Path / "maps");
+            PutFile(*folder / "BASE.MAP", base);
+            PutFile(*folder / "OURS.MAP", ours);
+            PutFile(*folder / "THEIRS.MAP", c.theirs);
+        }
+        const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_GIT_PROGRAM) + c.args, "");
+        const RunResult got = RunIn(windows.Path, Windows("mapedit-git") + c.args, "");
+        EXPECT_EQ(got.Exit, want.Exit);
+        EXPECT_TRUE(SameBytes(got.Output, want.Output));
+        EXPECT_TRUE(
+            SameBytes(Text(FileBytes(windows / "OURS.MAP")), Text(FileBytes(linux / "OURS.MAP"))));
+        EXPECT_EQ(Text(FileBytes(windows / "maps/L.MAP.conflicts.txt")),
+                  Text(FileBytes(linux / "maps/L.MAP.conflicts.txt")));
+    }
+}
+
 TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
     // Maps as Tiled saves them: CSV, XML, base64 plain and packed with zlib,
     // gzip and zstd, and the ones that cannot become a map file.
