@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
                              flow::UsageExit);
     }
     // A text that did not reach its file (a full disk) is a failed run.
-    if (line.Help) platform::PrintAndEnd(flow::UsageText, "the help text");
+    if (line.Help) platform::PrintAndEnd(flow::UsageText(), "the help text");
     if (line.Version) platform::PrintAndEnd(flow::VersionText(), "the version");
 
     if (line.HasMapFile) {

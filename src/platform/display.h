@@ -56,4 +56,8 @@ InputEvent ReadInput();
 // The window's title (UTF-8); a display without a title keeps it for its tests.
 void SetDisplayTitle(std::string_view title);
 
+// The editor's --help on what this display is: how the map is shown and where
+// the keys come from, in whole lines.
+std::string_view DisplayHelp();
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "map/map_grid.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
+#include "platform/files/utf8_path.h"
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
@@ -83,7 +84,8 @@ void Import(const tmx::TmxOptions& options) {
         read.Error != 0) {
         Fail("cannot read " + options.TmxFile + ": " + read.Why, tmx::RefusedExit);
     }
-    const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
+    const std::string folder =
+        platform::Utf8FromPath(platform::PathFromUtf8(options.TmxFile).parent_path());
     static map::MapGrid read;
     std::string error;
     if (!tmx::ParseTmxMap(bytes, folder, read, error)) {
@@ -103,7 +105,9 @@ int main(int argc, char** argv) {
     if (!tmx::ParseCommandLine(args, options, error)) {
         Fail(error + " (see " + platform::ProgramName() + " --help)", tmx::UsageExit);
     }
-    if (options.Help) platform::PrintAndEnd(tmx::UsageText, "the help text");
+    if (options.Help)
+        platform::PrintAndEnd(std::string(tmx::UsageText) + platform::ManualLine("mapedit-tmx"),
+                              "the help text");
     if (options.Version) platform::PrintAndEnd(tmx::VersionText, "the version");
     if (options.Action == tmx::Command::Export) {
         Export(options);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/utf8_path.h"
 #include "tiles/tile_library.h"
 #include "tmx/layer_data.h"
 
@@ -114,8 +115,9 @@ bool ReadTilesets(pugi::xml_node mapNode, std::string_view folder, std::vector<T
         if (source.empty()) {
             tileset.Name = node.attribute("name").value();
         } else {
-            const std::string path =
-                (std::filesystem::path(std::string(folder)) / source).lexically_normal().string();
+            const std::string path = platform::Utf8FromPath(
+                (platform::PathFromUtf8(folder) / platform::PathFromUtf8(source))
+                    .lexically_normal());
             std::vector<std::uint8_t> bytes;
             if (const platform::FileRead read = platform::ReadFileStart(path, SIZE_MAX, bytes);
                 read.Error != 0) {
