@@ -102,7 +102,9 @@ const char* ProgramName() {
 bool IsSystemHelpSwitch(std::string_view arg) { return arg == "/?"; }
 
 // The zip holds no manual pages: its README.txt is the manual.
-std::string ManualLine(std::string_view) { return "See README.txt beside the program.\n"; }
+std::string ManualLine(std::string_view) {
+    return "/? is the same as --help. See README.txt beside the program.\n";
+}
 
 bool WriteToConsole(int stream, std::string_view text) {
     const HANDLE handle = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
