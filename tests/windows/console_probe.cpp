@@ -9,6 +9,8 @@
 //   console-probe shared MILLISECONDS PROGRAM [ARG...]
 //     the same in a console window that this probe made for itself and the
 //     program shares, as a program started from cmd shares cmd's.
+//   console-probe icons PROGRAM
+//     says how many icons PROGRAM holds, as Explorer finds them.
 // Writes on standard output, in UTF-8: "running: 1" when PROGRAM was still
 // running after MILLISECONDS, "exit: N", then "screen:" and the window's
 // lines, without their trailing spaces (a line that fills the window's width
@@ -92,6 +94,10 @@ void PressEnter() {
 int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv != nullptr && argc == 3 && std::wstring(argv[1]) == L"icons") {
+        Say("icons: " + std::to_string(ExtractIconExW(argv[2], -1, nullptr, nullptr, 0)) + "\n");
+        return 0;
+    }
     if (argv == nullptr || argc < 4) {
         Say("usage: console-probe own|shared MILLISECONDS PROGRAM [ARG...]\n");
         return 2;

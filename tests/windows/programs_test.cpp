@@ -420,6 +420,30 @@ TEST_F(WindowsPrograms, HelpSwitchIsHelpAndEachProgramsHelpFitsWindowsAndItself)
     }
 }
 
+TEST_F(WindowsPrograms, EachProgramCarriesTheIconAndTheReadmeHasCrLfLineEnds) {
+    const std::string probe = Environment("MAPEDIT_CONSOLE_PROBE");
+    ASSERT_FALSE(probe.empty());
+    TempFolder folder;
+    for (const char* name : {"mapedit", "mapedit-headless", "mapedit-render", "mapedit-tmx"}) {
+        const RunResult run =
+            RunIn(folder.Path,
+                  Quoted(Wine) + " " + Quoted(probe) + " icons " +
+                      Quoted(WindowsPathOf(fs::path(Bin) / (std::string(name) + ".exe"))),
+                  "");
+        EXPECT_EQ(run.Output, "icons: 1\n") << name;
+    }
+    // The README of the zip: the one of docs/windows/ line for line, each line
+    // ended by CR LF, whatever the checkout's line ends.
+    std::string source = Text(FileBytes((SourceDir / "docs/windows/README.txt").string()));
+    std::erase(source, '\r');
+    std::string want;
+    for (const char c : source) want += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string readme =
+        Text(FileBytes((fs::path(Bin).parent_path() / "README.txt").string()));
+    EXPECT_TRUE(SameBytes(readme, want));
+    EXPECT_GT(std::count(readme.begin(), readme.end(), '\n'), 50);
+}
+
 TEST_F(WindowsPrograms, AMapInAFolderThatRefusesNewFilesIsSavedInPlaceWithItsBackup) {
     // A folder where no new file can be made (immutable; for a user who is
     // not root, one without write permission), with a writable map in it.
