@@ -9,10 +9,14 @@
 //   console-probe shared MILLISECONDS PROGRAM [ARG...]
 //     the same in a console window that this probe made for itself and the
 //     program shares, as a program started from cmd shares cmd's.
+//   console-probe own|shared MILLISECONDS --type TEXT PROGRAM [ARG...]
+//     the same, TEXT typed in the window after MILLISECONDS ("|" as
+//     Enter), before the window is read;
 //   console-probe icons PROGRAM
 //     says how many icons PROGRAM holds, as Explorer finds them.
 // Writes on standard output, in UTF-8: "running: 1" when PROGRAM was still
-// running after MILLISECONDS, "exit: N", then "screen:" and the window's
+// running after MILLISECONDS, "ended: 1" when it then ended before the
+// probe pressed Enter, "exit: N", then "screen:" and the window's
 // lines, without their trailing spaces (a line that fills the window's width
 // is joined to the next, as it is one line the window wrapped).
 #include <windows.h>
@@ -73,21 +77,27 @@ std::string ScreenText() {
     return text;
 }
 
-void PressEnter() {
+// `text` typed on the console's keyboard, a line end or "|" as Enter.
+void Type(const std::wstring& text) {
     const HANDLE input = OpenConsole(L"CONIN$");
-    INPUT_RECORD keys[2]{};
-    for (int i = 0; i < 2; ++i) {
-        keys[i].EventType = KEY_EVENT;
-        keys[i].Event.KeyEvent.bKeyDown = i == 0;
-        keys[i].Event.KeyEvent.wRepeatCount = 1;
-        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-        keys[i].Event.KeyEvent.wVirtualScanCode = 0x1C;
-        keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    for (const wchar_t c : text) {
+        const bool enter = c == L'\n' || c == L'|';
+        INPUT_RECORD keys[2]{};
+        for (int i = 0; i < 2; ++i) {
+            keys[i].EventType = KEY_EVENT;
+            keys[i].Event.KeyEvent.bKeyDown = i == 0;
+            keys[i].Event.KeyEvent.wRepeatCount = 1;
+            keys[i].Event.KeyEvent.wVirtualKeyCode = enter ? VK_RETURN : LOBYTE(VkKeyScanW(c));
+            keys[i].Event.KeyEvent.wVirtualScanCode = enter ? 0x1C : 0;
+            keys[i].Event.KeyEvent.uChar.UnicodeChar = enter ? L'\r' : c;
+        }
+        DWORD written = 0;
+        WriteConsoleInputW(input, keys, 2, &written);
     }
-    DWORD written = 0;
-    WriteConsoleInputW(input, keys, 2, &written);
     CloseHandle(input);
 }
+
+void PressEnter() { Type(L"\n"); }
 
 }  // namespace
 
@@ -104,8 +114,15 @@ int main() {
     }
     const bool own = std::wstring(argv[1]) == L"own";
     const DWORD wait = static_cast<DWORD>(_wtoi(argv[2]));
+    int first = 3;
+    std::wstring typed;
+    if (argc > 5 && std::wstring(argv[3]) == L"--type") {
+        typed = argv[4];
+        first = 5;
+    }
     std::wstring line;
-    for (int i = 3; i < argc; ++i) line += (i > 3 ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
+    for (int i = first; i < argc; ++i)
+        line += (i > first ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
 
     if (!own) {
         FreeConsole();
@@ -141,19 +158,24 @@ int main() {
     }
     // A program that holds its console says so in a line of its own; the
     // screen is read once that line is there (or the program has ended).
+    if (running) Type(typed);
     std::string screen = ScreenText();
+    bool ended = false;
     for (int i = 0; i < 200 && running && screen.find(HoldLine) == std::string::npos; ++i) {
-        if (WaitForSingleObject(process.hProcess, 100) != WAIT_TIMEOUT) break;
+        if (WaitForSingleObject(process.hProcess, 100) != WAIT_TIMEOUT) {
+            ended = true;
+            break;
+        }
         screen = ScreenText();
     }
-    if (running) PressEnter();
+    if (running && !ended) PressEnter();
     if (WaitForSingleObject(process.hProcess, 20000) == WAIT_TIMEOUT) {
         Say("the program did not end after Enter\n");
         TerminateProcess(process.hProcess, 99);
     }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    Say("running: " + std::to_string(running) + "\nexit: " + std::to_string(code) + "\nscreen:\n" +
-        screen);
+    Say("running: " + std::to_string(running) + "\nended: " + std::to_string(ended) +
+        "\nexit: " + std::to_string(code) + "\nscreen:\n" + screen);
     return 0;
 }

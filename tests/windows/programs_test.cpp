@@ -534,18 +534,20 @@ protected:
 
     struct Shown {
         bool Running = false;  // still running after the wait: held for Enter
+        bool Ended = false;    // then ended without the probe's Enter
         int Exit = -1;
         std::string Screen;
     };
 
     // `program` with `args` (each quoted for Windows) in `folder`, in a
     // console of its own or shared, read after `wait` milliseconds.
+    // `typed` ("|" for Enter) is typed in the window after the wait.
     Shown Run(const fs::path& folder, bool own, int wait, const std::string& program,
-              const std::string& args) {
-        const std::string command = Quoted(Wine) + " " + Quoted(Probe) +
-                                    (own ? " own " : " shared ") + std::to_string(wait) + " " +
-                                    Quoted(WindowsPathOf(fs::path(Bin) / (program + ".exe"))) +
-                                    " " + args;
+              const std::string& args, const std::string& typed = "") {
+        const std::string command =
+            Quoted(Wine) + " " + Quoted(Probe) + (own ? " own " : " shared ") +
+            std::to_string(wait) + " " + (typed.empty() ? "" : "--type " + Quoted(typed) + " ") +
+            Quoted(WindowsPathOf(fs::path(Bin) / (program + ".exe"))) + " " + args;
         const RunResult run = RunIn(folder, command, "");
         Shown shown;
         EXPECT_EQ(run.Exit, 0) << run.Output;
@@ -553,6 +555,7 @@ protected:
         EXPECT_NE(screen, std::string::npos) << run.Output;
         if (screen == std::string::npos) return shown;
         shown.Running = run.Output.find("running: 1\n") != std::string::npos;
+        shown.Ended = run.Output.find("ended: 1\n") != std::string::npos;
         const std::size_t exit = run.Output.find("exit: ");
         if (exit != std::string::npos) shown.Exit = std::atoi(run.Output.c_str() + exit + 6);
         shown.Screen = run.Output.substr(screen + 8);
@@ -614,6 +617,16 @@ TEST_F(WindowsConsoleWindow, AProgramInAConsoleOfItsOwnWaitsForEnterAfterAReport
         EXPECT_LT(shows, hold) << shown.Screen;
     }
     // A run that shows nothing closes at once.
+    // The editor's own wait after its closing save is the only one: typed on,
+    // the program ends by itself, with no second wait.
+    const Shown typed = Run(sample.Path, true, 5000, "mapedit-headless", "", "N|SAMPLE.MAP|C6 E||");
+    EXPECT_TRUE(typed.Running);
+    EXPECT_TRUE(typed.Ended) << typed.Screen;
+    EXPECT_EQ(typed.Exit, 0) << typed.Screen;
+    EXPECT_EQ(typed.Screen.find(HoldLine), std::string::npos) << typed.Screen;
+    EXPECT_NE(Text(FileBytes(sample / "SAMPLE.MAP")),
+              Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string())));
+
     const Shown quiet = Run(sample.Path, true, 5000, "mapedit-render", "SAMPLE.MAP OUT.png");
     EXPECT_EQ(quiet.Exit, 0) << quiet.Screen;
     EXPECT_FALSE(quiet.Running) << quiet.Screen;
