@@ -644,6 +644,9 @@ protected:
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr);
         fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
+        // A program that ended too early has closed its pipe: a write to it
+        // fails the test instead of ending the test program.
+        signal(SIGPIPE, SIG_IGN);
     }
 
     void TearDown() override { EndProgram(); }
