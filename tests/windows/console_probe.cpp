@@ -12,6 +12,8 @@
 //   console-probe own|shared MILLISECONDS --type TEXT PROGRAM [ARG...]
 //     the same, TEXT typed in the window after MILLISECONDS ("|" as
 //     Enter), before the window is read;
+//   console-probe settings PROGRAM
+//     says the settings of PROGRAM's manifest, as the system reads them;
 //   console-probe icons PROGRAM
 //     says how many icons PROGRAM holds, as Explorer finds them.
 // Writes on standard output, in UTF-8: "running: 1" when PROGRAM was still
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +102,32 @@ void Type(const std::wstring& text) {
 
 void PressEnter() { Type(L"\n"); }
 
+// The settings of PROGRAM's manifest as the system's loader reads them.
+void Settings(const wchar_t* program) {
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = program;
+    context.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE handle = CreateActCtxW(&context);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Say("no manifest: error " + std::to_string(GetLastError()) + "\n");
+        return;
+    }
+    const std::pair<const wchar_t*, const wchar_t*> settings[] = {
+        {L"http://schemas.microsoft.com/SMI/2019/WindowsSettings", L"activeCodePage"},
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"},
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"}};
+    for (const auto& [space, name] : settings) {
+        wchar_t value[256] = L"";
+        SIZE_T written = 0;
+        const bool found = QueryActCtxSettingsW(0, handle, space, name, value, 256, &written) != 0;
+        Say(Utf8(name) + ": " + (found ? Utf8(value) : "(none)") + "\n");
+    }
+    ReleaseActCtx(handle);
+}
+
 }  // namespace
 
 int main() {
@@ -106,6 +135,10 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv != nullptr && argc == 3 && std::wstring(argv[1]) == L"icons") {
         Say("icons: " + std::to_string(ExtractIconExW(argv[2], -1, nullptr, nullptr, 0)) + "\n");
+        return 0;
+    }
+    if (argv != nullptr && argc == 3 && std::wstring(argv[1]) == L"settings") {
+        Settings(argv[2]);
         return 0;
     }
     if (argv == nullptr || argc < 4) {

@@ -420,7 +420,7 @@ TEST_F(WindowsPrograms, HelpSwitchIsHelpAndEachProgramsHelpFitsWindowsAndItself)
     }
 }
 
-TEST_F(WindowsPrograms, EachProgramCarriesTheIconAndTheReadmeHasCrLfLineEnds) {
+TEST_F(WindowsPrograms, EachProgramCarriesItsManifestAndIconAndTheReadmeHasCrLfLineEnds) {
     const std::string probe = Environment("MAPEDIT_CONSOLE_PROBE");
     ASSERT_FALSE(probe.empty());
     TempFolder folder;
@@ -431,6 +431,17 @@ TEST_F(WindowsPrograms, EachProgramCarriesTheIconAndTheReadmeHasCrLfLineEnds) {
                       Quoted(WindowsPathOf(fs::path(Bin) / (std::string(name) + ".exe"))),
                   "");
         EXPECT_EQ(run.Output, "icons: 1\n") << name;
+        // The manifest as the system's loader reads it: the code page UTF-8,
+        // long paths, and the display's real pixels on every monitor.
+        const RunResult settings =
+            RunIn(folder.Path,
+                  Quoted(Wine) + " " + Quoted(probe) + " settings " +
+                      Quoted(WindowsPathOf(fs::path(Bin) / (std::string(name) + ".exe"))),
+                  "");
+        EXPECT_EQ(settings.Output,
+                  "activeCodePage: UTF-8\nlongPathAware: true\ndpiAware: true/pm\n"
+                  "dpiAwareness: PerMonitorV2, PerMonitor\n")
+            << name;
     }
     // The README of the zip: the one of docs/windows/ line for line, each line
     // ended by CR LF, whatever the checkout's line ends.
