@@ -33,6 +33,7 @@ void FlushAll() {
 
 [[noreturn]] void ExitNow(int exitCode) {
     FlushAll();
+    HoldConsoleForReading();
     std::_Exit(exitCode);
 }
 
@@ -47,8 +48,11 @@ void WriteReport(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
     // "Runtime error 002 at 0001:0003." and CR LF, as the DOS run-time library wrote it.
-    std::printf("Runtime error %03d at %04X:%04X.\r\n", number, static_cast<unsigned>(site.Segment),
-                static_cast<unsigned>(site.Offset));
+    char report[48];
+    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", number,
+                  static_cast<unsigned>(site.Segment), static_cast<unsigned>(site.Offset));
+    if (WriteToConsole(1, report)) return;
+    std::fputs(report, stdout);
     std::fflush(stdout);
 }
 
@@ -83,7 +87,9 @@ void RunError(int number, ErrorSite site, std::string_view why) {
 void Break() {
     FlushAll();
     RestoreTerminal();
-    std::fputs("^C\n", stdout);
+    if (!WriteToConsole(1, "^C\n")) std::fputs("^C\n", stdout);
+    // The user asked for the end: nothing shown is left to be read.
+    NoteConsoleRead();
     ExitNow(255);
 }
 
@@ -95,6 +101,7 @@ void TellAndEnd(std::string_view message, int exitCode) {
 }
 
 void PrintAndEnd(std::string_view text, std::string_view what) {
+    if (WriteToConsole(1, text)) ExitNow(0);
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     int err = errno;

@@ -13,6 +13,7 @@
 #include "map/map_grid.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
+#include "platform/files/utf8_path.h"
 #include "platform/picture/png_file.h"
 #include "platform/program_name.h"
 #include "platform/run_error.h"
@@ -146,7 +147,8 @@ void Export(const tmx::TmxOptions& options) {
     // already there that cannot be brought up to date stops the export
     // with nothing changed.
     const tmx::ExportFiles files = tmx::ExportFilesFor(options.TmxFile);
-    const std::string folder = std::filesystem::path(files.Map).parent_path().string();
+    const std::string folder =
+        platform::Utf8FromPath(platform::PathFromUtf8(files.Map).parent_path());
     tmx::ExportNames names{files.TilesTsxName, files.NumbersTsxName, files.TilesPngName,
                            files.NumbersPngName, tileNames};
     std::vector<std::uint8_t> tilesBefore, numbersBefore, mapBefore;
@@ -190,7 +192,8 @@ void Import(const tmx::TmxOptions& options) {
                  notWritten,
              tmx::RefusedExit);
     }
-    const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
+    const std::string folder =
+        platform::Utf8FromPath(platform::PathFromUtf8(options.TmxFile).parent_path());
     static map::MapGrid read;
     std::vector<std::string> notes;
     std::string error;
@@ -214,7 +217,9 @@ int main(int argc, char** argv) {
     if (!tmx::ParseCommandLine(args, options, error)) {
         Fail(error + " (see " + platform::ProgramName() + " --help)", tmx::UsageExit);
     }
-    if (options.Help) platform::PrintAndEnd(tmx::UsageText, "the help text");
+    if (options.Help)
+        platform::PrintAndEnd(std::string(tmx::UsageText) + platform::ManualLine("mapedit-tmx"),
+                              "the help text");
     if (options.Version) platform::PrintAndEnd(tmx::VersionText, "the version");
     if (options.Action == tmx::Command::Export) {
         Export(options);

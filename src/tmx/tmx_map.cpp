@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/file_service.h"
+#include "platform/files/utf8_path.h"
 #include "tiles/tile_library.h"
 #include "tmx/layer_data.h"
 #include "tmx/map_source.h"
@@ -377,9 +378,8 @@ bool UpdateTileset(std::span<const std::uint8_t> existing, std::string_view name
 
 bool ReadTilesetFile(std::string_view folder, std::string_view source, std::string& name,
                      std::string& error, std::uint32_t* tileCount) {
-    const std::string path = (std::filesystem::path(std::string(folder)) / std::string(source))
-                                 .lexically_normal()
-                                 .string();
+    const std::string path = platform::Utf8FromPath(
+        (platform::PathFromUtf8(folder) / platform::PathFromUtf8(source)).lexically_normal());
     std::vector<std::uint8_t> bytes;
     const platform::FileRead read = platform::ReadFileStart(path, TilesetReadMax, bytes, nullptr);
     if (read.Error != 0) {
