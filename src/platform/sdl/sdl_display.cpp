@@ -397,7 +397,6 @@ InputEvent ReadInput() {
     return NextInput(s.Pending);
 }
 
-
 void SetDisplayTitle(std::string_view title) {
     auto& s = Sdl;
     if (s.Window == nullptr) return;
