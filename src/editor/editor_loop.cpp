@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/clipboard.h"
 #include "editor/editing_commands.h"
+#include "editor/flood_fill.h"
 #include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
+#include "editor/selection.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
 #include "editor/undo.h"
@@ -50,8 +53,13 @@ void CarryOutKey(char key) {
     }
 }
 
-// The arrow keys, by their scan codes, move the cursor as 8, 2, 4 and 6 do.
-void CarryOutArrow(int scanCode) {
+// The arrow keys, by their scan codes, move the cursor as 8, 2, 4 and 6 do;
+// with Shift they span the selection from the cursor.
+void CarryOutArrow(int scanCode, bool shift) {
+    if (shift) {
+        ExtendSelection(scanCode);
+        return;
+    }
     switch (scanCode) {
     case 72: CarryOutKey('8'); break;
     case 80: CarryOutKey('2'); break;
@@ -74,7 +82,8 @@ void CarryOutFunctionKey(int number) {
     }
 }
 
-// Ctrl+letter chords: Z undo, Shift+Z and Y redo, S save now.
+// Ctrl+letter chords: Z undo, Shift+Z and Y redo, S save now; C copy, X
+// cut, V paste; F flood fill (Shift: the counter).
 void CarryOutChord(char letter, bool shift) {
     switch (letter) {
     case 'Z':
@@ -86,6 +95,16 @@ void CarryOutChord(char letter, bool shift) {
         break;
     case 'Y': RedoNextStep(); break;
     case 'S': SaveNow(); break;
+    case 'C': CopySelection(); break;
+    case 'X': CutSelection(); break;
+    case 'V': PasteAtCursor(); break;
+    case 'F':
+        if (shift) {
+            FloodFillCounter();
+        } else {
+            FloodFillTile();
+        }
+        break;
     default: break;
     }
 }
@@ -115,6 +134,7 @@ void StartEditor(std::string_view mapPath) {
     st.Overlay = NoOverlay;
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
+    st.Selection = SelectionState{};
     st.History = UndoHistory{};
     st.MapName = mapPath;
     st.SaveError = 0;
@@ -155,6 +175,8 @@ void HandleKey() {
         input = platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
+    // Nothing drawn from here on meets the selection's outline.
+    HideSelectionOutline();
     const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
     const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
     if (keys && input.ByteCount == 2) st.SecondByte = input.Bytes[1];
@@ -165,7 +187,10 @@ void HandleKey() {
     // A drag goes on only through the mouse's moves and its release; any
     // other input ends it first.
     const bool dragInput = input.Kind == InputKind::MouseMove || input.Kind == InputKind::MouseUp;
-    if (!dragInput) EndDrag();
+    if (!dragInput) {
+        EndDrag();
+        EndSelectionDrag();
+    }
     if (input.Kind == InputKind::Quit) {
         // Closing the window ends editing as "E" does, over an overlay too.
         CloseOverlay();
@@ -178,28 +203,41 @@ void HandleKey() {
         HandleOverlayInput(input);
         return;
     }
+    // An old key does what it always did, and gives the selection up.
+    if (keys || (meaning.Kind == KeyAction::Arrow && !meaning.Shift)) GiveUpSelection();
     switch (input.Kind) {
     case InputKind::Key:
         switch (meaning.Kind) {
         case KeyAction::Keys: CarryOutKey(st.LastKey); break;
-        case KeyAction::Arrow: CarryOutArrow(meaning.Code); break;
+        case KeyAction::Arrow: CarryOutArrow(meaning.Code, meaning.Shift); break;
         case KeyAction::FunctionKey: CarryOutFunctionKey(meaning.Code); break;
         case KeyAction::Chord: CarryOutChord(static_cast<char>(meaning.Code), meaning.Shift); break;
         }
         break;
-    case InputKind::MouseDown: PointerDown(input); break;
+    case InputKind::MouseDown:
+        if (SelectionPointerDown(input)) break;
+        // A click outside the selection gives it up.
+        if (input.Code == platform::LeftButton) GiveUpSelection();
+        PointerDown(input);
+        break;
     case InputKind::MouseMove:
         // A move with the button up: the release was not seen (it happened
         // outside the window); the drag ends there.
-        if (input.Code == platform::LeftButton) {
-            PointerMove(input);
+        if (input.Code != 0) {
+            if (!SelectionPointerMove(input) && input.Code == platform::LeftButton) {
+                PointerMove(input);
+            }
+        } else if (State.Selection.Drag != NoSelectionDrag) {
+            EndSelectionDrag();
         } else {
             platform::InputEvent release = input;
             release.Code = platform::LeftButton;
             PointerUp(release);
         }
         break;
-    case InputKind::MouseUp: PointerUp(input); break;
+    case InputKind::MouseUp:
+        if (!SelectionPointerUp(input)) PointerUp(input);
+        break;
     case InputKind::Wheel: WheelTurned(input); break;
     case InputKind::Quit:
     case InputKind::End: break;

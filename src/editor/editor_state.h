@@ -69,6 +69,35 @@ struct DragState {
     bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
 };
 
+// The selected rectangle of cells (Shift+arrow keys, a right-button drag),
+// what the mouse is doing with it, and its outline on the view.
+constexpr std::uint8_t NoSelectionDrag = 0;
+constexpr std::uint8_t SpanDrag = 1;  // the right button: a new rectangle, or a click
+constexpr std::uint8_t MoveDrag = 2;  // the left button inside it: its cells moved
+
+struct SelectionState {
+    bool Active = false;
+    std::int16_t AnchorX = 1;  // the corner it was spanned from
+    std::int16_t AnchorY = 1;
+    std::int16_t EndX = 1;  // the other corner; both may lie past the map only while moved
+    std::int16_t EndY = 1;
+    std::uint8_t Drag = NoSelectionDrag;
+    bool Moved = false;       // the pointer left the press cell
+    bool Ctrl = false;        // held at the press
+    std::int16_t PressX = 0;  // the press cell
+    std::int16_t PressY = 0;
+    std::int16_t FromLeft = 0;  // a move's rectangle as it was at the press
+    std::int16_t FromTop = 0;
+    std::int16_t FromRight = 0;
+    std::int16_t FromBottom = 0;
+    bool OutlineShown = false;  // the outline put by exclusive or, at these pixels
+    std::int16_t OutlineX1 = 0;
+    std::int16_t OutlineY1 = 0;
+    std::int16_t OutlineX2 = 0;
+    std::int16_t OutlineY2 = 0;
+    std::uint8_t OutlineSides = 0;  // which sides were put: 1 top, 2 bottom, 4 left, 8 right
+};
+
 struct EditorState {
     std::int16_t CursorX = 1;
     std::int16_t CursorY = 1;
@@ -89,8 +118,10 @@ struct EditorState {
     int SecondByte = -1;
 
     std::uint8_t Overlay = NoOverlay;
+    std::uint8_t HelpPage = 0;                   // the help's page shown, from 0
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
+    SelectionState Selection;
     UndoHistory History;
     std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =

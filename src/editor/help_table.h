@@ -24,13 +24,20 @@ constexpr HelpLine HelpLines[] = {
     {"T",                        "store the trap number in the cursor cell (trap mode)"},
     {"C",                        "switch between room mode and trap mode"},
     {"E",                        "end editing, save the map, wait for Enter"},
-    {"F1",                       "this help, any key or click closes it"},
+    {"F1",                       "this help, F1 again turns the page, any other key closes it"},
     {"F2",                       "the tile palette, click a tile to choose it"},
     {"F4",                       "the whole map, click a cell to go there"},
     {"F5",                       "take the tile of the cursor cell as the current tile"},
     {"Ctrl+Z",                   "undo the last change to the map"},
     {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
     {"Ctrl+S",                   "save the map now and go on editing"},
+    {"Shift+arrow keys",         "select the rectangle from the cursor to where it goes"},
+    {"Esc",                      "give up the selection (every old key gives it up too)"},
+    {"Ctrl+C",                   "copy the selection (else the cursor cell), all three layers"},
+    {"Ctrl+X",                   "cut the selection, copied, then tile 0, room 0, trap 0"},
+    {"Ctrl+V",                   "paste with its top left at the cursor"},
+    {"Ctrl+F",                   "fill the region of the cursor cell tile with the current tile"},
+    {"Ctrl+Shift+F",             "store the room (trap) number in that region"},
     {"F12, PrintScreen",         "save the screen as MAPEDIT-NNN.PNG"},
     {"Alt+Enter",                "full screen and back"},
     {"Ctrl+Break",               "end at once without saving"},
@@ -40,6 +47,9 @@ constexpr HelpLine HelpLines[] = {
     {"Ctrl+drag",                "store the room (trap) number in every cell passed"},
     {"Ctrl+Shift+drag",          "store the room (trap) number in the rectangle"},
     {"Right click",              "take the tile of the cell as the current tile"},
+    {"Ctrl+right click",         "take the room (trap) number of the cell as the counter"},
+    {"Right drag",               "select the rectangle from press to release"},
+    {"Drag the selection",       "move its cells, leaving tile 0, room 0, trap 0 behind"},
     {"Wheel",                    "next, previous tile, as = and -"},
     {"Shift+wheel",              "raise, lower the room (trap) number, as . and ,"},
     {"Click the tile preview",   "open the tile palette"},
@@ -65,5 +75,9 @@ constexpr std::string_view ManListEnd = ".\\\" End of the list.\n";
 // `width` characters carried on in the action column of the next line.
 constexpr std::size_t HelpKeyColumn = 23;
 std::vector<std::string> HelpScreenLines(std::size_t width);
+
+// The same lines in pages of at most `pageLines`, a row and the lines it is
+// carried on to never parted.
+std::vector<std::vector<std::string>> HelpScreenPages(std::size_t width, std::size_t pageLines);
 
 }  // namespace editor

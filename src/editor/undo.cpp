@@ -3,6 +3,8 @@
 #include "editor/undo.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
@@ -18,6 +20,18 @@ map::Layer& LayerOf(map::MapGrid& grid, std::uint8_t layer) {
     case TrapCells: return grid.TrapLayer;
     default: return grid.TileLayer;
     }
+}
+
+// Where each cell of the open step stands in its list, plus 1; 0 for a cell
+// not in it: a paste or a fill of every cell stays one pass over its cells.
+std::vector<std::uint32_t>& OpenIndex() {
+    static std::vector<std::uint32_t> index(std::size_t(3 * map::MaxMapSize * map::MaxMapSize), 0);
+    return index;
+}
+
+std::size_t IndexOf(std::uint8_t layer, int x, int y) {
+    return (std::size_t(layer) * map::MaxMapSize + std::size_t(x - 1)) * map::MaxMapSize +
+           std::size_t(y - 1);
 }
 
 // The cursor to the cell a step left it in, and the view to that cell's
@@ -41,13 +55,14 @@ void ChangeCell(std::uint8_t layer, int x, int y, int value) {
     const std::int8_t after = map::LowByte(value);
     if (before == after) return;
     auto& open = st.History.Open.Cells;
-    const auto same = std::find_if(open.begin(), open.end(), [&](const CellChange& c) {
-        return c.Layer == layer && c.X == x && c.Y == y;
-    });
-    if (same != open.end()) {
-        same->After = after;
+    std::uint32_t& at = OpenIndex()[IndexOf(layer, x, y)];
+    // An index left by a step made before (the history set anew) is checked.
+    if (at != 0 && at <= open.size() && open[at - 1].Layer == layer && open[at - 1].X == x &&
+        open[at - 1].Y == y) {
+        open[at - 1].After = after;
     } else {
         open.push_back({layer, std::int16_t(x), std::int16_t(y), before, after});
+        at = std::uint32_t(open.size());
     }
     map::SetCell(cells, x, y, after);
 }
@@ -55,6 +70,7 @@ void ChangeCell(std::uint8_t layer, int x, int y, int value) {
 void CommitStep() {
     auto& st = State;
     auto& h = st.History;
+    for (const CellChange& c : h.Open.Cells) OpenIndex()[IndexOf(c.Layer, c.X, c.Y)] = 0;
     // A cell changed and changed back within the step is no change.
     std::erase_if(h.Open.Cells, [](const CellChange& c) { return c.Before == c.After; });
     if (h.Open.Cells.empty()) return;

@@ -92,3 +92,11 @@ mapedit_add_test(editor_key_actions_test
 mapedit_add_test(editor_help_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/help_table_test.cpp
   LIBS mapedit_editor)
+
+# Editing whole areas: the selection, copy, cut, paste and move through the
+# display's clipboard, and flood fill, in-process on the headless display.
+mapedit_add_test(editor_rooms_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/rooms_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/editor_loop.h"
@@ -263,7 +264,9 @@ TEST_F(OldKeysTest, EveryKeyTheWindowReportsReachesTheCommandItReachedBefore) {
             const platform::BiosCode code = platform::BiosCodeOf(key, held);
             if (code == 0) continue;  // typed as text, or nothing
             const char letter = platform::LetterOf(key);
-            if (held.Ctrl && (letter == 'Z' || letter == 'Y' || letter == 'S')) continue;
+            // The chords that act on the map or the clipboard are tested on their own.
+            if (held.Ctrl && std::string_view("ZYSCXVF").find(letter) != std::string_view::npos)
+                continue;
             const std::string what = std::string(platform::KeyName(key)) + " with " +
                                      std::to_string(held.Shift) + std::to_string(held.Ctrl) +
                                      std::to_string(held.Alt) + std::to_string(held.NumLock);
