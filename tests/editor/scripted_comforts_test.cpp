@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "map/map_file.h"
+#include "map/map_grid.h"
 #include "platform/picture/png_file.h"
 #include "sample_edits.h"
 #include "support/program_run.h"
@@ -150,6 +152,59 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
               std::string::npos)
         << end.Err;
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// Cells copied in one run are pasted in another through the clipboard's
+// file, as map file text: a right-button drag selects them, Ctrl+C copies,
+// and Ctrl+V in a new map of 4 x 5 keeps what lies on it.
+TEST_F(ScriptedComfortsTest, CellsGoFromOneRunToAnotherThroughTheClipboard) {
+    std::ofstream(Folder.Path / "copy.txt") << "at 0 drag right cell 2 2 to cell 4 3\n"
+                                               "at 0 key ctrl+c\n";
+    const testing_support::ProgramEnd copied =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, Folder.Path.string(), "N\nSAMPLE.MAP\nE\n",
+                                    {"MAPEDIT_ACTIONS=copy.txt", "MAPEDIT_CLIPBOARD=clip.txt"});
+    EXPECT_EQ(copied.ExitCode, 0) << copied.Out << copied.Err;
+    EXPECT_NE(copied.Err.find("mapedit-headless: copied 3 x 2 cells\n"), std::string::npos)
+        << copied.Err;
+    const ExpectedMap sample(SourceDir);
+    map::MapGrid block;
+    block.MapWidth = 3;
+    block.MapHeight = 2;
+    for (int x = 1; x <= 3; ++x) {
+        for (int y = 1; y <= 2; ++y) {
+            map::SetCell(block.TileLayer, x, y, map::GetCell(sample.Grid.TileLayer, x + 1, y + 1));
+            map::SetCell(block.RoomLayer, x, y, map::GetCell(sample.Grid.RoomLayer, x + 1, y + 1));
+            map::SetCell(block.TrapLayer, x, y, map::GetCell(sample.Grid.TrapLayer, x + 1, y + 1));
+        }
+    }
+    const auto blockBytes = map::FormatMapFile(block);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "clip.txt"),
+              std::string(blockBytes.begin(), blockBytes.end()));
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), sample.Bytes())
+        << "a copy changes no cell";
+
+    std::ofstream(Folder.Path / "paste.txt") << "at 2 key ctrl+v\n";
+    const testing_support::ProgramEnd pasted = testing_support::RunProgram(
+        MAPEDIT_HEADLESS, Folder.Path.string(), "Y\nNEW.MAP\n4\n5\n66E\n",
+        {"MAPEDIT_ACTIONS=paste.txt", "MAPEDIT_CLIPBOARD=clip.txt"});
+    EXPECT_EQ(pasted.ExitCode, 0) << pasted.Out << pasted.Err;
+    EXPECT_NE(pasted.Err.find("mapedit-headless: pasted 2 x 2 cells at (3, 1) of 3 x 2; the rest "
+                              "lay past the map's edge\n"),
+              std::string::npos)
+        << pasted.Err;
+    map::MapGrid want;
+    want.MapWidth = 4;
+    want.MapHeight = 5;
+    for (int x = 3; x <= 4; ++x) {
+        for (int y = 1; y <= 2; ++y) {
+            map::SetCell(want.TileLayer, x, y, map::GetCell(block.TileLayer, x - 2, y));
+            map::SetCell(want.RoomLayer, x, y, map::GetCell(block.RoomLayer, x - 2, y));
+            map::SetCell(want.TrapLayer, x, y, map::GetCell(block.TrapLayer, x - 2, y));
+        }
+    }
+    const auto wantBytes = map::FormatMapFile(want);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "NEW.MAP"),
+              std::string(wantBytes.begin(), wantBytes.end()));
 }
 
 }  // namespace
