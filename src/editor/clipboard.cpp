@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editor/area_view.h"
 #include "editor/editor_state.h"
 #include "editor/messages.h"
 #include "editor/undo.h"
@@ -66,8 +67,7 @@ CellRect PutBlock(const map::MapGrid& block, int left, int top) {
     return put;
 }
 
-// The view drawn anew at the next refresh, with the cells as they now are.
-void RedrawView() { State.DrawnPageX = RedrawRequest; }
+void RedrawView() { RedrawShownView(); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 

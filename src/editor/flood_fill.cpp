@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/area_view.h"
 #include "editor/editor_state.h"
 #include "editor/messages.h"
 #include "editor/undo.h"
@@ -43,7 +44,7 @@ void FillRegion(std::uint8_t layer, int value, const char* what) {
     if (region.empty()) return;
     for (const MapCell& c : region) ChangeCell(layer, c.X, c.Y, value);
     CommitStep();
-    st.DrawnPageX = RedrawRequest;
+    RedrawShownView();
     Say("filled " + std::to_string(region.size()) + (region.size() == 1 ? " cell" : " cells") +
         " with " + what + " " + std::to_string(map::LowByte(value)));
 }
