@@ -10,6 +10,7 @@
 #include "editor/flood_fill.h"
 #include "editor/key_actions.h"
 #include "editor/map_view.h"
+#include "editor/messages.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
 #include "editor/selection.h"
@@ -139,6 +140,9 @@ void StartEditor(std::string_view mapPath) {
     st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
+    st.Message.clear();
+    st.MessageWaiting = false;
+    st.UnderMessage.clear();
     st.SecondByte = -1;
 
     platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
@@ -171,11 +175,21 @@ void HandleKey() {
         input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
         input.ByteCount = 1;
         st.SecondByte = -1;
+    } else if (const int left = MessageBandLeftMs(); left >= 0) {
+        input = platform::ReadInputWithin(left);
     } else {
         input = platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
-    // Nothing drawn from here on meets the selection's outline.
+    // Nothing drawn from here on meets the message band or the selection's outline.
+    HideMessageBand();
+    if (input.Kind == InputKind::Waited) {
+        // The band's time is up: nothing else happens.
+        st.PreviousCursorX = st.CursorX;
+        st.PreviousCursorY = st.CursorY;
+        st.LastKey = '\0';
+        return;
+    }
     HideSelectionOutline();
     const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
     const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
@@ -240,7 +254,8 @@ void HandleKey() {
         break;
     case InputKind::Wheel: WheelTurned(input); break;
     case InputKind::Quit:
-    case InputKind::End: break;
+    case InputKind::End:
+    case InputKind::Waited: break;
     }
 }
 
@@ -250,14 +265,14 @@ void SaveNow() {
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();
-        platform::Tell("the map is saved as " + st.MapName);
+        Say("the map is saved as " + st.MapName);
     } else {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);
-        platform::Tell("the map could not be saved as " + st.MapName + ": " +
-                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
-                       " (run-time error " + number + "); it is still in the editor, and " +
-                       "editing goes on");
+        Say("the map could not be saved as " + st.MapName + ": " +
+            platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+            " (run-time error " + number + "); it is still in the editor, and " +
+            "editing goes on");
     }
 }
 

@@ -127,6 +127,12 @@ struct EditorState {
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string ShownTitle;  // the title last given to the display
+    // The last line told (messages.h): waiting to be shown, and the band's
+    // covered pixels while it is on the view.
+    std::string Message;
+    bool MessageWaiting = false;
+    std::vector<std::uint8_t> UnderMessage;
+    long long MessageShownUntilMs = 0;
 };
 
 extern EditorState State;

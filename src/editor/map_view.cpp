@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editor/editor_state.h"
+#include "editor/messages.h"
 #include "editor/selection.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
@@ -133,6 +134,7 @@ void RefreshView() {
     const ScreenPoint now = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
     platform::PutImage(now.X, now.Y, tiles::CursorImage(), platform::XORPut);
     ShowSelectionOutline();
+    ShowMessageBand();
 }
 
 }  // namespace editor

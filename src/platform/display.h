@@ -32,6 +32,7 @@ enum class InputKind : std::uint8_t {
     Wheel,      // Code: +1 a notch away from the user, -1 a notch towards
     Quit,       // the window was closed; ReadKey gives it as "E"
     End,        // the run is asked to end (end_request.h); ReadKey gives it as -1
+    Waited,     // nothing came within the time ReadInputWithin was given
 };
 
 constexpr int LeftButton = 1;
@@ -58,6 +59,10 @@ struct InputEvent {
 // whole, both bytes of an extended key in one input. When the run is asked to
 // end while it waits, End.
 InputEvent ReadInput();
+
+// As ReadInput, but an input of kind Waited when nothing came within about
+// `milliseconds` (the window looks every tenth of a second).
+InputEvent ReadInputWithin(int milliseconds);
 
 // What a display adds to the program's --help: "" for the window; the
 // headless display's environment variables.

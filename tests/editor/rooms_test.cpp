@@ -6,6 +6,7 @@
 // as exactly one undo step.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,11 +17,13 @@
 #include "editor/editor_state.h"
 #include "editor/flood_fill.h"
 #include "editor/map_view.h"
+#include "editor/messages.h"
 #include "editor/selection.h"
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/display.h"
+#include "platform/graph/small_font.h"
 #include "platform/headless/headless_keys.h"
 #include "tiles/tile_library.h"
 
@@ -360,6 +363,38 @@ TEST_F(RoomsTest, TheRegionOfAWholeMapIsFoundWithoutRecursion) {
     EXPECT_EQ(region.size(), 10000U);
     EXPECT_EQ(region.front().X, 50);
     EXPECT_TRUE(editor::TileRegion(grid, 101, 1).empty());
+}
+
+// The message band: a black band over the view's bottom row with the line in
+// upper case, drawn by the device at the places of the screen's layout; the
+// next key takes it away and the view is the map's again.
+TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
+    FillPatternMap(30, 20);
+    StartSession();
+    testing::internal::CaptureStderr();
+    Chord('C');
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": copied 1 x 1 cells\n"), std::string::npos) << err;
+    {
+        auto& g = platform::Graph;
+        const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+        const auto copy = std::make_unique<platform::GraphState>(g);
+        platform::SetActivePage(g.VisualPage);
+        platform::SetFillStyle(platform::SolidFill, 0);
+        platform::Bar(0, 275, 419, 299);
+        platform::OutTextXY(6, 284, "COPIED 1 X 1 CELLS");
+        const Picture expected = RegionOf(g.Pages[g.VisualPage], 0, 0, 420, 300);
+        g = *copy;
+        EXPECT_EQ(view, expected);
+        // The rows above the band are the map's.
+        for (int y = 0; y < 275; ++y)
+            for (int x = 0; x < 420; ++x) ASSERT_EQ(view.At(x, y), expected.At(x, y));
+    }
+    Press("6");
+    ExpectViewMatchesMap();
+    // A line longer than the view is cut, and a character the font lacks is "?".
+    EXPECT_EQ(editor::MessageBandText(std::string(100, 'a') + "~"), std::string(81, 'A'));
+    EXPECT_EQ(editor::MessageBandText("a_b"), platform::SmallFontHas('_') ? "A_B" : "A?B");
 }
 
 }  // namespace

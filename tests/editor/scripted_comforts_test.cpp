@@ -11,9 +11,11 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "map/map_file.h"
@@ -152,6 +154,63 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
               std::string::npos)
         << end.Err;
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// The screen the run shows at its key wait (MAPEDIT_SCREENSHOT), as colour indices.
+std::vector<std::uint8_t> ShownScreen(const fs::path& path) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> page;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPng(path.string(), width, height, page, error)) << error;
+    EXPECT_EQ(width, 640);
+    return page;
+}
+
+// Ctrl+S's outcome in the band over the view's bottom row (y 275 to 299, x 0
+// to 419) while the run waits; after three seconds with no key the band is
+// gone by itself and the screen is as before; standard error has the line.
+TEST_F(ScriptedComfortsTest, TheMessageBandShowsTheSaveAndGoesAfterAFewSeconds) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 1 key ctrl+s\n";
+    testing_support::RunningProgram run = testing_support::StartProgram(
+        MAPEDIT_HEADLESS, {}, Folder.Path.string(),
+        {"MAPEDIT_ACTIONS=actions.txt", "MAPEDIT_SCREENSHOT=screen.png"});
+    ASSERT_GT(run.Pid, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "N\nSAMPLE.MAP\n"));
+    const std::vector<std::uint8_t> before = ShownScreen(Folder.Path / "screen.png");
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "x"));
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> band = ShownScreen(Folder.Path / "screen.png");
+    ASSERT_EQ(band.size(), before.size());
+    int white = 0;
+    for (int y = 0; y < 350; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::size_t at = std::size_t(y) * 640 + std::size_t(x);
+            if (y < 275 || y >= 300 || x >= 420) {
+                ASSERT_EQ(band[at], before[at]) << "pixel " << x << ", " << y;
+            } else {
+                ASSERT_TRUE(band[at] == 0 || band[at] == 15) << "pixel " << x << ", " << y;
+                white += band[at] == 15 ? 1 : 0;
+                if (y < 284 || y > 293) {
+                    ASSERT_EQ(band[at], 0) << "pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(white, 100) << "the line's text";
+    std::vector<std::uint8_t> after;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        after = ShownScreen(Folder.Path / "screen.png");
+        if (after == before) break;
+    }
+    EXPECT_EQ(after, before) << "the band never went";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    testing_support::Type(run, "E\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+    EXPECT_NE(end.Err.find("mapedit-headless: the map is saved as SAMPLE.MAP\n"), std::string::npos)
+        << end.Err;
 }
 
 // Cells copied in one run are pasted in another through the clipboard's

@@ -34,6 +34,7 @@ std::string Shown(const ScriptAction& action) {
     case InputKind::Wheel: out << "wheel " << in.Code; break;
     case InputKind::Quit: out << "quit " << int(in.Bytes[0]); break;
     case InputKind::End: out << "end"; break;
+    case InputKind::Waited: out << "waited"; break;
     }
     if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit) {
         out << " (" << in.X << ',' << in.Y << ')';

@@ -236,6 +236,21 @@ InputEvent ReadInput() {
     return input;
 }
 
+InputEvent ReadInputWithin(int milliseconds) {
+    auto& h = Headless;
+    QueueDueActions();
+    TakeDisplayKeys(false);
+    if (h.Queued.empty()) {
+        WriteShownIfAsked();
+        if (!InputByteWithin(milliseconds)) {
+            InputEvent waited;
+            waited.Kind = InputKind::Waited;
+            return waited;
+        }
+    }
+    return ReadInput();
+}
+
 std::string_view DisplayHelp() {
     return "\n"
            "mapedit-headless is the same editor on a display that is never shown, for\n"

@@ -43,6 +43,8 @@ struct SdlState {
     // takes the keys held when it happened, not when it is read (SDL reads
     // every waiting event at once, a release of Shift after the click too).
     SDL_Keymod Held = KMOD_NONE;
+    Uint32 WaitUntil = 0;   // ReadInputWithin's end of the wait (SDL's ticks); 0 for none
+    bool TimedOut = false;  // that end came with nothing read
 };
 
 SdlState Sdl;
@@ -367,6 +369,10 @@ bool WaitForInput() {
         ShowPage();
         while (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) {
             if (EndRequested()) return false;
+            if (s.WaitUntil != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), s.WaitUntil)) {
+                s.TimedOut = true;
+                return true;
+            }
         }
         HandleEvent(event);
     }
@@ -401,6 +407,23 @@ InputEvent ReadInput() {
         return end;
     }
     return NextInput(s.Pending);
+}
+
+InputEvent ReadInputWithin(int milliseconds) {
+    auto& s = Sdl;
+    s.WaitUntil = (SDL_GetTicks() + Uint32(milliseconds > 0 ? milliseconds : 0)) | 1u;
+    s.TimedOut = false;
+    const bool read = WaitForInputOrEnd();
+    s.WaitUntil = 0;
+    InputEvent input;
+    if (!read) {
+        input.Kind = InputKind::End;
+    } else if (s.Pending.empty()) {
+        input.Kind = InputKind::Waited;
+    } else {
+        input = NextInput(s.Pending);
+    }
+    return input;
 }
 
 std::string_view DisplayHelp() { return ""; }
