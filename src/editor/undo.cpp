@@ -56,7 +56,8 @@ void ChangeCell(std::uint8_t layer, int x, int y, int value) {
     if (before == after) return;
     auto& open = st.History.Open.Cells;
     std::uint32_t& at = OpenIndex()[IndexOf(layer, x, y)];
-    // An index left by a step made before (the history set anew) is checked.
+    // An index left by a step made before points past the list or at another
+    // cell: it is checked, never trusted.
     if (at != 0 && at <= open.size() && open[at - 1].Layer == layer && open[at - 1].X == x &&
         open[at - 1].Y == y) {
         open[at - 1].After = after;
@@ -70,7 +71,6 @@ void ChangeCell(std::uint8_t layer, int x, int y, int value) {
 void CommitStep() {
     auto& st = State;
     auto& h = st.History;
-    for (const CellChange& c : h.Open.Cells) OpenIndex()[IndexOf(c.Layer, c.X, c.Y)] = 0;
     // A cell changed and changed back within the step is no change.
     std::erase_if(h.Open.Cells, [](const CellChange& c) { return c.Before == c.After; });
     if (h.Open.Cells.empty()) return;

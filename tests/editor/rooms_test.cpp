@@ -158,13 +158,45 @@ TEST_F(RoomsTest, ShiftArrowsSpanAnOutlinedSelectionThatAnOldKeyGivesUp) {
         }
     }
 
-    // An old key does what it always did, and gives the selection up.
+    // An old key does what it always did, and gives the selection up; so
+    // does a plain arrow key.
     ShiftArrow(Key::Left);
     EXPECT_TRUE(editor::HasSelection());
     Press("=");
     EXPECT_FALSE(editor::HasSelection());
     EXPECT_EQ(editor::State.CurrentTile, 1);
     ExpectViewMatchesMap();
+    ShiftArrow(Key::Left);
+    Send(WindowPress(Key::Left));
+    EXPECT_FALSE(editor::HasSelection());
+    EXPECT_EQ(editor::State.CursorX, 1);
+    ExpectViewMatchesMap();
+}
+
+// A selection that goes on past the shown page has no side at the page's
+// edge: (13, 1) to (16, 2) seen on page (2, 1), where the arrow keys took the
+// view, shows its top, bottom and right sides over view cells (1, 1) to (2, 2).
+TEST_F(RoomsTest, TheOutlineShowsOnlyTheSelectionsOwnEdges) {
+    FillPatternMap(30, 20);
+    StartSession();
+    Press(std::string(12, '6'));  // (13, 1)
+    ShiftArrow(Key::Down);
+    ShiftArrow(Key::Right, 3);  // (16, 2), page (2, 1)
+    ASSERT_EQ(editor::State.ViewPageX, 2);
+    const editor::CellRect r = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(r.Left, r.Top, r.Right, r.Bottom), std::make_tuple(13, 1, 16, 2));
+    const Picture outlined = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 420; ++x) {
+            const bool inBox = x >= 1 && x <= 58 && y >= 1 && y <= 48;
+            const bool frame = inBox && (y == 1 || y == 48 || x == 58);
+            ASSERT_EQ(outlined.At(x, y), frame ? shown.At(x, y) ^ 15 : shown.At(x, y))
+                << "pixel " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(RoomsTest, ARightDragSelectsAndARightClickStillTakesTheTileOrWithCtrlTheNumber) {
