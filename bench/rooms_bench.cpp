@@ -135,7 +135,7 @@ void PasteFrame(benchmark::State& state) {
 const int Registered = [] {
     benchmark::RegisterBenchmark("FloodFrame3840", [](benchmark::State& s) {
         FloodFrame(s);
-        s.SetLabel("Ctrl+F over 10,000 cells to pixels at 3840 x 2160");
+        s.SetLabel("Ctrl+F over all 100 x 100 cells to pixels at 3840 x 2160");
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PasteFrame3840", [](benchmark::State& s) {
         PasteFrame(s);

@@ -11,6 +11,7 @@
 #include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/messages.h"
+#include "editor/number_entry.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
 #include "editor/selection.h"
@@ -70,8 +71,8 @@ void CarryOutArrow(int scanCode, bool shift) {
     }
 }
 
-// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile. F3 and F9 are
-// keys ("=" and "C"); F6 to F8, F10 and F11 do nothing yet.
+// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F8 the counter
+// typed. F3 and F9 are keys ("=" and "C"); F6, F7, F10 and F11 do nothing yet.
 void CarryOutFunctionKey(int number) {
     auto& st = State;
     switch (number) {
@@ -79,6 +80,7 @@ void CarryOutFunctionKey(int number) {
     case 2: OpenOverlay(PaletteOverlay); break;
     case 4: OpenOverlay(OverviewOverlay); break;
     case 5: TakeTile(st.CursorX, st.CursorY); break;
+    case 8: OpenNumberEntry(); break;
     default: break;
     }
 }
@@ -143,6 +145,8 @@ void StartEditor(std::string_view mapPath) {
     st.Message.clear();
     st.MessageWaiting = false;
     st.UnderMessage.clear();
+    st.EntryText.clear();
+    st.UnderEntry.clear();
     st.SecondByte = -1;
 
     platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
@@ -207,8 +211,15 @@ void HandleKey() {
     }
     if (input.Kind == InputKind::Quit) {
         // Closing the window ends editing as "E" does, over an overlay too.
+        CloseNumberEntry();
         CloseOverlay();
         st.LastKey = 'E';
+        return;
+    }
+    if (NumberEntryOpen()) {
+        // Every key goes to the entry, none is carried out.
+        st.LastKey = '\0';
+        HandleNumberEntryInput(input);
         return;
     }
     if (st.Overlay != NoOverlay) {

@@ -133,6 +133,10 @@ struct EditorState {
     bool MessageWaiting = false;
     std::vector<std::uint8_t> UnderMessage;
     long long MessageShownUntilMs = 0;
+    // F8's entry (number_entry.h): the text typed, and the sidebar's pixels
+    // under it while it is open.
+    std::string EntryText;
+    std::vector<std::uint8_t> UnderEntry;
 };
 
 extern EditorState State;

@@ -28,6 +28,7 @@ constexpr HelpLine HelpLines[] = {
     {"F2",                       "the tile palette, click a tile to choose it"},
     {"F4",                       "the whole map, click a cell to go there"},
     {"F5",                       "take the tile of the cursor cell as the current tile"},
+    {"F8",                       "type the room (trap) number, -128 to 127, Enter takes it"},
     {"Ctrl+Z",                   "undo the last change to the map"},
     {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
     {"Ctrl+S",                   "save the map now and go on editing"},

@@ -279,7 +279,11 @@ TEST_F(OldKeysTest, EveryKeyTheWindowReportsReachesTheCommandItReachedBefore) {
                 if (scan == 72 || scan == 80 || scan == 75 || scan == 77) {
                     Want.Action(KeyAction::Arrow, scan);
                 } else if (number != 0) {
+                    // F8 opens the counter's entry, which takes every key; Esc
+                    // leaves it with nothing changed.
+                    const bool entry = number == 8 && !Want.Overlay;
                     Want.Action(KeyAction::FunctionKey, number);
+                    if (entry) SendPress(WindowPress(Key::Escape));
                 } else {
                     Want.Key(0);
                     Want.Key(scan);

@@ -18,7 +18,9 @@
 #include "editor/flood_fill.h"
 #include "editor/map_view.h"
 #include "editor/messages.h"
+#include "editor/number_entry.h"
 #include "editor/selection.h"
+#include "editor/status.h"
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
@@ -427,6 +429,75 @@ TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
     // A line longer than the view is cut, and a character the font lacks is "?".
     EXPECT_EQ(editor::MessageBandText(std::string(100, 'a') + "~"), std::string(81, 'A'));
     EXPECT_EQ(editor::MessageBandText("a_b"), platform::SmallFontHas('_') ? "A_B" : "A?B");
+}
+
+// F8: the counter typed over the sidebar. Every key goes to the entry (none
+// is carried out), Enter takes the number, Esc leaves the counter as it was,
+// and the sidebar is then the state's on both pages.
+TEST_F(RoomsTest, F8TakesATypedCounterFromMinus128To127) {
+    FillPatternMap(20, 20);
+    StartSession();
+    const Picture sidebar = SidebarRegion(VisiblePage());
+    Send(WindowPress(platform::FunctionKey(8)));
+    EXPECT_NE(SidebarRegion(VisiblePage()), sidebar) << "the entry is shown";
+    Press("-1R2");  // "R" is typed into it, not carried out
+    EXPECT_EQ(editor::State.EntryText, "-12");
+    EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 1, 1), PatternRoom(1, 1));
+    Press("\r");
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    Press("R");
+    EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 1, 1), -12);
+
+    // Esc leaves it; in trap mode it is the trap number.
+    Send(WindowPress(platform::FunctionKey(8)));
+    Press("99");
+    Send(WindowPress(Key::Escape));
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    // A click leaves it too, and is not carried out.
+    Send(WindowPress(platform::FunctionKey(8)));
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    EXPECT_EQ(editor::State.CursorX, 1);
+    ExpectSidebarOnBothPages();
+    Press("C");
+    Send(WindowPress(platform::FunctionKey(8)));
+    Press("127\n");
+    EXPECT_EQ(editor::State.CurrentTrap, 127);
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    ExpectViewMatchesMap();
+
+    // What the entry takes: digits and a leading minus, never past the range.
+    struct Case {
+        const char* before;
+        char key;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", '-', "-"},       {"1", '-', "1"},     {"12", '7', "127"}, {"12", '8', "12"},
+        {"-12", '8', "-128"}, {"-12", '9', "-12"}, {"0", '5', "0"},    {"-", '0', "-0"},
+        {"-0", '1', "-0"},    {"5", 'x', "5"},     {"12", '\b', "1"},  {"", '\b', ""},
+        {"127", '1', "127"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor::TypedIntoEntry(c.before, c.key), c.after)
+            << "'" << c.before << "' and '" << c.key << "'";
+    }
+}
+
+// The counter past what a cell holds: the title says what a cell will store.
+TEST_F(RoomsTest, TheTitleSaysWhatACellStoresOfACounterPast127) {
+    FillPatternMap(5, 5);
+    StartSession();
+    editor::State.CurrentRoom = 300;
+    EXPECT_NE(editor::StatusText().find("room mode, room 300 (stored as 44)"), std::string::npos)
+        << editor::StatusText();
+    editor::State.CurrentRoom = 127;
+    EXPECT_EQ(editor::StatusText().find("stored"), std::string::npos) << editor::StatusText();
+    editor::State.CurrentRoom = 128;
+    EXPECT_NE(editor::StatusText().find("room 128 (stored as -128)"), std::string::npos);
 }
 
 }  // namespace
