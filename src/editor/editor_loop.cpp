@@ -114,7 +114,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapPath) {
+void StartEditor(std::string_view mapPath, bool newMap) {
     auto& st = State;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
     // The tile pictures are drawn and captured on page 0 while page 1 is shown.
@@ -139,6 +139,7 @@ void StartEditor(std::string_view mapPath) {
     st.Drag = DragState{};
     st.Selection = SelectionState{};
     st.History = UndoHistory{};
+    if (newMap) st.History.SavedAt = -1;  // on no disk until its first save
     st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
@@ -157,9 +158,9 @@ void StartEditor(std::string_view mapPath) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapPath) {
+void RunEditor(std::string_view mapPath, bool newMap) {
     auto& st = State;
-    StartEditor(mapPath);
+    StartEditor(mapPath, newMap);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {

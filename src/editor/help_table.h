@@ -72,9 +72,9 @@ constexpr std::string_view ManListStart =
 constexpr std::string_view ManListEnd = ".\\\" End of the list.\n";
 
 // The table as the help overlay shows it, one string a line: upper case, the
-// keys in a column of HelpKeyColumn characters, an action that would pass
-// `width` characters carried on in the action column of the next line.
-constexpr std::size_t HelpKeyColumn = 23;
+// keys in a column of HelpKeyColumn characters (two spaces at least after them), an action that
+// would pass `width` characters carried on in the action column of the next line.
+constexpr std::size_t HelpKeyColumn = 24;
 std::vector<std::string> HelpScreenLines(std::size_t width);
 
 // The same lines in pages of at most `pageLines`, a row and the lines it is

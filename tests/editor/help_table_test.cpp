@@ -39,7 +39,8 @@ TEST(HelpTable, EveryLineFitsTheViewInCharactersTheFontHas) {
         for (const char c : line) EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
     }
     for (const auto& entry : editor::HelpLines) {
-        EXPECT_LT(entry.Keys.size(), editor::HelpKeyColumn) << entry.Keys;
+        // Two spaces at least between the keys and what they do.
+        EXPECT_LT(entry.Keys.size() + 1, editor::HelpKeyColumn) << entry.Keys;
     }
 }
 

@@ -156,6 +156,27 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
 }
 
+// A new map is on no disk: its title shows "*" until Ctrl+S saves it.
+TEST_F(ScriptedComfortsTest, ANewMapShowsItsStarUntilSaved) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 1 key ctrl+s\n";
+    testing_support::RunningProgram run =
+        testing_support::StartProgram(MAPEDIT_HEADLESS, {}, Folder.Path.string(),
+                                      {"MAPEDIT_ACTIONS=actions.txt", "MAPEDIT_TITLE=title.txt"});
+    ASSERT_GT(run.Pid, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "Y\nNEW.MAP\n3\n2\n"));
+    EXPECT_EQ(Title(),
+              "mapedit \u2014 NEW.MAP * \u2014 (1, 1) \u2014 tile 0 OUTSIDE.TIL \u2014 room mode, "
+              "room 0");
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "x"));
+    EXPECT_EQ(
+        Title(),
+        "mapedit \u2014 NEW.MAP \u2014 (1, 1) \u2014 tile 0 OUTSIDE.TIL \u2014 room mode, room 0");
+    EXPECT_TRUE(fs::exists(Folder.Path / "NEW.MAP"));
+    testing_support::Type(run, "E\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+}
+
 // The screen the run shows at its key wait (MAPEDIT_SCREENSHOT), as colour indices.
 std::vector<std::uint8_t> ShownScreen(const fs::path& path) {
     int width = 0;
