@@ -2,10 +2,12 @@
 // and carried out, until "E". The loop blocks on each read.
 #include "editor/editor_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "editor/clipboard.h"
+#include "editor/drag_pages.h"
 #include "editor/editing_commands.h"
 #include "editor/flood_fill.h"
 #include "editor/key_actions.h"
@@ -180,15 +182,24 @@ void HandleKey() {
         input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
         input.ByteCount = 1;
         st.SecondByte = -1;
-    } else if (const int left = MessageBandLeftMs(); left >= 0) {
-        input = platform::ReadInputWithin(left);
     } else {
-        input = platform::ReadInput();
+        // A wait with an end: the message band's time, a drag's pause at an edge.
+        const int band = MessageBandLeftMs();
+        const int page = DragPageLeftMs();
+        const int left = band < 0 ? page : page < 0 ? band : std::min(band, page);
+        input = left >= 0 ? platform::ReadInputWithin(left) : platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
     // Nothing drawn from here on meets the message band or the selection's outline.
     HideMessageBand();
     if (input.Kind == InputKind::Waited) {
+        // A drag's pause at an edge is over: the view a page on.
+        if (DragPageLeftMs() == 0) {
+            HideSelectionOutline();
+            TurnDragPage();
+            st.LastKey = '\0';
+            return;
+        }
         // The band's time is up: nothing else happens.
         st.PreviousCursorX = st.CursorX;
         st.PreviousCursorY = st.CursorY;
@@ -252,6 +263,7 @@ void HandleKey() {
         if (input.Code != 0) {
             if (!SelectionPointerMove(input) && input.Code == platform::LeftButton) {
                 PointerMove(input);
+                NoteDragPointer(input);
             }
         } else if (State.Selection.Drag != NoSelectionDrag) {
             EndSelectionDrag();

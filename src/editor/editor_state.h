@@ -66,7 +66,10 @@ struct DragState {
     std::int16_t LastY = 0;
     std::int16_t EndX = 0;  // a rectangle's far corner, inside the map and the view
     std::int16_t EndY = 0;
-    bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
+    bool FrameShown = false;    // the rectangle's outline from Start to End is on the view
+    std::int16_t PointerX = 0;  // the screen pixel of the last move (drag_pages.h)
+    std::int16_t PointerY = 0;
+    long long EdgeSinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
 };
 
 // The selected rectangle of cells (Shift+arrow keys, a right-button drag),

@@ -44,6 +44,7 @@ constexpr HelpLine HelpLines[] = {
     {"Ctrl+Break",               "end at once without saving"},
     {"Click",                    "move the cursor to the cell"},
     {"Drag",                     "place the current tile in every cell passed"},
+    {"Drag past the edge",       "after a pause the view moves a page and the drag goes on"},
     {"Shift+drag",               "fill the rectangle with the current tile"},
     {"Ctrl+drag",                "store the room (trap) number in every cell passed"},
     {"Ctrl+Shift+drag",          "store the room (trap) number in the rectangle"},

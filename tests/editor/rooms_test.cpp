@@ -6,13 +6,16 @@
 // as exactly one undo step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "editor/clipboard.h"
+#include "editor/drag_pages.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/flood_fill.h"
@@ -429,6 +432,40 @@ TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
     // A line longer than the view is cut, and a character the font lacks is "?".
     EXPECT_EQ(editor::MessageBandText(std::string(100, 'a') + "~"), std::string(81, 'A'));
     EXPECT_EQ(editor::MessageBandText("a_b"), platform::SmallFontHas('_') ? "A_B" : "A?B");
+}
+
+// A drag held past the view's right edge moves the view a page after a
+// short pause, twice, and the row is painted on across both pages; let go
+// on the third page, the whole drag is one undo step.
+TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 12);  // three pages wide
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("===");  // tile 3
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 10, 5));
+    InputEvent outside = Mouse(InputKind::MouseMove, platform::LeftButton, 1, 5);
+    outside.X = 430;  // just right of the view
+    Send(outside);
+    EXPECT_EQ(editor::State.ViewPageX, 1) << "no page before the pause";
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    for (int page = 2; page <= 3; ++page) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+        Send(waited);
+        EXPECT_EQ(editor::State.ViewPageX, page);
+    }
+    // The last page: the map ends there, and the view stays.
+    EXPECT_EQ(editor::DragPageLeftMs(), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    Send(waited);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    map::MapGrid want = before;
+    for (int x = 10; x <= 42; ++x) map::SetCell(want.TileLayer, x, 5, 3);
+    ExpectSameMap(want);
+    ExpectViewMatchesMap();
+    ExpectOneUndoStep(before);
 }
 
 // F8: the counter typed over the sidebar. Every key goes to the entry (none
