@@ -74,7 +74,8 @@ void CarryOutArrow(int scanCode, bool shift) {
 }
 
 // F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F8 the counter
-// typed. F3 and F9 are keys ("=" and "C"); F6, F7, F10 and F11 do nothing yet.
+// typed, F10 the map's size. F3 and F9 are keys ("=" and "C"); F6, F7 and F11
+// do nothing yet.
 void CarryOutFunctionKey(int number) {
     auto& st = State;
     switch (number) {
@@ -83,6 +84,7 @@ void CarryOutFunctionKey(int number) {
     case 4: OpenOverlay(OverviewOverlay); break;
     case 5: TakeTile(st.CursorX, st.CursorY); break;
     case 8: OpenNumberEntry(); break;
+    case 10: OpenResizeEntry(); break;
     default: break;
     }
 }

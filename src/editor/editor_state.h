@@ -40,6 +40,11 @@ struct CellChange {
 // once, and where the cursor stood after it.
 struct UndoStep {
     std::vector<CellChange> Cells;
+    bool Resized = false;  // the map's size changed too (F10): from Before to After
+    std::int16_t WidthBefore = 0;
+    std::int16_t HeightBefore = 0;
+    std::int16_t WidthAfter = 0;
+    std::int16_t HeightAfter = 0;
     std::int16_t CursorX = 1;
     std::int16_t CursorY = 1;
 };
@@ -140,6 +145,9 @@ struct EditorState {
     // under it while it is open.
     std::string EntryText;
     std::vector<std::uint8_t> UnderEntry;
+    bool EntryForSize = false;  // F10's four numbers rather than F8's counter
+    int EntryField = 0;         // F10: width, height, columns right, rows down
+    int EntryValues[4] = {};
 };
 
 extern EditorState State;

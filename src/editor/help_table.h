@@ -29,6 +29,7 @@ constexpr HelpLine HelpLines[] = {
     {"F4",                       "the whole map, click a cell to go there"},
     {"F5",                       "take the tile of the cursor cell as the current tile"},
     {"F8",                       "type the room (trap) number, -128 to 127, Enter takes it"},
+    {"F10",                      "resize the map, asked width, height and where the old cells go"},
     {"Ctrl+Z",                   "undo the last change to the map"},
     {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
     {"Ctrl+S",                   "save the map now and go on editing"},

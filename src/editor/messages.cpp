@@ -32,7 +32,12 @@ std::string MessageBandText(std::string_view line) {
     std::string text;
     for (const char c : line.substr(0, std::min(line.size(), room))) {
         const char upper = char(std::toupper(static_cast<unsigned char>(c)));
-        text += platform::SmallFontHas(upper) ? upper : '?';
+        // The font has no colon, quote or question mark: a comma or a space.
+        if (platform::SmallFontHas(upper)) {
+            text += upper;
+        } else {
+            text += upper == ':' || upper == ';' ? ',' : ' ';
+        }
     }
     return text;
 }

@@ -18,8 +18,8 @@ constexpr int MessageTextY = MessageBandTop + 9;
 
 void Say(std::string_view line);
 
-// The line as the band shows it: upper case, a character the screen's font
-// lacks as "?", cut to the view's width.
+// The line as the band shows it: upper case, a colon as a comma and any
+// other character the screen's font lacks as a space, cut to the view's width.
 std::string MessageBandText(std::string_view line);
 
 void ShowMessageBand();

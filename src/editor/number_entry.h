@@ -23,11 +23,17 @@ constexpr int EntryMax = 127;
 
 bool NumberEntryOpen();
 void OpenNumberEntry();
+// F10: the same entry asks in turn for the map's new width and height (1 to
+// 100; Enter alone keeps the size it has) and where the old cells go:
+// columns right and rows down (-99 to 99; Enter alone, 0). After the last,
+// the map is resized (resize.h); Esc leaves it as it was.
+void OpenResizeEntry();
 void CloseNumberEntry();
 void HandleNumberEntryInput(const platform::InputEvent& input);
 
 // The text after a key typed into `text`, as the entry takes it: unchanged
 // for a key it refuses.
-std::string TypedIntoEntry(const std::string& text, char key);
+std::string TypedIntoEntry(const std::string& text, char key, int low = EntryMin,
+                           int high = EntryMax);
 
 }  // namespace editor

@@ -38,8 +38,10 @@ std::size_t IndexOf(std::uint8_t layer, int x, int y) {
 // page, drawn anew with the cells as they now are.
 void ShowStepAt(const UndoStep& step) {
     auto& st = State;
-    st.CursorX = step.CursorX;
-    st.CursorY = step.CursorY;
+    const auto& grid = map::Grid;
+    // A resize taken back may leave the cell it noted off the map.
+    st.CursorX = std::int16_t(std::clamp<int>(step.CursorX, 1, std::max<int>(grid.MapWidth, 1)));
+    st.CursorY = std::int16_t(std::clamp<int>(step.CursorY, 1, std::max<int>(grid.MapHeight, 1)));
     st.ViewPageX = std::int16_t((std::max<int>(st.CursorX, 1) - 1) / ViewColumns + 1);
     st.ViewPageY = std::int16_t((std::max<int>(st.CursorY, 1) - 1) / ViewRows + 1);
     st.DrawnPageX = RedrawRequest;
@@ -73,7 +75,7 @@ void CommitStep() {
     auto& h = st.History;
     // A cell changed and changed back within the step is no change.
     std::erase_if(h.Open.Cells, [](const CellChange& c) { return c.Before == c.After; });
-    if (h.Open.Cells.empty()) return;
+    if (h.Open.Cells.empty() && !h.Open.Resized) return;
     h.Open.CursorX = st.CursorX;
     h.Open.CursorY = st.CursorY;
     if (h.Applied < h.Steps.size()) {
@@ -95,6 +97,10 @@ bool UndoLastStep() {
     for (auto c = step.Cells.rbegin(); c != step.Cells.rend(); ++c) {
         map::SetCell(LayerOf(grid, c->Layer), c->X, c->Y, c->Before);
     }
+    if (step.Resized) {
+        grid.MapWidth = step.WidthBefore;
+        grid.MapHeight = step.HeightBefore;
+    }
     ShowStepAt(step);
     return true;
 }
@@ -107,6 +113,10 @@ bool RedoNextStep() {
     if (h.Applied == h.Steps.size()) return false;
     const UndoStep& step = h.Steps[h.Applied++];
     for (const CellChange& c : step.Cells) map::SetCell(LayerOf(grid, c.Layer), c.X, c.Y, c.After);
+    if (step.Resized) {
+        grid.MapWidth = step.WidthAfter;
+        grid.MapHeight = step.HeightAfter;
+    }
     ShowStepAt(step);
     return true;
 }

@@ -279,9 +279,9 @@ TEST_F(OldKeysTest, EveryKeyTheWindowReportsReachesTheCommandItReachedBefore) {
                 if (scan == 72 || scan == 80 || scan == 75 || scan == 77) {
                     Want.Action(KeyAction::Arrow, scan);
                 } else if (number != 0) {
-                    // F8 opens the counter's entry, which takes every key; Esc
-                    // leaves it with nothing changed.
-                    const bool entry = number == 8 && !Want.Overlay;
+                    // F8 and F10 open the entry (the counter, the map's size),
+                    // which takes every key; Esc leaves it with nothing changed.
+                    const bool entry = (number == 8 || number == 10) && !Want.Overlay;
                     Want.Action(KeyAction::FunctionKey, number);
                     if (entry) SendPress(WindowPress(Key::Escape));
                 } else {

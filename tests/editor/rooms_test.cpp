@@ -429,9 +429,12 @@ TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
     }
     Press("6");
     ExpectViewMatchesMap();
-    // A line longer than the view is cut, and a character the font lacks is "?".
+    // A line longer than the view is cut; the font's missing characters.
     EXPECT_EQ(editor::MessageBandText(std::string(100, 'a') + "~"), std::string(81, 'A'));
-    EXPECT_EQ(editor::MessageBandText("a_b"), platform::SmallFontHas('_') ? "A_B" : "A?B");
+    EXPECT_EQ(editor::MessageBandText("saved as \"x\": done?"), "SAVED AS  X , DONE ");
+    for (const char c : editor::MessageBandText("a_b:c;d\"e'f?g!h*i")) {
+        EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
+    }
 }
 
 // A drag held past the view's right edge moves the view a page after a
@@ -466,6 +469,68 @@ TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
     ExpectSameMap(want);
     ExpectViewMatchesMap();
     ExpectOneUndoStep(before);
+}
+
+// F10: a 30 x 20 map made 12 x 8 with its old cells 3 columns right and 2
+// rows up: new cell (x, y) is old (x - 3, y + 2), the columns it leaves
+// empty are 0; the map file written is of the new size; one undo step gives
+// the old map back whole, and a size kept by Enter alone grows nothing.
+TEST_F(RoomsTest, F10ResizesWithAnOffsetAsOneStep) {
+    FillPatternMap(30, 20);
+    map::SetCell(map::Grid.TileLayer, 5, 21, 9);  // a stray value past the map's last row
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    // Two rows more, nothing moved: the new rows are 0, whatever the storage held.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("0");  // no width of 0
+    EXPECT_EQ(editor::State.EntryText, "");
+    Press("\r22\r\r\r");
+    EXPECT_EQ(map::Grid.MapHeight, 22);
+    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 5, 21), 0);
+    ExpectOneUndoStep(before);
+    Chord('Z');
+    ExpectSameMap(before);
+    Send(WindowPress(Key::Escape));
+    Press(std::string(20, '6') + std::string(15, '2'));  // (21, 16)
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("12\r8\r3\r-2\r");
+    map::MapGrid want;
+    want.MapWidth = 12;
+    want.MapHeight = 8;
+    for (int x = 4; x <= 12; ++x)
+        for (int y = 1; y <= 8; ++y) CopyCell(before, x - 3, y + 2, want, x, y);
+    ExpectSameMap(want);
+    EXPECT_EQ(Text(map::FormatMapFile(map::Grid)), Text(map::FormatMapFile(want)));
+    EXPECT_EQ(editor::State.CursorX, 12);
+    EXPECT_EQ(editor::State.CursorY, 8);
+    Send(WindowPress(Key::Escape));  // the message band goes
+    ExpectViewMatchesMap();
+    ExpectSidebarOnBothPages();
+    ExpectOneUndoStep(before);
+
+    // Enter alone keeps the width and height and moves nothing.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("\r\r\r\r");
+    ExpectSameMap(want);
+    // A larger size: the new cells are 0; Esc at any field leaves the map.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("14\r");
+    Send(WindowPress(Key::Escape));
+    ExpectSameMap(want);
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("14\r9\r\r\r");
+    const map::MapGrid small = want;
+    want.MapWidth = 14;
+    want.MapHeight = 9;
+    ExpectSameMap(want);
+    ExpectOneUndoStep(small);  // a step of its own, though no cell changed
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+    // The width refuses a minus and a number past 100.
+    EXPECT_EQ(editor::TypedIntoEntry("", '-', 1, 100), "");
+    EXPECT_EQ(editor::TypedIntoEntry("10", '1', 1, 100), "10");
+    EXPECT_EQ(editor::TypedIntoEntry("10", '0', 1, 100), "100");
+    EXPECT_EQ(editor::TypedIntoEntry("-9", '9', -99, 99), "-99");
 }
 
 // F8: the counter typed over the sidebar. Every key goes to the entry (none

@@ -156,6 +156,33 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
 }
 
+// F10 in a whole run: the sample made 5 x 4 with its cells one column right;
+// "E" saves the map file at its new size.
+TEST_F(ScriptedComfortsTest, AResizedMapIsSavedAtItsNewSize) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 0 key F10\n";
+    const testing_support::ProgramEnd end = testing_support::RunProgram(
+        MAPEDIT_HEADLESS, Folder.Path.string(), "N\nSAMPLE.MAP\n5\n4\n1\n0\nE\n",
+        {"MAPEDIT_ACTIONS=actions.txt"});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+    EXPECT_NE(end.Err.find("the map is now 5 x 4, the old cells moved 1 right and 0 down"),
+              std::string::npos)
+        << end.Err;
+    const ExpectedMap sample(SourceDir);
+    map::MapGrid want;
+    want.MapWidth = 5;
+    want.MapHeight = 4;
+    for (int x = 2; x <= 5; ++x) {
+        for (int y = 1; y <= 4; ++y) {
+            map::SetCell(want.TileLayer, x, y, map::GetCell(sample.Grid.TileLayer, x - 1, y));
+            map::SetCell(want.RoomLayer, x, y, map::GetCell(sample.Grid.RoomLayer, x - 1, y));
+            map::SetCell(want.TrapLayer, x, y, map::GetCell(sample.Grid.TrapLayer, x - 1, y));
+        }
+    }
+    const auto bytes = map::FormatMapFile(want);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"),
+              std::string(bytes.begin(), bytes.end()));
+}
+
 // A new map is on no disk: its title shows "*" until Ctrl+S saves it.
 TEST_F(ScriptedComfortsTest, ANewMapShowsItsStarUntilSaved) {
     std::ofstream(Folder.Path / "actions.txt") << "at 1 key ctrl+s\n";
