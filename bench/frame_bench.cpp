@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_frame.h"
 #include "bench/session.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
@@ -82,6 +83,46 @@ void FlipFrame(benchmark::State& state, int width, int height) {
     SDL_FreeSurface(surface);
 }
 
+struct Size {
+    const char* Name;   // in the benchmark's name
+    const char* Shown;  // in its label
+    int Width;
+    int Height;
+};
+
+void RegisterFrames(const Size& size) {
+    const int w = size.Width;
+    const int h = size.Height;
+    const std::string at = size.Shown;
+    benchmark::RegisterBenchmark((std::string("KeyFrame") + size.Name).c_str(),
+                                 [w, h, at](benchmark::State& s) {
+                                     KeyFrame(s, w, h);
+                                     s.SetLabel("cursor key to the window's pixels at " + at);
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("FlipFrame") + size.Name).c_str(),
+                                 [w, h, at](benchmark::State& s) {
+                                     FlipFrame(s, w, h);
+                                     s.SetLabel("page flip to the window's pixels at " + at);
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+    for (const char* figure : {"KeyFrame", "FlipFrame"}) {
+        benchmark::RegisterBenchmark((std::string(figure) + size.Name + "_Limit").c_str(),
+                                     [w, h](benchmark::State& s) { bench::BareFrame(s, w, h); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+const int Registered = [] {
+    RegisterFrames({"960", "960 x 720", 960, 720});
+    RegisterFrames({"3840", "3840 x 2160", 3840, 2160});
+    return 0;
+}();
+
+}  // namespace
+
+namespace bench {
+
 // The bare program's frame: upload, clear, scaled copy into the 4:3 rectangle.
 void BareFrame(benchmark::State& state, int width, int height) {
     SDL_Surface* surface = WindowLikeSurface(width, height);
@@ -113,40 +154,4 @@ void BareFrame(benchmark::State& state, int width, int height) {
     SDL_FreeSurface(surface);
 }
 
-struct Size {
-    const char* Name;   // in the benchmark's name
-    const char* Shown;  // in its label
-    int Width;
-    int Height;
-};
-
-void RegisterFrames(const Size& size) {
-    const int w = size.Width;
-    const int h = size.Height;
-    const std::string at = size.Shown;
-    benchmark::RegisterBenchmark((std::string("KeyFrame") + size.Name).c_str(),
-                                 [w, h, at](benchmark::State& s) {
-                                     KeyFrame(s, w, h);
-                                     s.SetLabel("cursor key to the window's pixels at " + at);
-                                 })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("FlipFrame") + size.Name).c_str(),
-                                 [w, h, at](benchmark::State& s) {
-                                     FlipFrame(s, w, h);
-                                     s.SetLabel("page flip to the window's pixels at " + at);
-                                 })
-        ->Unit(benchmark::kMicrosecond);
-    for (const char* figure : {"KeyFrame", "FlipFrame"}) {
-        benchmark::RegisterBenchmark((std::string(figure) + size.Name + "_Limit").c_str(),
-                                     [w, h](benchmark::State& s) { BareFrame(s, w, h); })
-            ->Unit(benchmark::kMicrosecond);
-    }
-}
-
-const int Registered = [] {
-    RegisterFrames({"960", "960 x 720", 960, 720});
-    RegisterFrames({"3840", "3840 x 2160", 3840, 2160});
-    return 0;
-}();
-
-}  // namespace
+}  // namespace bench

@@ -2,15 +2,22 @@
 // and carried out, until "E". The loop blocks on each read.
 #include "editor/editor_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editor/clipboard.h"
+#include "editor/drag_pages.h"
 #include "editor/editing_commands.h"
+#include "editor/flood_fill.h"
 #include "editor/key_actions.h"
 #include "editor/map_view.h"
+#include "editor/messages.h"
+#include "editor/number_entry.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
+#include "editor/selection.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
 #include "editor/undo.h"
@@ -52,8 +59,13 @@ void CarryOutKey(char key) {
     }
 }
 
-// The arrow keys, by their scan codes, move the cursor as 8, 2, 4 and 6 do.
-void CarryOutArrow(int scanCode) {
+// The arrow keys, by their scan codes, move the cursor as 8, 2, 4 and 6 do;
+// with Shift they span the selection from the cursor.
+void CarryOutArrow(int scanCode, bool shift) {
+    if (shift) {
+        ExtendSelection(scanCode);
+        return;
+    }
     switch (scanCode) {
     case 72: CarryOutKey('8'); break;
     case 80: CarryOutKey('2'); break;
@@ -63,8 +75,9 @@ void CarryOutArrow(int scanCode) {
     }
 }
 
-// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile. F3 and F9 are
-// keys ("=" and "C"); F6 to F8, F10 and F11 do nothing yet.
+// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F8 the counter
+// typed, F10 the map's size. F3 and F9 are keys ("=" and "C"); F6, F7 and F11
+// do nothing yet.
 void CarryOutFunctionKey(int number) {
     auto& st = State;
     switch (number) {
@@ -72,11 +85,14 @@ void CarryOutFunctionKey(int number) {
     case 2: OpenOverlay(PaletteOverlay); break;
     case 4: OpenOverlay(OverviewOverlay); break;
     case 5: TakeTile(st.CursorX, st.CursorY); break;
+    case 8: OpenNumberEntry(); break;
+    case 10: OpenResizeEntry(); break;
     default: break;
     }
 }
 
-// Ctrl+letter chords: Z undo, Shift+Z and Y redo, S save now.
+// Ctrl+letter chords: Z undo, Shift+Z and Y redo, S save now; C copy, X
+// cut, V paste; F flood fill (Shift: the counter).
 void CarryOutChord(char letter, bool shift) {
     switch (letter) {
     case 'Z':
@@ -88,13 +104,23 @@ void CarryOutChord(char letter, bool shift) {
         break;
     case 'Y': RedoNextStep(); break;
     case 'S': SaveNow(); break;
+    case 'C': CopySelection(); break;
+    case 'X': CutSelection(); break;
+    case 'V': PasteAtCursor(); break;
+    case 'F':
+        if (shift) {
+            FloodFillCounter();
+        } else {
+            FloodFillTile();
+        }
+        break;
     default: break;
     }
 }
 
 }  // namespace
 
-void StartEditor(std::string_view mapPath) {
+void StartEditor(std::string_view mapPath, bool newMap) {
     auto& st = State;
     // The device's report of a display that did not open reads as text on
     // the terminal, which the editor's side puts back first.
@@ -119,11 +145,18 @@ void StartEditor(std::string_view mapPath) {
     st.Overlay = NoOverlay;
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
+    st.Selection = SelectionState{};
     st.History = UndoHistory{};
+    if (newMap) st.History.SavedAt = -1;  // on no disk until its first save
     st.MapName = mapPath;
     st.SaveError = 0;
     st.KeptVersion.clear();
     st.ShownTitle.clear();
+    st.Message.clear();
+    st.MessageWaiting = false;
+    st.UnderMessage.clear();
+    st.EntryText.clear();
+    st.UnderEntry.clear();
     st.SecondByte = -1;
 
     platform::SetActivePage(1);
@@ -133,9 +166,9 @@ void StartEditor(std::string_view mapPath) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapPath) {
+void RunEditor(std::string_view mapPath, bool newMap) {
     auto& st = State;
-    StartEditor(mapPath);
+    StartEditor(mapPath, newMap);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -156,9 +189,30 @@ void HandleKey() {
         input.ByteCount = 1;
         st.SecondByte = -1;
     } else {
-        input = platform::ReadInput();
+        // A wait with an end: the message band's time, a drag's pause at an edge.
+        const int band = MessageBandLeftMs();
+        const int page = DragPageLeftMs();
+        const int left = band < 0 ? page : page < 0 ? band : std::min(band, page);
+        input = left >= 0 ? platform::ReadInputWithin(left) : platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
+    // Nothing drawn from here on meets the message band or the selection's outline.
+    HideMessageBand();
+    if (input.Kind == InputKind::Waited) {
+        // A drag's pause at an edge is over: the view a page on.
+        if (DragPageLeftMs() == 0) {
+            HideSelectionOutline();
+            TurnDragPage();
+            st.LastKey = '\0';
+            return;
+        }
+        // The band's time is up: nothing else happens.
+        st.PreviousCursorX = st.CursorX;
+        st.PreviousCursorY = st.CursorY;
+        st.LastKey = '\0';
+        return;
+    }
+    HideSelectionOutline();
     const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
     const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
     if (keys && input.ByteCount == 2) st.SecondByte = input.Bytes[1];
@@ -169,11 +223,21 @@ void HandleKey() {
     // A drag goes on only through the mouse's moves and its release; any
     // other input ends it first.
     const bool dragInput = input.Kind == InputKind::MouseMove || input.Kind == InputKind::MouseUp;
-    if (!dragInput) EndDrag();
+    if (!dragInput) {
+        EndDrag();
+        EndSelectionDrag();
+    }
     if (input.Kind == InputKind::Quit) {
         // Closing the window ends editing as "E" does, over an overlay too.
+        CloseNumberEntry();
         CloseOverlay();
         st.LastKey = 'E';
+        return;
+    }
+    if (NumberEntryOpen()) {
+        // Every key goes to the entry, none is carried out.
+        st.LastKey = '\0';
+        HandleNumberEntryInput(input);
         return;
     }
     if (st.Overlay != NoOverlay) {
@@ -182,31 +246,46 @@ void HandleKey() {
         HandleOverlayInput(input);
         return;
     }
+    // An old key does what it always did, and gives the selection up.
+    if (keys || (meaning.Kind == KeyAction::Arrow && !meaning.Shift)) GiveUpSelection();
     switch (input.Kind) {
     case InputKind::Key:
         switch (meaning.Kind) {
         case KeyAction::Keys: CarryOutKey(st.LastKey); break;
-        case KeyAction::Arrow: CarryOutArrow(meaning.Code); break;
+        case KeyAction::Arrow: CarryOutArrow(meaning.Code, meaning.Shift); break;
         case KeyAction::FunctionKey: CarryOutFunctionKey(meaning.Code); break;
         case KeyAction::Chord: CarryOutChord(static_cast<char>(meaning.Code), meaning.Shift); break;
         }
         break;
-    case InputKind::MouseDown: PointerDown(input); break;
+    case InputKind::MouseDown:
+        if (SelectionPointerDown(input)) break;
+        // A click outside the selection gives it up.
+        if (input.Code == platform::LeftButton) GiveUpSelection();
+        PointerDown(input);
+        break;
     case InputKind::MouseMove:
         // A move with the button up: the release was not seen (it happened
         // outside the window); the drag ends there.
-        if (input.Code == platform::LeftButton) {
-            PointerMove(input);
+        if (input.Code != 0) {
+            if (!SelectionPointerMove(input) && input.Code == platform::LeftButton) {
+                PointerMove(input);
+                NoteDragPointer(input);
+            }
+        } else if (State.Selection.Drag != NoSelectionDrag) {
+            EndSelectionDrag();
         } else {
             platform::InputEvent release = input;
             release.Code = platform::LeftButton;
             PointerUp(release);
         }
         break;
-    case InputKind::MouseUp: PointerUp(input); break;
+    case InputKind::MouseUp:
+        if (!SelectionPointerUp(input)) PointerUp(input);
+        break;
     case InputKind::Wheel: WheelTurned(input); break;
     case InputKind::Quit:
-    case InputKind::End: break;
+    case InputKind::End:
+    case InputKind::Waited: break;
     }
 }
 
@@ -220,14 +299,14 @@ void SaveNow() {
     st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         NoteMapSaved();
-        platform::Tell("the map is saved as " + st.MapName);
+        Say("the map is saved as " + st.MapName);
     } else {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);
-        platform::Tell("the map could not be saved as " + st.MapName + ": " +
-                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
-                       " (run-time error " + number + "); it is still in the editor, and " +
-                       "editing goes on");
+        Say("the map could not be saved as " + st.MapName + ": " +
+            platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+            " (run-time error " + number + "); it is still in the editor, and " +
+            "editing goes on");
     }
 }
 

@@ -7,12 +7,13 @@
 namespace editor {
 
 // `mapPath` is the path of the file the map is saved to by Ctrl+S, as by the
-// closing save (used whole), and is shown in the title.
-void RunEditor(std::string_view mapPath = "");
+// closing save (used whole), and is shown in the title. A `newMap`, made by
+// the dialogue and on no disk yet, is shown as changed until it is saved.
+void RunEditor(std::string_view mapPath = "", bool newMap = false);
 
 // Everything RunEditor does before its loop: graphics opened, the tiles loaded
 // on the hidden page, the start state, the sidebar on both display pages.
-void StartEditor(std::string_view mapPath = "");
+void StartEditor(std::string_view mapPath = "", bool newMap = false);
 
 // Reads one key or window action (platform::ReadInput) and carries it out:
 // a key by comparing its character, as the editor always has; an arrow key,

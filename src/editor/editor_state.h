@@ -40,6 +40,11 @@ struct CellChange {
 // once, and where the cursor stood after it.
 struct UndoStep {
     std::vector<CellChange> Cells;
+    bool Resized = false;  // the map's size changed too (F10): from Before to After
+    std::int16_t WidthBefore = 0;
+    std::int16_t HeightBefore = 0;
+    std::int16_t WidthAfter = 0;
+    std::int16_t HeightAfter = 0;
     std::int16_t CursorX = 1;
     std::int16_t CursorY = 1;
 };
@@ -66,7 +71,39 @@ struct DragState {
     std::int16_t LastY = 0;
     std::int16_t EndX = 0;  // a rectangle's far corner, inside the map and the view
     std::int16_t EndY = 0;
-    bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
+    bool FrameShown = false;    // the rectangle's outline from Start to End is on the view
+    std::int16_t PointerX = 0;  // the screen pixel of the last move (drag_pages.h)
+    std::int16_t PointerY = 0;
+    long long EdgeSinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
+};
+
+// The selected rectangle of cells (Shift+arrow keys, a right-button drag),
+// what the mouse is doing with it, and its outline on the view.
+constexpr std::uint8_t NoSelectionDrag = 0;
+constexpr std::uint8_t SpanDrag = 1;  // the right button: a new rectangle, or a click
+constexpr std::uint8_t MoveDrag = 2;  // the left button inside it: its cells moved
+
+struct SelectionState {
+    bool Active = false;
+    std::int16_t AnchorX = 1;  // the corner it was spanned from
+    std::int16_t AnchorY = 1;
+    std::int16_t EndX = 1;  // the other corner; both may lie past the map only while moved
+    std::int16_t EndY = 1;
+    std::uint8_t Drag = NoSelectionDrag;
+    bool Moved = false;       // the pointer left the press cell
+    bool Ctrl = false;        // held at the press
+    std::int16_t PressX = 0;  // the press cell
+    std::int16_t PressY = 0;
+    std::int16_t FromLeft = 0;  // a move's rectangle as it was at the press
+    std::int16_t FromTop = 0;
+    std::int16_t FromRight = 0;
+    std::int16_t FromBottom = 0;
+    bool OutlineShown = false;  // the outline put by exclusive or, at these pixels
+    std::int16_t OutlineX1 = 0;
+    std::int16_t OutlineY1 = 0;
+    std::int16_t OutlineX2 = 0;
+    std::int16_t OutlineY2 = 0;
+    std::uint8_t OutlineSides = 0;  // which sides were put: 1 top, 2 bottom, 4 left, 8 right
 };
 
 struct EditorState {
@@ -89,14 +126,29 @@ struct EditorState {
     int SecondByte = -1;
 
     std::uint8_t Overlay = NoOverlay;
+    std::uint8_t HelpPage = 0;                   // the help's page shown, from 0
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
+    SelectionState Selection;
     UndoHistory History;
     std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string KeptVersion;  // where the last save-now kept a version found changed on disk
     std::string ShownTitle;   // the title last given to the display
+    // The last line told (messages.h): waiting to be shown, and the band's
+    // covered pixels while it is on the view.
+    std::string Message;
+    bool MessageWaiting = false;
+    std::vector<std::uint8_t> UnderMessage;
+    long long MessageShownUntilMs = 0;
+    // F8's entry (number_entry.h): the text typed, and the sidebar's pixels
+    // under it while it is open.
+    std::string EntryText;
+    std::vector<std::uint8_t> UnderEntry;
+    bool EntryForSize = false;  // F10's four numbers rather than F8's counter
+    int EntryField = 0;         // F10: width, height, columns right, rows down
+    int EntryValues[4] = {};
 };
 
 extern EditorState State;

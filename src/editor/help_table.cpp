@@ -72,4 +72,22 @@ std::vector<std::string> HelpScreenLines(std::size_t width) {
     return lines;
 }
 
+std::vector<std::vector<std::string>> HelpScreenPages(std::size_t width, std::size_t pageLines) {
+    std::vector<std::vector<std::string>> pages(1);
+    const std::vector<std::string> lines = HelpScreenLines(width);
+    for (std::size_t i = 0; i < lines.size();) {
+        // A row is its first line and the lines carried on, whose keys column is blank.
+        std::size_t end = i + 1;
+        while (end < lines.size() &&
+               lines[end].compare(0, HelpKeyColumn, std::string(HelpKeyColumn, ' ')) == 0) {
+            ++end;
+        }
+        if (!pages.back().empty() && pages.back().size() + (end - i) > pageLines)
+            pages.emplace_back();
+        pages.back().insert(pages.back().end(), lines.begin() + long(i), lines.begin() + long(end));
+        i = end;
+    }
+    return pages;
+}
+
 }  // namespace editor

@@ -24,22 +24,35 @@ constexpr HelpLine HelpLines[] = {
     {"T",                        "store the trap number in the cursor cell (trap mode)"},
     {"C",                        "switch between room mode and trap mode"},
     {"E",                        "end editing, save the map, wait for Enter"},
-    {"F1",                       "this help, any key or click closes it"},
+    {"F1",                       "this help, F1 again turns the page, any other key closes it"},
     {"F2",                       "the tile palette, click a tile to choose it"},
     {"F4",                       "the whole map, click a cell to go there"},
     {"F5",                       "take the tile of the cursor cell as the current tile"},
+    {"F8",                       "type the room (trap) number, -128 to 127, Enter takes it"},
+    {"F10",                      "resize the map, asked width, height and where the old cells go"},
     {"Ctrl+Z",                   "undo the last change to the map"},
     {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
     {"Ctrl+S",                   "save the map now and go on editing"},
+    {"Shift+arrow keys",         "select the rectangle from the cursor to where it goes"},
+    {"Esc",                      "give up the selection (every old key gives it up too)"},
+    {"Ctrl+C",                   "copy the selection (else the cursor cell), all three layers"},
+    {"Ctrl+X",                   "cut the selection, copied, then tile 0, room 0, trap 0"},
+    {"Ctrl+V",                   "paste with its top left at the cursor"},
+    {"Ctrl+F",                   "fill the region of the cursor cell tile with the current tile"},
+    {"Ctrl+Shift+F",             "store the room (trap) number in that region"},
     {"F12, PrintScreen",         "save the screen as MAPEDIT-NNN.PNG"},
     {"Alt+Enter",                "full screen and back"},
     {"Ctrl+Break",               "end at once without saving"},
     {"Click",                    "move the cursor to the cell"},
     {"Drag",                     "place the current tile in every cell passed"},
+    {"Drag past the edge",       "after a pause the view moves a page and the drag goes on"},
     {"Shift+drag",               "fill the rectangle with the current tile"},
     {"Ctrl+drag",                "store the room (trap) number in every cell passed"},
     {"Ctrl+Shift+drag",          "store the room (trap) number in the rectangle"},
     {"Right click",              "take the tile of the cell as the current tile"},
+    {"Ctrl+right click",         "take the room (trap) number of the cell as the counter"},
+    {"Right drag",               "select the rectangle from press to release"},
+    {"Drag the selection",       "move its cells, leaving tile 0, room 0, trap 0 behind"},
     {"Wheel",                    "next, previous tile, as = and -"},
     {"Shift+wheel",              "raise, lower the room (trap) number, as . and ,"},
     {"Click the tile preview",   "open the tile palette"},
@@ -61,9 +74,13 @@ constexpr std::string_view ManListStart =
 constexpr std::string_view ManListEnd = ".\\\" End of the list.\n";
 
 // The table as the help overlay shows it, one string a line: upper case, the
-// keys in a column of HelpKeyColumn characters, an action that would pass
-// `width` characters carried on in the action column of the next line.
-constexpr std::size_t HelpKeyColumn = 23;
+// keys in a column of HelpKeyColumn characters (two spaces at least after them), an action that
+// would pass `width` characters carried on in the action column of the next line.
+constexpr std::size_t HelpKeyColumn = 24;
 std::vector<std::string> HelpScreenLines(std::size_t width);
+
+// The same lines in pages of at most `pageLines`, a row and the lines it is
+// carried on to never parted.
+std::vector<std::vector<std::string>> HelpScreenPages(std::size_t width, std::size_t pageLines);
 
 }  // namespace editor

@@ -3,6 +3,8 @@
 // cursor image with XORPut.
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
+#include "editor/messages.h"
+#include "editor/selection.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
 #include "tiles/tile_library.h"
@@ -33,6 +35,8 @@ void RefreshView() {
     }
     const ScreenPoint now = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
     platform::PutImage(now.X, now.Y, tiles::CursorImage(), platform::XORPut);
+    ShowSelectionOutline();
+    ShowMessageBand();
 }
 
 }  // namespace editor

@@ -10,6 +10,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/help_table.h"
+#include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
@@ -124,13 +125,29 @@ void DrawOverview() {
     }
 }
 
-void DrawHelp() {
-    ClearView();
+// The help's pages: as many lines as fit below the heading.
+std::vector<std::vector<std::string>> HelpPages() {
     const std::size_t width = std::size_t(ViewWidth - 2 * TextMargin) / platform::SmallFontAdvance;
+    const int top = TextMargin + TextLineHeight + TextLineHeight / 2;
+    return HelpScreenPages(width, std::size_t((ViewHeight - top) / TextLineHeight));
+}
+
+void DrawHelp() {
+    auto& st = State;
+    ClearView();
+    const auto pages = HelpPages();
+    const std::size_t page = std::min<std::size_t>(st.HelpPage, pages.size() - 1);
     int y = TextMargin;
-    platform::OutTextXY(TextMargin, y, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");
+    if (pages.size() == 1) {
+        platform::OutTextXY(TextMargin, y, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");
+    } else {
+        platform::OutTextXY(TextMargin, y,
+                            "KEYS AND MOUSE, PAGE " + std::to_string(page + 1) + " OF " +
+                                std::to_string(pages.size()) +
+                                ". F1 TURNS THE PAGE, ANY OTHER KEY OR CLICK CLOSES.");
+    }
     y += TextLineHeight + TextLineHeight / 2;
-    for (const std::string& line : HelpScreenLines(width)) {
+    for (const std::string& line : pages[page]) {
         platform::OutTextXY(TextMargin, y, line);
         y += TextLineHeight;
     }
@@ -158,6 +175,7 @@ void OpenOverlay(std::uint8_t overlay) {
     st.ViewUnderOverlay.resize(platform::ImageSize(0, 0, ViewWidth - 1, ViewHeight - 1));
     platform::GetImage(0, 0, ViewWidth - 1, ViewHeight - 1, st.ViewUnderOverlay.data());
     st.Overlay = overlay;
+    st.HelpPage = 0;
     switch (overlay) {
     case PaletteOverlay: DrawPalette(); break;
     case OverviewOverlay: DrawOverview(); break;
@@ -182,6 +200,14 @@ void HandleOverlayInput(const platform::InputEvent& input) {
         input.Kind == InputKind::Wheel)
         return;
     const std::uint8_t overlay = st.Overlay;
+    // F1 over the help turns to its next page, while there is one.
+    if (overlay == HelpOverlay && input.Kind == InputKind::Key &&
+        MeaningOf(input).Kind == KeyAction::FunctionKey && MeaningOf(input).Code == 1 &&
+        std::size_t(st.HelpPage) + 1 < HelpPages().size()) {
+        ++st.HelpPage;
+        DrawHelp();
+        return;
+    }
     CloseOverlay();
     if (input.Kind != InputKind::MouseDown || input.Code != platform::LeftButton) return;
     if (overlay == PaletteOverlay) {

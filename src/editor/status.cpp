@@ -3,6 +3,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/undo.h"
+#include "map/map_grid.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "tiles/tile_library.h"
@@ -73,10 +74,12 @@ std::string StatusText() {
     const std::string_view file = tiles::TileNameOf(st.CurrentTile);
     if (!file.empty()) text += " " + Printable(file);
     text += Separator;
-    if (st.EditMode == RoomMode) {
-        text += "room mode, room " + std::to_string(st.CurrentRoom);
-    } else {
-        text += "trap mode, trap " + std::to_string(st.CurrentTrap);
+    const int counter = st.EditMode == RoomMode ? st.CurrentRoom : st.CurrentTrap;
+    text += st.EditMode == RoomMode ? "room mode, room " : "trap mode, trap ";
+    text += std::to_string(counter);
+    // A cell keeps the low 8 bits: the title says what it will hold.
+    if (counter < -128 || counter > 127) {
+        text += " (stored as " + std::to_string(map::LowByte(counter)) + ")";
     }
     return text;
 }

@@ -20,6 +20,7 @@ namespace flow {
 
 std::string MapName;
 std::string MapPath;
+bool MapIsNew = false;
 
 namespace {
 
@@ -97,6 +98,7 @@ std::string AskNewMapName() {
 // The new map's two sizes, asked in turn, and the map cleared to them.
 void AskSizesAndClear() {
     auto& grid = map::Grid;
+    flow::MapIsNew = true;
     grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
     grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
     map::ClearMap(grid);

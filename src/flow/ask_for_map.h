@@ -17,7 +17,10 @@ extern std::string MapName;
 // it (platform::TypedNamePath); a name from the command line whole.
 extern std::string MapPath;
 
-// Runs the dialogue; on return MapName, MapPath and the global map are set.
+// Whether the dialogue made a new map rather than read a file.
+extern bool MapIsNew;
+
+// Runs the dialogue; on return MapName, MapPath, MapIsNew and the global map are set.
 void AskForMap();
 
 // The dialogue's end for a path given on the command line (used whole): the

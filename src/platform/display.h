@@ -27,11 +27,12 @@ int ReadKey();
 enum class InputKind : std::uint8_t {
     Key,        // a key press or a character typed: Bytes, and Pressed for a key the display names
     MouseDown,  // Code: the button, 1 left, 3 right
-    MouseMove,  // Code: 1 while the left button is held, else 0
+    MouseMove,  // Code: 1 while the left button is held, 3 while only the right is, else 0
     MouseUp,    // Code: the button
     Wheel,      // Code: +1 a notch away from the user, -1 a notch towards
     Quit,       // the window was closed; ReadKey gives it as "E"
     End,        // the run is asked to end (end_request.h); ReadKey gives it as -1
+    Waited,     // nothing came within the time ReadInputWithin was given
 };
 
 constexpr int LeftButton = 1;
@@ -59,11 +60,22 @@ struct InputEvent {
 // end while it waits, End.
 InputEvent ReadInput();
 
+// As ReadInput, but an input of kind Waited when nothing came within about
+// `milliseconds` (the window looks every tenth of a second).
+InputEvent ReadInputWithin(int milliseconds);
+
 // The window's title (UTF-8); a display without a title keeps it for its tests.
 void SetDisplayTitle(std::string_view title);
 
 // The editor's --help on what this display is: how the map is shown, where
 // the keys come from and what the display reads besides, in whole lines.
 std::string_view DisplayHelp();
+
+// The system's clipboard, as text (UTF-8): the window's is the desktop's; the
+// headless display keeps its own, in the file MAPEDIT_CLIPBOARD names when it
+// is set. Each returns false and says why when the clipboard cannot be used;
+// a clipboard that holds no text gives "".
+bool SetClipboardText(std::string_view text, std::string& failureReason);
+bool GetClipboardText(std::string& text, std::string& failureReason);
 
 }  // namespace platform

@@ -341,24 +341,36 @@ TEST_F(ComfortsTest, HelpOverlayClosesOnAnyKeyOrClickWithoutCarryingItOut) {
     FillPatternMap(30, 20);
     StartSession();
     const Picture view = ViewRegion(VisiblePage());
-    FunctionKey(1);
-    // The view black but for the heading and the table's lines, one each 10
-    // pixels down, as the device draws them.
-    {
+    // The view black but for the heading and a page of the table's lines,
+    // one each 10 pixels down, as the device draws them.
+    const auto pages = editor::HelpScreenPages(81, 27);
+    ASSERT_EQ(pages.size(), 2U);
+    const auto expectPage = [&](std::size_t number) {
         auto& g = platform::Graph;
         const auto copy = std::make_unique<platform::GraphState>(g);
         platform::SetFillStyle(platform::SolidFill, 0);
         platform::Bar(0, 0, 419, 299);
-        platform::OutTextXY(6, 6, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");
+        platform::OutTextXY(6, 6,
+                            "KEYS AND MOUSE, PAGE " + std::to_string(number + 1) +
+                                " OF 2. F1 TURNS THE PAGE, ANY OTHER KEY OR CLICK CLOSES.");
         int y = 21;
-        for (const std::string& line : editor::HelpScreenLines(81)) {
+        for (const std::string& line : pages[number]) {
             platform::OutTextXY(6, y, line);
             y += 10;
         }
         const Picture expected = ViewRegion(g.Pages[g.ActivePage]);
         g = *copy;
-        EXPECT_EQ(ViewRegion(VisiblePage()), expected);
-    }
+        EXPECT_EQ(ViewRegion(VisiblePage()), expected) << "page " << number + 1;
+    };
+    FunctionKey(1);
+    expectPage(0);
+    // F1 again turns the page; on the last page it closes the help.
+    FunctionKey(1);
+    expectPage(1);
+    FunctionKey(1);
+    EXPECT_EQ(editor::State.Overlay, editor::NoOverlay);
+    EXPECT_EQ(ViewRegion(VisiblePage()), view);
+    FunctionKey(1);
     Press("=");
     EXPECT_EQ(editor::State.CurrentTile, 0);
     EXPECT_EQ(ViewRegion(VisiblePage()), view);

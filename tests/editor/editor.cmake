@@ -59,6 +59,12 @@ if(MAPEDIT_WINDOW)
     LIBS mapedit_display_sdl mapedit_map X11::X11
     PROPERTIES RESOURCE_LOCK x_display_keyboard)
 
+  # Copy and paste through the X clipboard between two windows, read and
+  # written by xclip too.
+  editor_window_test(editor_window_clipboard_test window_clipboard_test.cpp
+    LIBS mapedit_map mapedit_screen_shape mapedit_picture X11::X11
+    PROPERTIES RESOURCE_LOCK x_display_keyboard)
+
   # On an X server of the test's own, ended by SIGTERM, SIGHUP, the server's
   # end or its window destroyed: each leaves a rescue copy of the edited map.
   editor_window_test(editor_window_rescue_test window_rescue_test.cpp LIBS X11::X11)
@@ -92,3 +98,11 @@ mapedit_add_test(editor_key_actions_test
 mapedit_add_test(editor_help_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/help_table_test.cpp
   LIBS mapedit_editor)
+
+# Editing whole areas: the selection, copy, cut, paste and move through the
+# display's clipboard, and flood fill, in-process on the headless display.
+mapedit_add_test(editor_rooms_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/rooms_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/graph/small_font.h"
 
@@ -18,14 +19,28 @@ constexpr std::size_t ViewLines = (300 - 6 - 15) / 10;  // below the overlay's h
 
 TEST(HelpTable, EveryLineFitsTheViewInCharactersTheFontHas) {
     const auto lines = editor::HelpScreenLines(ViewCharacters);
-    EXPECT_LE(lines.size(), ViewLines);
+    const auto pages = editor::HelpScreenPages(ViewCharacters, ViewLines);
+    // The pages hold every line in order, each page what the view can show,
+    // and a row's carried-on lines stay on its page.
+    std::vector<std::string> joined;
+    for (const auto& page : pages) {
+        EXPECT_LE(page.size(), ViewLines);
+        ASSERT_FALSE(page.empty());
+        EXPECT_NE(page.front().substr(0, editor::HelpKeyColumn),
+                  std::string(editor::HelpKeyColumn, ' '))
+            << page.front();
+        joined.insert(joined.end(), page.begin(), page.end());
+    }
+    EXPECT_EQ(joined, lines);
+    EXPECT_LE(pages.size(), 2U) << "the help turns one page";
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         EXPECT_LE(line.size(), ViewCharacters);
         for (const char c : line) EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
     }
     for (const auto& entry : editor::HelpLines) {
-        EXPECT_LT(entry.Keys.size(), editor::HelpKeyColumn) << entry.Keys;
+        // Two spaces at least between the keys and what they do.
+        EXPECT_LT(entry.Keys.size() + 1, editor::HelpKeyColumn) << entry.Keys;
     }
 }
 

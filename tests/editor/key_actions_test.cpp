@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/editor_loop.h"
@@ -263,7 +264,9 @@ TEST_F(OldKeysTest, EveryKeyTheWindowReportsReachesTheCommandItReachedBefore) {
             const platform::BiosCode code = platform::BiosCodeOf(key, held);
             if (code == 0) continue;  // typed as text, or nothing
             const char letter = platform::LetterOf(key);
-            if (held.Ctrl && (letter == 'Z' || letter == 'Y' || letter == 'S')) continue;
+            // The chords that act on the map or the clipboard are tested on their own.
+            if (held.Ctrl && std::string_view("ZYSCXVF").find(letter) != std::string_view::npos)
+                continue;
             const std::string what = std::string(platform::KeyName(key)) + " with " +
                                      std::to_string(held.Shift) + std::to_string(held.Ctrl) +
                                      std::to_string(held.Alt) + std::to_string(held.NumLock);
@@ -276,7 +279,11 @@ TEST_F(OldKeysTest, EveryKeyTheWindowReportsReachesTheCommandItReachedBefore) {
                 if (scan == 72 || scan == 80 || scan == 75 || scan == 77) {
                     Want.Action(KeyAction::Arrow, scan);
                 } else if (number != 0) {
+                    // F8 and F10 open the entry (the counter, the map's size),
+                    // which takes every key; Esc leaves it with nothing changed.
+                    const bool entry = (number == 8 || number == 10) && !Want.Overlay;
                     Want.Action(KeyAction::FunctionKey, number);
+                    if (entry) SendPress(WindowPress(Key::Escape));
                 } else {
                     Want.Key(0);
                     Want.Key(scan);

@@ -11,11 +11,15 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "map/map_file.h"
+#include "map/map_grid.h"
 #include "platform/picture/png_file.h"
 #include "sample_edits.h"
 #include "support/program_run.h"
@@ -150,6 +154,164 @@ TEST_F(ScriptedComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
               std::string::npos)
         << end.Err;
     EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// F10 in a whole run: the sample made 5 x 4 with its cells one column right;
+// "E" saves the map file at its new size.
+TEST_F(ScriptedComfortsTest, AResizedMapIsSavedAtItsNewSize) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 0 key F10\n";
+    const testing_support::ProgramEnd end = testing_support::RunProgram(
+        MAPEDIT_HEADLESS, Folder.Path.string(), "N\nSAMPLE.MAP\n5\n4\n1\n0\nE\n",
+        {"MAPEDIT_ACTIONS=actions.txt"});
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+    EXPECT_NE(end.Err.find("the map is now 5 x 4, the old cells moved 1 right and 0 down"),
+              std::string::npos)
+        << end.Err;
+    const ExpectedMap sample(SourceDir);
+    map::MapGrid want;
+    want.MapWidth = 5;
+    want.MapHeight = 4;
+    for (int x = 2; x <= 5; ++x) {
+        for (int y = 1; y <= 4; ++y) {
+            map::SetCell(want.TileLayer, x, y, map::GetCell(sample.Grid.TileLayer, x - 1, y));
+            map::SetCell(want.RoomLayer, x, y, map::GetCell(sample.Grid.RoomLayer, x - 1, y));
+            map::SetCell(want.TrapLayer, x, y, map::GetCell(sample.Grid.TrapLayer, x - 1, y));
+        }
+    }
+    const auto bytes = map::FormatMapFile(want);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"),
+              std::string(bytes.begin(), bytes.end()));
+}
+
+// A new map is on no disk: its title shows "*" until Ctrl+S saves it.
+TEST_F(ScriptedComfortsTest, ANewMapShowsItsStarUntilSaved) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 1 key ctrl+s\n";
+    testing_support::RunningProgram run =
+        testing_support::StartProgram(MAPEDIT_HEADLESS, {}, Folder.Path.string(),
+                                      {"MAPEDIT_ACTIONS=actions.txt", "MAPEDIT_TITLE=title.txt"});
+    ASSERT_GT(run.Pid, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "Y\nNEW.MAP\n3\n2\n"));
+    EXPECT_EQ(Title(),
+              "mapedit \u2014 NEW.MAP * \u2014 (1, 1) \u2014 tile 0 OUTSIDE.TIL \u2014 room mode, "
+              "room 0");
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "x"));
+    EXPECT_EQ(
+        Title(),
+        "mapedit \u2014 NEW.MAP \u2014 (1, 1) \u2014 tile 0 OUTSIDE.TIL \u2014 room mode, room 0");
+    EXPECT_TRUE(fs::exists(Folder.Path / "NEW.MAP"));
+    testing_support::Type(run, "E\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+}
+
+// The screen the run shows at its key wait (MAPEDIT_SCREENSHOT), as colour indices.
+std::vector<std::uint8_t> ShownScreen(const fs::path& path) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> page;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPng(path.string(), width, height, page, error)) << error;
+    EXPECT_EQ(width, 640);
+    return page;
+}
+
+// Ctrl+S's outcome in the band over the view's bottom row (y 275 to 299, x 0
+// to 419) while the run waits; after three seconds with no key the band is
+// gone by itself and the screen is as before; standard error has the line.
+TEST_F(ScriptedComfortsTest, TheMessageBandShowsTheSaveAndGoesAfterAFewSeconds) {
+    std::ofstream(Folder.Path / "actions.txt") << "at 1 key ctrl+s\n";
+    testing_support::RunningProgram run = testing_support::StartProgram(
+        MAPEDIT_HEADLESS, {}, Folder.Path.string(),
+        {"MAPEDIT_ACTIONS=actions.txt", "MAPEDIT_SCREENSHOT=screen.png"});
+    ASSERT_GT(run.Pid, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "N\nSAMPLE.MAP\n"));
+    const std::vector<std::uint8_t> before = ShownScreen(Folder.Path / "screen.png");
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "x"));
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> band = ShownScreen(Folder.Path / "screen.png");
+    ASSERT_EQ(band.size(), before.size());
+    int white = 0;
+    for (int y = 0; y < 350; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::size_t at = std::size_t(y) * 640 + std::size_t(x);
+            if (y < 275 || y >= 300 || x >= 420) {
+                ASSERT_EQ(band[at], before[at]) << "pixel " << x << ", " << y;
+            } else {
+                ASSERT_TRUE(band[at] == 0 || band[at] == 15) << "pixel " << x << ", " << y;
+                white += band[at] == 15 ? 1 : 0;
+                if (y < 284 || y > 293) {
+                    ASSERT_EQ(band[at], 0) << "pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(white, 100) << "the line's text";
+    std::vector<std::uint8_t> after;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        after = ShownScreen(Folder.Path / "screen.png");
+        if (after == before) break;
+    }
+    EXPECT_EQ(after, before) << "the band never went";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    testing_support::Type(run, "E\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+    EXPECT_NE(end.Err.find("mapedit-headless: the map is saved as SAMPLE.MAP\n"), std::string::npos)
+        << end.Err;
+}
+
+// Cells copied in one run are pasted in another through the clipboard's
+// file, as map file text: a right-button drag selects them, Ctrl+C copies,
+// and Ctrl+V in a new map of 4 x 5 keeps what lies on it.
+TEST_F(ScriptedComfortsTest, CellsGoFromOneRunToAnotherThroughTheClipboard) {
+    std::ofstream(Folder.Path / "copy.txt") << "at 0 drag right cell 2 2 to cell 4 3\n"
+                                               "at 0 key ctrl+c\n";
+    const testing_support::ProgramEnd copied =
+        testing_support::RunProgram(MAPEDIT_HEADLESS, Folder.Path.string(), "N\nSAMPLE.MAP\nE\n",
+                                    {"MAPEDIT_ACTIONS=copy.txt", "MAPEDIT_CLIPBOARD=clip.txt"});
+    EXPECT_EQ(copied.ExitCode, 0) << copied.Out << copied.Err;
+    EXPECT_NE(copied.Err.find("mapedit-headless: copied 3 x 2 cells\n"), std::string::npos)
+        << copied.Err;
+    const ExpectedMap sample(SourceDir);
+    map::MapGrid block;
+    block.MapWidth = 3;
+    block.MapHeight = 2;
+    for (int x = 1; x <= 3; ++x) {
+        for (int y = 1; y <= 2; ++y) {
+            map::SetCell(block.TileLayer, x, y, map::GetCell(sample.Grid.TileLayer, x + 1, y + 1));
+            map::SetCell(block.RoomLayer, x, y, map::GetCell(sample.Grid.RoomLayer, x + 1, y + 1));
+            map::SetCell(block.TrapLayer, x, y, map::GetCell(sample.Grid.TrapLayer, x + 1, y + 1));
+        }
+    }
+    const auto blockBytes = map::FormatMapFile(block);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "clip.txt"),
+              std::string(blockBytes.begin(), blockBytes.end()));
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "SAMPLE.MAP"), sample.Bytes())
+        << "a copy changes no cell";
+
+    std::ofstream(Folder.Path / "paste.txt") << "at 2 key ctrl+v\n";
+    const testing_support::ProgramEnd pasted = testing_support::RunProgram(
+        MAPEDIT_HEADLESS, Folder.Path.string(), "Y\nNEW.MAP\n4\n5\n66E\n",
+        {"MAPEDIT_ACTIONS=paste.txt", "MAPEDIT_CLIPBOARD=clip.txt"});
+    EXPECT_EQ(pasted.ExitCode, 0) << pasted.Out << pasted.Err;
+    EXPECT_NE(pasted.Err.find("mapedit-headless: pasted 2 x 2 cells at (3, 1) of 3 x 2; the rest "
+                              "lay past the map's edge\n"),
+              std::string::npos)
+        << pasted.Err;
+    map::MapGrid want;
+    want.MapWidth = 4;
+    want.MapHeight = 5;
+    for (int x = 3; x <= 4; ++x) {
+        for (int y = 1; y <= 2; ++y) {
+            map::SetCell(want.TileLayer, x, y, map::GetCell(block.TileLayer, x - 2, y));
+            map::SetCell(want.RoomLayer, x, y, map::GetCell(block.RoomLayer, x - 2, y));
+            map::SetCell(want.TrapLayer, x, y, map::GetCell(block.TrapLayer, x - 2, y));
+        }
+    }
+    const auto wantBytes = map::FormatMapFile(want);
+    EXPECT_EQ(testing_support::FileText(Folder.Path / "NEW.MAP"),
+              std::string(wantBytes.begin(), wantBytes.end()));
 }
 
 }  // namespace

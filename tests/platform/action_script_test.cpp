@@ -34,6 +34,7 @@ std::string Shown(const ScriptAction& action) {
     case InputKind::Wheel: out << "wheel " << in.Code; break;
     case InputKind::Quit: out << "quit " << int(in.Bytes[0]); break;
     case InputKind::End: out << "end"; break;
+    case InputKind::Waited: out << "waited"; break;
     }
     if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit) {
         out << " (" << in.X << ',' << in.Y << ')';
@@ -96,6 +97,17 @@ TEST(ActionScript, GoodLinesGiveWhatTheWindowReports) {
          "at 5 drag cell 2 6 to cell 3 7 to cell 4 8 shift",
          {"5 down 1 (45,137) shift", "5 move 1 (75,162) shift", "5 move 1 (105,187) shift",
           "5 up 1 (105,187) shift"}},
+        {"a right-button drag with Ctrl: its moves name the right button",
+         "at 1 drag right cell 2 2 to cell 4 3 ctrl",
+         {"1 down 3 (45,37) ctrl", "1 move 3 (105,62) ctrl", "1 up 3 (105,62) ctrl"}},
+        {"a move while only the right button is held",
+         "at 0 press right cell 1 1\nat 0 move cell 2 1\nat 0 release right cell 2 1",
+         {"0 down 3 (15,12)", "0 move 3 (45,12)", "0 up 3 (45,12)"}},
+        {"a right drag while the left button is held: the moves name the left",
+         "at 0 press left cell 1 1\nat 0 drag right cell 2 2 to cell 3 3\nat 0 release left "
+         "cell 3 3",
+         {"0 down 1 (15,12)", "0 down 3 (45,37)", "0 move 1 (75,62)", "0 up 3 (75,62)",
+          "0 up 1 (75,62)"}},
         {"the wheel at the pointer's last place",
          "at 0 click left cell 3 2\nat 0 wheel +2",
          {"0 down 1 (75,37)", "0 up 1 (75,37)", "0 wheel 2 (75,37)"}},
@@ -190,6 +202,10 @@ TEST(ActionScript, AWrongLineIsToldWithItsNumberAndWhy) {
          "line 2: the left button is already down"},
         {"at 0 press left cell 1 1\nat 0 drag cell 2 2 to cell 3 3",
          "line 2: the left button is already down"},
+        {"at 0 press right cell 1 1\nat 0 drag right cell 2 2 to cell 3 3",
+         "line 2: the right button is already down"},
+        {"at 0 drag middle cell 2 2 to cell 3 3",
+         "line 1: 'middle' is no place: cell COLUMN ROW or pixel X Y"},
         {"at 0 release left cell 1 1", "line 1: the left button is not down"},
         {"at 0 press right cell 1 1\nat 0 click right cell 1 1",
          "line 2: the right button is already down"},

@@ -156,6 +156,7 @@ std::string Word(const platform::InputEvent& input) {
     case InputKind::Wheel: return "wheel" + std::to_string(input.Code);
     case InputKind::Quit: return "quit";
     case InputKind::End: return "end";
+    case InputKind::Waited: return "waited";
     }
     return "?";
 }

@@ -281,20 +281,25 @@ struct LineReader {
                 list.push_back(Mouse(InputKind::MouseUp, button, x, y));
         } else if (Same(verb, "move")) {
             if (!Place(x, y)) return false;
-            if (!LeftHeld) {
+            if (!LeftHeld && !RightHeld) {
                 return Fail("a move with no button held: the window reports only a drag's moves");
             }
-            list.push_back(Mouse(InputKind::MouseMove, LeftButton, x, y));
+            // The window names the left button while both are held.
+            list.push_back(Mouse(InputKind::MouseMove, LeftHeld ? LeftButton : RightButton, x, y));
         } else if (Same(verb, "drag")) {
+            button = LeftButton;
+            if ((Same(W.Peek(), "left") || Same(W.Peek(), "right")) && !Button(button))
+                return false;
             if (!Place(x, y)) return false;
-            list.push_back(Mouse(InputKind::MouseDown, LeftButton, x, y));
+            list.push_back(Mouse(InputKind::MouseDown, button, x, y));
             while (Same(W.Peek(), "to")) {
                 W.Take();
                 if (!Place(x, y)) return false;
-                list.push_back(Mouse(InputKind::MouseMove, LeftButton, x, y));
+                // A move while the other button is held names the left one.
+                list.push_back(Mouse(InputKind::MouseMove, LeftHeld ? LeftButton : button, x, y));
             }
             if (list.size() < 2) return Fail("a drag goes somewhere: drag AT to AT");
-            list.push_back(Mouse(InputKind::MouseUp, LeftButton, x, y));
+            list.push_back(Mouse(InputKind::MouseUp, button, x, y));
         } else if (Same(verb, "wheel")) {
             long notches = 0;
             const std::string_view word = W.Take();

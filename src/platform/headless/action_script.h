@@ -20,9 +20,10 @@
 //   press BUTTON AT [MODS]         a mouse button goes down (BUTTON: left or right)
 //   release BUTTON AT [MODS]       and comes up
 //   click BUTTON AT [MODS]         down and up
-//   move AT [MODS]                 the pointer moves while the left button is held
-//   drag AT to AT [to AT...] [MODS]   the left button down at the first place,
-//                                  moved through the others, up at the last
+//   move AT [MODS]                 the pointer moves while a button is held
+//   drag [BUTTON] AT to AT [to AT...] [MODS]   the button (left unless named)
+//                                  down at the first place, moved through the
+//                                  others, up at the last
 //   wheel NOTCHES [AT] [MODS]      the wheel turned: +1 a notch away from the user,
 //                                  -1 towards; at the pointer's last place
 //   close                          the window closed (read as "E")

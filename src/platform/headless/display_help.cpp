@@ -10,6 +10,7 @@ std::string_view DisplayHelp() {
            "input after the dialogue's lines, and it reads these variables:\n"
            "  MAPEDIT_SCREENSHOT=FILE  the screen as a PNG picture at every key wait\n"
            "  MAPEDIT_TITLE=FILE       the window's title, one line, at every key wait\n"
+           "  MAPEDIT_CLIPBOARD=FILE   the clipboard: copy and cut write it, paste reads it\n"
            "  MAPEDIT_ACTIONS=FILE     window actions, one a line, each after the\n"
            "                           number of keys it names:\n"
            "      at 0 click left cell 3 2      at 2 key F2       at 2 key ctrl+z\n"

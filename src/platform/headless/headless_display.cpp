@@ -236,6 +236,21 @@ InputEvent ReadInput() {
     return input;
 }
 
+InputEvent ReadInputWithin(int milliseconds) {
+    auto& h = Headless;
+    QueueDueActions();
+    TakeDisplayKeys(false);
+    if (h.Queued.empty()) {
+        WriteShownIfAsked();
+        if (!InputByteWithin(milliseconds)) {
+            InputEvent waited;
+            waited.Kind = InputKind::Waited;
+            return waited;
+        }
+    }
+    return ReadInput();
+}
+
 void SetDisplayTitle(std::string_view title) {
     auto& h = Headless;
     h.Title = title;

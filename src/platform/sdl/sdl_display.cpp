@@ -37,11 +37,14 @@ struct SdlState {
     InputQueue Pending;       // key presses and mouse actions not yet read
     bool DropText = false;    // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;    // the left button went down in the window and has not come up
+    bool RightHeld = false;   // the right button, likewise
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
     // Shift and Ctrl as the key events read so far left them: a mouse event
     // takes the keys held when it happened, not when it is read (SDL reads
     // every waiting event at once, a release of Shift after the click too).
     SDL_Keymod Held = KMOD_NONE;
+    Uint32 WaitUntil = 0;   // ReadInputWithin's end of the wait (SDL's ticks); 0 for none
+    bool TimedOut = false;  // that end came with nothing read
 };
 
 SdlState Sdl;
@@ -131,6 +134,7 @@ void HandleMouse(const SDL_Event& event) {
         if (button == 0) return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (button == LeftButton) s.LeftHeld = down;
+        if (button == RightButton) s.RightHeld = down;
         s.Pending.push_back(MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp, button,
                                        event.button.x, event.button.y));
         break;
@@ -138,9 +142,13 @@ void HandleMouse(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         // Moves matter only to a drag; one with the button up after a press
         // tells that the release was not seen.
-        if (!s.LeftHeld) return;
+        if (!s.LeftHeld && !s.RightHeld) return;
         s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
-        s.Pending.push_back(MouseInput(InputKind::MouseMove, s.LeftHeld ? LeftButton : 0,
+        s.RightHeld = (event.motion.state & SDL_BUTTON_RMASK) != 0;
+        s.Pending.push_back(MouseInput(InputKind::MouseMove,
+                                       s.LeftHeld    ? LeftButton
+                                       : s.RightHeld ? RightButton
+                                                     : 0,
                                        event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEWHEEL: {
@@ -361,6 +369,10 @@ bool WaitForInput() {
         ShowPage();
         while (SDL_WaitEventTimeout(&event, EndCheckMs) == 0) {
             if (EndRequested()) return false;
+            if (s.WaitUntil != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), s.WaitUntil)) {
+                s.TimedOut = true;
+                return true;
+            }
         }
         HandleEvent(event);
     }
@@ -395,6 +407,23 @@ InputEvent ReadInput() {
         return end;
     }
     return NextInput(s.Pending);
+}
+
+InputEvent ReadInputWithin(int milliseconds) {
+    auto& s = Sdl;
+    s.WaitUntil = (SDL_GetTicks() + Uint32(milliseconds > 0 ? milliseconds : 0)) | 1u;
+    s.TimedOut = false;
+    const bool read = WaitForInputOrEnd();
+    s.WaitUntil = 0;
+    InputEvent input;
+    if (!read) {
+        input.Kind = InputKind::End;
+    } else if (s.Pending.empty()) {
+        input.Kind = InputKind::Waited;
+    } else {
+        input = NextInput(s.Pending);
+    }
+    return input;
 }
 
 void SetDisplayTitle(std::string_view title) {

@@ -1,0 +1,107 @@
+// The view a page on while a drag waits at its edge.
+#include "editor/drag_pages.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "editor/editor_state.h"
+#include "editor/map_view.h"
+#include "editor/pointer.h"
+#include "map/map_grid.h"
+#include "tiles/tile_library.h"
+
+namespace editor {
+
+namespace {
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct PageStep {
+    int X = 0;
+    int Y = 0;
+};
+
+// Which way the pointer at pixel (x, y) lies past the view, where the map
+// goes on that way.
+PageStep StepTowards(int x, int y) {
+    const auto& st = State;
+    const auto& grid = map::Grid;
+    PageStep step;
+    if (x < 0 && st.DrawnPageX > 1) step.X = -1;
+    if (x >= ViewColumns * tiles::CellWidth && st.DrawnPageX * ViewColumns < grid.MapWidth)
+        step.X = 1;
+    if (y < 0 && st.DrawnPageY > 1) step.Y = -1;
+    if (y >= ViewRows * tiles::CellHeight && st.DrawnPageY * ViewRows < grid.MapHeight) step.Y = 1;
+    return step;
+}
+
+// The cell of page (pageX, pageY) on the map nearest to `cell`.
+MapCell OnPage(MapCell cell, int pageX, int pageY) {
+    const auto& grid = map::Grid;
+    const ViewCells page = ViewPageCells(pageX, pageY);
+    const int left = page.Left;
+    const int top = page.Top;
+    const int right = std::min<int>(page.Right, grid.MapWidth);
+    const int bottom = std::min<int>(page.Bottom, grid.MapHeight);
+    return {std::clamp(cell.X, left, std::max(left, right)),
+            std::clamp(cell.Y, top, std::max(top, bottom))};
+}
+
+}  // namespace
+
+void NoteDragPointer(const platform::InputEvent& move) {
+    auto& st = State;
+    auto& d = st.Drag;
+    const PageStep step = StepTowards(move.X, move.Y);
+    d.PointerX = std::int16_t(std::clamp(move.X, -1000, 2000));
+    d.PointerY = std::int16_t(std::clamp(move.Y, -1000, 2000));
+    if (d.Shape != PathDrag || (step.X == 0 && step.Y == 0)) {
+        d.EdgeSinceMs = 0;
+    } else if (d.EdgeSinceMs == 0) {
+        d.EdgeSinceMs = NowMs();
+    }
+}
+
+int DragPageLeftMs() {
+    const auto& d = State.Drag;
+    if (d.Shape != PathDrag || d.EdgeSinceMs == 0) return -1;
+    return int(
+        std::clamp<long long>(d.EdgeSinceMs + DragPageDelayMs - NowMs(), 0, DragPageDelayMs));
+}
+
+void TurnDragPage() {
+    auto& st = State;
+    auto& d = st.Drag;
+    const PageStep step = StepTowards(d.PointerX, d.PointerY);
+    if (d.Shape != PathDrag || (step.X == 0 && step.Y == 0)) {
+        d.EdgeSinceMs = 0;
+        return;
+    }
+    // The drag goes on from the last cell it could reach on this page.
+    const MapCell edge = OnPage({d.LastX, d.LastY}, st.DrawnPageX, st.DrawnPageY);
+    d.LastX = std::int16_t(edge.X);
+    d.LastY = std::int16_t(edge.Y);
+    st.ViewPageX = std::int16_t(st.DrawnPageX + step.X);
+    st.ViewPageY = std::int16_t(st.DrawnPageY + step.Y);
+    const MapCell cursor = OnPage(edge, st.ViewPageX, st.ViewPageY);
+    st.CursorX = std::int16_t(cursor.X);
+    st.CursorY = std::int16_t(cursor.Y);
+    RefreshView();
+    st.PreviousCursorX = st.CursorX;
+    st.PreviousCursorY = st.CursorY;
+    // The pointer, still where it was, on the new page.
+    platform::InputEvent move;
+    move.Kind = platform::InputKind::MouseMove;
+    move.Code = platform::LeftButton;
+    move.X = d.PointerX;
+    move.Y = d.PointerY;
+    PointerMove(move);
+    // Held there, the next page after another pause, while the map goes on.
+    const PageStep next = StepTowards(d.PointerX, d.PointerY);
+    d.EdgeSinceMs = next.X != 0 || next.Y != 0 ? NowMs() : 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,31 @@
+#pragma once
+// What the editor tells the user while editing: each line on standard error
+// (platform/program_name.h), and for a few seconds in a band over the map
+// view's bottom row, gone at the next input. The band is drawn at the end of
+// RefreshView (not over an overlay) and taken away first thing when the next
+// input comes, with the pixels it covered put back, so that nothing the
+// editor draws meets it.
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+constexpr int MessageShownMs = 3000;  // how long the band stays without input
+constexpr int MessageBandTop = 275;   // the view's bottom row, 25 pixels high
+constexpr int MessageBandHeight = 25;
+constexpr int MessageTextX = 6;  // the line's top left in the band
+constexpr int MessageTextY = MessageBandTop + 9;
+
+void Say(std::string_view line);
+
+// The line as the band shows it: upper case, a colon as a comma and any
+// other character the screen's font lacks as a space, cut to the view's width.
+std::string MessageBandText(std::string_view line);
+
+void ShowMessageBand();
+void HideMessageBand();
+
+// How long the band has still to stay, in milliseconds; -1 when none is shown.
+int MessageBandLeftMs();
+
+}  // namespace editor

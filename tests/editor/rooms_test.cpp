@@ -1,0 +1,606 @@
+// Editing whole areas, in-process on the headless display as the window gives
+// the actions: the selection (Shift+arrow keys, the right button) and its
+// outline, copy, cut, paste and move through the display's clipboard in the
+// map file's format, and flood fill. Each change to the map is checked cell
+// by cell in all three layers against a copy of the map changed by hand, and
+// as exactly one undo step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "editor/clipboard.h"
+#include "editor/drag_pages.h"
+#include "editor/editor_loop.h"
+#include "editor/editor_state.h"
+#include "editor/flood_fill.h"
+#include "editor/map_view.h"
+#include "editor/messages.h"
+#include "editor/number_entry.h"
+#include "editor/selection.h"
+#include "editor/status.h"
+#include "editor_fixture.h"
+#include "map/map_file.h"
+#include "map/map_grid.h"
+#include "platform/display.h"
+#include "platform/graph/small_font.h"
+#include "platform/headless/headless_keys.h"
+#include "tiles/tile_library.h"
+
+namespace editor_test {
+namespace {
+
+using platform::InputEvent;
+using platform::InputKind;
+using platform::Key;
+
+void Send(const InputEvent& input) {
+    platform::headless::QueueInput(input);
+    editor::HandleKey();
+    editor::RefreshView();
+}
+
+InputEvent Mouse(InputKind kind, int code, int column, int row, bool ctrl = false) {
+    InputEvent input;
+    input.Kind = kind;
+    input.Code = code;
+    input.X = (column - 1) * tiles::CellWidth + tiles::CellWidth / 2;
+    input.Y = (row - 1) * tiles::CellHeight + tiles::CellHeight / 2;
+    input.Ctrl = ctrl;
+    return input;
+}
+
+// A drag of `button` over view cells, let go at the last.
+void DragCells(int button, const std::vector<std::pair<int, int>>& cells, bool ctrl = false) {
+    Send(Mouse(InputKind::MouseDown, button, cells.front().first, cells.front().second, ctrl));
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        Send(Mouse(InputKind::MouseMove, button, cells[i].first, cells[i].second, ctrl));
+    }
+    Send(Mouse(InputKind::MouseUp, button, cells.back().first, cells.back().second, ctrl));
+}
+
+void Chord(char letter, bool shift = false) {
+    Send(WindowPress(platform::CharacterKey(letter), {.Shift = shift, .Ctrl = true}));
+}
+void ShiftArrow(Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) Send(WindowPress(key, {.Shift = true}));
+}
+
+std::string Clipboard() {
+    std::string text;
+    std::string why;
+    EXPECT_TRUE(platform::GetClipboardText(text, why)) << why;
+    return text;
+}
+void SetClipboard(std::string_view text) {
+    std::string why;
+    ASSERT_TRUE(platform::SetClipboardText(text, why)) << why;
+}
+
+// Where two maps differ: (layer, x, y) for every cell of every layer.
+std::set<std::tuple<int, int, int>> Differences(const map::MapGrid& a, const map::MapGrid& b) {
+    std::set<std::tuple<int, int, int>> cells;
+    const map::Layer* layers[2][3] = {{&a.TileLayer, &a.RoomLayer, &a.TrapLayer},
+                                      {&b.TileLayer, &b.RoomLayer, &b.TrapLayer}};
+    for (int l = 0; l < 3; ++l)
+        for (int x = 1; x <= map::MaxMapSize; ++x)
+            for (int y = 1; y <= map::MaxMapSize; ++y)
+                if (map::GetCell(*layers[0][l], x, y) != map::GetCell(*layers[1][l], x, y))
+                    cells.insert({l, x, y});
+    return cells;
+}
+
+void ExpectSameMap(const map::MapGrid& want) {
+    EXPECT_EQ(map::Grid.MapWidth, want.MapWidth);
+    EXPECT_EQ(map::Grid.MapHeight, want.MapHeight);
+    EXPECT_TRUE(Differences(map::Grid, want).empty())
+        << Differences(map::Grid, want).size() << " cells differ";
+}
+
+// The step just made is one undo step: undo gives `before` back, redo the
+// map as it is now, and one more undo goes past it.
+void ExpectOneUndoStep(const map::MapGrid& before) {
+    const map::MapGrid after = map::Grid;
+    const std::size_t steps = editor::State.History.Applied;
+    Chord('Z');
+    ExpectSameMap(before);
+    EXPECT_EQ(editor::State.History.Applied, steps - 1);
+    Chord('Y');
+    ExpectSameMap(after);
+}
+
+void CopyCell(const map::MapGrid& from, int fx, int fy, map::MapGrid& to, int tx, int ty) {
+    map::SetCell(to.TileLayer, tx, ty, map::GetCell(from.TileLayer, fx, fy));
+    map::SetCell(to.RoomLayer, tx, ty, map::GetCell(from.RoomLayer, fx, fy));
+    map::SetCell(to.TrapLayer, tx, ty, map::GetCell(from.TrapLayer, fx, fy));
+}
+void ZeroCell(map::MapGrid& grid, int x, int y) {
+    map::SetCell(grid.TileLayer, x, y, 0);
+    map::SetCell(grid.RoomLayer, x, y, 0);
+    map::SetCell(grid.TrapLayer, x, y, 0);
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class RoomsTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        SetClipboard("");
+    }
+};
+
+TEST_F(RoomsTest, ShiftArrowsSpanAnOutlinedSelectionThatAnOldKeyGivesUp) {
+    FillPatternMap(30, 20);
+    StartSession();
+    ShiftArrow(Key::Right, 2);
+    ShiftArrow(Key::Down);
+    const Picture outlined = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    EXPECT_TRUE(editor::HasSelection());
+    const editor::CellRect r = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(r.Left, r.Top, r.Right, r.Bottom), std::make_tuple(1, 1, 3, 2));
+    EXPECT_EQ(editor::State.CursorX, 3);
+    EXPECT_EQ(editor::State.CursorY, 2);
+
+    // Esc only gives the selection up: the view is the map's again.
+    Send(WindowPress(Key::Escape));
+    EXPECT_FALSE(editor::HasSelection());
+    ExpectViewMatchesMap();
+    const Picture plain = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    // The outline is the one-pixel frame 1 pixel inside cells (1, 1) to
+    // (3, 2): x 1 to 88, y 1 to 48, each of its pixels put by exclusive or.
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 420; ++x) {
+            const bool frame =
+                x >= 1 && x <= 88 && y >= 1 && y <= 48 && (x == 1 || x == 88 || y == 1 || y == 48);
+            ASSERT_EQ(outlined.At(x, y), frame ? plain.At(x, y) ^ 15 : plain.At(x, y))
+                << "pixel " << x << ", " << y;
+        }
+    }
+
+    // An old key does what it always did, and gives the selection up; so
+    // does a plain arrow key.
+    ShiftArrow(Key::Left);
+    EXPECT_TRUE(editor::HasSelection());
+    Press("=");
+    EXPECT_FALSE(editor::HasSelection());
+    EXPECT_EQ(editor::State.CurrentTile, 1);
+    ExpectViewMatchesMap();
+    ShiftArrow(Key::Left);
+    Send(WindowPress(Key::Left));
+    EXPECT_FALSE(editor::HasSelection());
+    EXPECT_EQ(editor::State.CursorX, 1);
+    ExpectViewMatchesMap();
+}
+
+// A selection that goes on past the shown page has no side at the page's
+// edge: (13, 1) to (16, 2) seen on page (2, 1), where the arrow keys took the
+// view, shows its top, bottom and right sides over view cells (1, 1) to (2, 2).
+TEST_F(RoomsTest, TheOutlineShowsOnlyTheSelectionsOwnEdges) {
+    FillPatternMap(30, 20);
+    StartSession();
+    Press(std::string(12, '6'));  // (13, 1)
+    ShiftArrow(Key::Down);
+    ShiftArrow(Key::Right, 3);  // (16, 2), page (2, 1)
+    ASSERT_EQ(editor::State.ViewPageX, 2);
+    const editor::CellRect r = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(r.Left, r.Top, r.Right, r.Bottom), std::make_tuple(13, 1, 16, 2));
+    const Picture outlined = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 420; ++x) {
+            const bool inBox = x >= 1 && x <= 58 && y >= 1 && y <= 48;
+            const bool frame = inBox && (y == 1 || y == 48 || x == 58);
+            ASSERT_EQ(outlined.At(x, y), frame ? shown.At(x, y) ^ 15 : shown.At(x, y))
+                << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(RoomsTest, ARightDragSelectsAndARightClickStillTakesTheTileOrWithCtrlTheNumber) {
+    FillPatternMap(30, 20);
+    StartSession();
+    DragCells(platform::RightButton, {{4, 3}, {5, 4}, {6, 5}});
+    const editor::CellRect r = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(r.Left, r.Top, r.Right, r.Bottom), std::make_tuple(4, 3, 6, 5));
+    EXPECT_EQ(editor::State.CurrentTile, 0) << "a drag takes no tile";
+
+    DragCells(platform::RightButton, {{7, 8}});
+    EXPECT_EQ(editor::State.CurrentTile, PatternTile(7, 8));
+    DragCells(platform::RightButton, {{7, 8}}, true);
+    EXPECT_EQ(editor::State.CurrentRoom, PatternRoom(7, 8));
+    Press("C");
+    DragCells(platform::RightButton, {{2, 9}}, true);
+    EXPECT_EQ(editor::State.CurrentTrap, std::int8_t(PatternTrap(2, 9)));
+    EXPECT_EQ(editor::State.CurrentRoom, PatternRoom(7, 8));
+}
+
+TEST_F(RoomsTest, CopyAndPasteCarryThreeLayersAsMapTextAndThePastEdgeIsLeftOut) {
+    FillPatternMap(30, 20);
+    StartSession();
+    DragCells(platform::RightButton, {{2, 3}, {5, 4}});  // (2, 3) to (5, 4): 4 x 2
+    Chord('C');
+    map::MapGrid block;
+    block.MapWidth = 4;
+    block.MapHeight = 2;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) CopyCell(map::Grid, 2 + x, 3 + y, block, 1 + x, 1 + y);
+    EXPECT_EQ(Clipboard(), Text(map::FormatMapFile(block)));
+
+    // Pasted with its top left at (28, 20): only (28, 20) to (30, 20) are
+    // on the 30 x 20 map.
+    const map::MapGrid before = map::Grid;
+    Press(std::string(27, '6') + std::string(19, '2'));
+    Chord('V');
+    map::MapGrid want = before;
+    for (int x = 0; x < 3; ++x) CopyCell(before, 2 + x, 3, want, 28 + x, 20);
+    ExpectSameMap(want);
+    const editor::CellRect pasted = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(pasted.Left, pasted.Top, pasted.Right, pasted.Bottom),
+              std::make_tuple(28, 20, 30, 20));
+    ExpectOneUndoStep(before);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+}
+
+TEST_F(RoomsTest, CutLeavesZerosAndPastesBackAsOneStepEach) {
+    FillPatternMap(20, 20);
+    StartSession();
+    const map::MapGrid loaded = map::Grid;
+    Press("666222");  // (4, 4)
+    ShiftArrow(Key::Right, 2);
+    ShiftArrow(Key::Down, 1);  // (4, 4) to (6, 5)
+    Chord('X');
+    map::MapGrid want = loaded;
+    for (int x = 4; x <= 6; ++x)
+        for (int y = 4; y <= 5; ++y) ZeroCell(want, x, y);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(loaded);
+
+    // The cells go back at (10, 12), the cursor, from the clipboard's text.
+    Press(std::string(4, '6') + std::string(7, '2'));
+    ASSERT_EQ(editor::State.CursorX, 10);
+    const map::MapGrid beforePaste = map::Grid;
+    Chord('V');
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y) CopyCell(loaded, 4 + x, 4 + y, want, 10 + x, 12 + y);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(beforePaste);
+}
+
+TEST_F(RoomsTest, TextThatIsNoMapIsRefusedAndChangesNothing) {
+    FillPatternMap(20, 20);
+    StartSession();
+    const map::MapGrid loaded = map::Grid;
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", "it is empty"},
+        {"hello world", "\"hello\" at line 1, column 1 is not a number"},
+        {"0 5\r\n", "its size 0 x 5 is no map's"},
+        {"101 1\r\n", "its size 101 x 1 is no map's"},
+        {"2 2\r\n1 2 3 4\r\n0 0 0 0\r\n0 0 0\r\n", "a map of 2 x 2 has 14 numbers, and it has 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetClipboard(c.text);
+        testing::internal::CaptureStderr();
+        Chord('V');
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("nothing was pasted: the clipboard holds no map (") + c.why),
+                  std::string::npos)
+            << err;
+        ExpectSameMap(loaded);
+        EXPECT_EQ(editor::State.History.Applied, 0U);
+    }
+    // Text from a text editor: LF line ends and other spacing, still a map.
+    SetClipboard("2 1\n5 -3\n\n7 8\n\n1 2\n");
+    Chord('V');
+    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 1, 1), 5);
+    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 2, 1), -3);
+    EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 2, 1), 8);
+    EXPECT_EQ(map::GetCell(map::Grid.TrapLayer, 1, 1), 1);
+}
+
+TEST_F(RoomsTest, DraggingTheSelectionMovesItsCellsAsOneStep) {
+    FillPatternMap(30, 20);
+    StartSession();
+    const map::MapGrid loaded = map::Grid;
+    DragCells(platform::RightButton, {{2, 2}, {3, 4}});  // (2, 2) to (3, 4)
+    // Taken by (3, 3) and let go at (6, 4): three right, one down, over
+    // its own old place.
+    DragCells(platform::LeftButton, {{3, 3}, {5, 3}, {6, 4}});
+    map::MapGrid want = loaded;
+    for (int x = 2; x <= 3; ++x)
+        for (int y = 2; y <= 4; ++y) ZeroCell(want, x, y);
+    for (int x = 2; x <= 3; ++x)
+        for (int y = 2; y <= 4; ++y) CopyCell(loaded, x, y, want, x + 3, y + 1);
+    ExpectSameMap(want);
+    const editor::CellRect moved = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(moved.Left, moved.Top, moved.Right, moved.Bottom),
+              std::make_tuple(5, 3, 6, 5));
+    ExpectOneUndoStep(loaded);
+
+    // A click inside the selection gives it up and moves the cursor there.
+    DragCells(platform::LeftButton, {{6, 4}});
+    EXPECT_FALSE(editor::HasSelection());
+    EXPECT_EQ(editor::State.CursorX, 6);
+    EXPECT_EQ(editor::State.CursorY, 4);
+    ExpectViewMatchesMap();
+}
+
+// A wall of tile 7 with a corridor of tile 5 that winds inwards from (2, 2)
+// as a spiral, a wall cell between its rings: walked on while the cell ahead
+// and the one after it are no corridor, turning right where they are.
+std::set<std::pair<int, int>> DrawSpiral(int size) {
+    auto& grid = map::Grid;
+    grid = map::MapGrid{};
+    grid.MapWidth = grid.MapHeight = std::int16_t(size);
+    for (int x = 1; x <= size; ++x)
+        for (int y = 1; y <= size; ++y) map::SetCell(grid.TileLayer, x, y, 7);
+    const auto inside = [&](int x, int y) { return x >= 2 && y >= 2 && x < size && y < size; };
+    const int steps[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::set<std::pair<int, int>> corridor{{2, 2}};
+    int x = 2, y = 2, d = 0, turns = 0;
+    while (turns < 2) {
+        const int nx = x + steps[d][0], ny = y + steps[d][1];
+        const int ax = nx + steps[d][0], ay = ny + steps[d][1];
+        if (inside(nx, ny) && !corridor.count({nx, ny}) && !corridor.count({ax, ay})) {
+            x = nx;
+            y = ny;
+            corridor.insert({x, y});
+            turns = 0;
+        } else {
+            d = (d + 1) % 4;
+            ++turns;
+        }
+    }
+    for (const auto& [cx, cy] : corridor) map::SetCell(grid.TileLayer, cx, cy, 5);
+    return corridor;
+}
+
+TEST_F(RoomsTest, FloodFillFollowsASpiralThroughEdgesOnly) {
+    const auto corridor = DrawSpiral(15);
+    ASSERT_GT(corridor.size(), 80U) << "a spiral of several rings";
+    auto& grid = map::Grid;
+    map::SetCell(grid.TileLayer, 1, 1, 5);  // touches (2, 2) at a corner only
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("62");                 // (2, 2)
+    Press(std::string(9, '='));  // tile 9
+    Chord('F');
+    map::MapGrid want = before;
+    for (const auto& [x, y] : corridor) map::SetCell(want.TileLayer, x, y, 9);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(before);
+    ExpectViewMatchesMap();
+
+    // The counter over the same region (now of tile 9), by mode.
+    const map::MapGrid filled = map::Grid;
+    Press(std::string(12, '.'));
+    Chord('F', true);
+    for (const auto& [x, y] : corridor) map::SetCell(want.RoomLayer, x, y, 12);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(filled);
+}
+
+TEST_F(RoomsTest, TheRegionOfAWholeMapIsFoundWithoutRecursion) {
+    map::MapGrid grid;
+    grid.MapWidth = grid.MapHeight = 100;
+    const auto region = editor::TileRegion(grid, 50, 50);
+    EXPECT_EQ(region.size(), 10000U);
+    EXPECT_EQ(region.front().X, 50);
+    EXPECT_TRUE(editor::TileRegion(grid, 101, 1).empty());
+}
+
+// The message band: a black band over the view's bottom row with the line in
+// upper case, drawn by the device at the places of the screen's layout; the
+// next key takes it away and the view is the map's again.
+TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
+    FillPatternMap(30, 20);
+    StartSession();
+    testing::internal::CaptureStderr();
+    Chord('C');
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": copied 1 x 1 cells\n"), std::string::npos) << err;
+    {
+        auto& g = platform::Graph;
+        const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+        const auto copy = std::make_unique<platform::GraphState>(g);
+        platform::SetActivePage(g.VisualPage);
+        platform::SetFillStyle(platform::SolidFill, 0);
+        platform::Bar(0, 275, 419, 299);
+        platform::OutTextXY(6, 284, "COPIED 1 X 1 CELLS");
+        const Picture expected = RegionOf(g.Pages[g.VisualPage], 0, 0, 420, 300);
+        g = *copy;
+        EXPECT_EQ(view, expected);
+        // The rows above the band are the map's.
+        for (int y = 0; y < 275; ++y)
+            for (int x = 0; x < 420; ++x) ASSERT_EQ(view.At(x, y), expected.At(x, y));
+    }
+    Press("6");
+    ExpectViewMatchesMap();
+    // A line longer than the view is cut; the font's missing characters.
+    EXPECT_EQ(editor::MessageBandText(std::string(100, 'a') + "~"), std::string(81, 'A'));
+    EXPECT_EQ(editor::MessageBandText("saved as \"x\": done?"), "SAVED AS  X , DONE ");
+    for (const char c : editor::MessageBandText("a_b:c;d\"e'f?g!h*i")) {
+        EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
+    }
+}
+
+// A drag held past the view's right edge moves the view a page after a
+// short pause, twice, and the row is painted on across both pages; let go
+// on the third page, the whole drag is one undo step.
+TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 12);  // three pages wide
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("===");  // tile 3
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 10, 5));
+    InputEvent outside = Mouse(InputKind::MouseMove, platform::LeftButton, 1, 5);
+    outside.X = 430;  // just right of the view
+    Send(outside);
+    EXPECT_EQ(editor::State.ViewPageX, 1) << "no page before the pause";
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    for (int page = 2; page <= 3; ++page) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+        Send(waited);
+        EXPECT_EQ(editor::State.ViewPageX, page);
+    }
+    // The last page: the map ends there, and the view stays.
+    EXPECT_EQ(editor::DragPageLeftMs(), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    Send(waited);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    map::MapGrid want = before;
+    for (int x = 10; x <= 42; ++x) map::SetCell(want.TileLayer, x, 5, 3);
+    ExpectSameMap(want);
+    ExpectViewMatchesMap();
+    ExpectOneUndoStep(before);
+}
+
+// F10: a 30 x 20 map made 12 x 8 with its old cells 3 columns right and 2
+// rows up: new cell (x, y) is old (x - 3, y + 2), the columns it leaves
+// empty are 0; the map file written is of the new size; one undo step gives
+// the old map back whole, and a size kept by Enter alone grows nothing.
+TEST_F(RoomsTest, F10ResizesWithAnOffsetAsOneStep) {
+    FillPatternMap(30, 20);
+    map::SetCell(map::Grid.TileLayer, 5, 21, 9);  // a stray value past the map's last row
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    // Two rows more, nothing moved: the new rows are 0, whatever the storage held.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("0");  // no width of 0
+    EXPECT_EQ(editor::State.EntryText, "");
+    Press("\r22\r\r\r");
+    EXPECT_EQ(map::Grid.MapHeight, 22);
+    EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 5, 21), 0);
+    ExpectOneUndoStep(before);
+    Chord('Z');
+    ExpectSameMap(before);
+    Send(WindowPress(Key::Escape));
+    Press(std::string(20, '6') + std::string(15, '2'));  // (21, 16)
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("12\r8\r3\r-2\r");
+    map::MapGrid want;
+    want.MapWidth = 12;
+    want.MapHeight = 8;
+    for (int x = 4; x <= 12; ++x)
+        for (int y = 1; y <= 8; ++y) CopyCell(before, x - 3, y + 2, want, x, y);
+    ExpectSameMap(want);
+    EXPECT_EQ(Text(map::FormatMapFile(map::Grid)), Text(map::FormatMapFile(want)));
+    EXPECT_EQ(editor::State.CursorX, 12);
+    EXPECT_EQ(editor::State.CursorY, 8);
+    Send(WindowPress(Key::Escape));  // the message band goes
+    ExpectViewMatchesMap();
+    ExpectSidebarOnBothPages();
+    ExpectOneUndoStep(before);
+
+    // Enter alone keeps the width and height and moves nothing.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("\r\r\r\r");
+    ExpectSameMap(want);
+    // A larger size: the new cells are 0; Esc at any field leaves the map.
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("14\r");
+    Send(WindowPress(Key::Escape));
+    ExpectSameMap(want);
+    Send(WindowPress(platform::FunctionKey(10)));
+    Press("14\r9\r\r\r");
+    const map::MapGrid small = want;
+    want.MapWidth = 14;
+    want.MapHeight = 9;
+    ExpectSameMap(want);
+    ExpectOneUndoStep(small);  // a step of its own, though no cell changed
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+    // The width refuses a minus and a number past 100.
+    EXPECT_EQ(editor::TypedIntoEntry("", '-', 1, 100), "");
+    EXPECT_EQ(editor::TypedIntoEntry("10", '1', 1, 100), "10");
+    EXPECT_EQ(editor::TypedIntoEntry("10", '0', 1, 100), "100");
+    EXPECT_EQ(editor::TypedIntoEntry("-9", '9', -99, 99), "-99");
+}
+
+// F8: the counter typed over the sidebar. Every key goes to the entry (none
+// is carried out), Enter takes the number, Esc leaves the counter as it was,
+// and the sidebar is then the state's on both pages.
+TEST_F(RoomsTest, F8TakesATypedCounterFromMinus128To127) {
+    FillPatternMap(20, 20);
+    StartSession();
+    const Picture sidebar = SidebarRegion(VisiblePage());
+    Send(WindowPress(platform::FunctionKey(8)));
+    EXPECT_NE(SidebarRegion(VisiblePage()), sidebar) << "the entry is shown";
+    Press("-1R2");  // "R" is typed into it, not carried out
+    EXPECT_EQ(editor::State.EntryText, "-12");
+    EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 1, 1), PatternRoom(1, 1));
+    Press("\r");
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    Press("R");
+    EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 1, 1), -12);
+
+    // Esc leaves it; in trap mode it is the trap number.
+    Send(WindowPress(platform::FunctionKey(8)));
+    Press("99");
+    Send(WindowPress(Key::Escape));
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    // A click leaves it too, and is not carried out.
+    Send(WindowPress(platform::FunctionKey(8)));
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    EXPECT_EQ(editor::State.CursorX, 1);
+    ExpectSidebarOnBothPages();
+    Press("C");
+    Send(WindowPress(platform::FunctionKey(8)));
+    Press("127\n");
+    EXPECT_EQ(editor::State.CurrentTrap, 127);
+    EXPECT_EQ(editor::State.CurrentRoom, -12);
+    ExpectSidebarOnBothPages();
+    ExpectViewMatchesMap();
+
+    // What the entry takes: digits and a leading minus, never past the range.
+    struct Case {
+        const char* before;
+        char key;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", '-', "-"},       {"1", '-', "1"},     {"12", '7', "127"}, {"12", '8', "12"},
+        {"-12", '8', "-128"}, {"-12", '9', "-12"}, {"0", '5', "0"},    {"-", '0', "-0"},
+        {"-0", '1', "-0"},    {"5", 'x', "5"},     {"12", '\b', "1"},  {"", '\b', ""},
+        {"127", '1', "127"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor::TypedIntoEntry(c.before, c.key), c.after)
+            << "'" << c.before << "' and '" << c.key << "'";
+    }
+}
+
+// The counter past what a cell holds: the title says what a cell will store.
+TEST_F(RoomsTest, TheTitleSaysWhatACellStoresOfACounterPast127) {
+    FillPatternMap(5, 5);
+    StartSession();
+    editor::State.CurrentRoom = 300;
+    EXPECT_NE(editor::StatusText().find("room mode, room 300 (stored as 44)"), std::string::npos)
+        << editor::StatusText();
+    editor::State.CurrentRoom = 127;
+    EXPECT_EQ(editor::StatusText().find("stored"), std::string::npos) << editor::StatusText();
+    editor::State.CurrentRoom = 128;
+    EXPECT_NE(editor::StatusText().find("room 128 (stored as -128)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace editor_test
