@@ -193,7 +193,11 @@ std::string WindowDifferences(const Screenshot& shot, int x, int y, int width, i
 // half the size (whose edges would be blends two pixels wide).
 TEST_F(WaylandWindow, PictureAtScale2IsTheFitAtThePixelSize) {
     bool ok = false;
-    const std::string said = Sway.Msg("output HEADLESS-1 scale 2", &ok);
+    // An output of 1000 x 800 pixels, 500 x 400 at scale 2: the window's
+    // 4:3 part (smaller than 640 x 480, as the compositor decides) takes no
+    // whole number of pixels per block of the picture, so a picture fitted
+    // at half the pixels and doubled differs from the fit at the pixels.
+    const std::string said = Sway.Msg("output HEADLESS-1 resolution 1000x800 scale 2", &ok);
     ASSERT_TRUE(ok) << said;
     const HeldKeyboard keyboard(Sway, Temp.Path);
     std::vector<std::string> env = Sway.ClientEnvironment();
@@ -208,7 +212,7 @@ TEST_F(WaylandWindow, PictureAtScale2IsTheFitAtThePixelSize) {
     const fs::path shotFile = Temp.Path / "scale2.png";
     for (int i = 0; i < 50; ++i) {
         const Screenshot shot = TakeScreenshot(Sway, shotFile);
-        ASSERT_EQ(shot.Width, 1280) << "the output in pixels";
+        ASSERT_EQ(shot.Width, 1000) << "the output in pixels";
         differences = WindowDifferences(shot, window.X * 2, window.Y * 2, width, height, expected);
         if (differences.empty()) break;
         std::this_thread::sleep_for(100ms);

@@ -329,7 +329,12 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                          size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.Window != nullptr) {
-        SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+        // A Wayland compositor may give the window less (a tile of sway's),
+        // and SDL would then keep drawing at the minimum, the picture cut
+        // off by the tile: there the window takes the size it is given.
+        if (driver != "wayland") {
+            SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+        }
         // The window's surface is made here, so that a window that cannot
         // show the page fails to open, before any editing starts.
         SDL_ClearError();
