@@ -147,15 +147,19 @@ protected:
     HeadlessSway Sway;
 };
 
-// The probe's picture (support/window_picture.h) as the window should show
-// it in `width` x `height` pixels: the crisp fit computed for that size,
-// black bars around it.
-std::vector<std::uint32_t> ExpectedWindow(int width, int height) {
+// The probe's picture (support/window_picture.h).
+platform::Page ProbePage() {
     platform::Page page;
     for (int y = 0; y < platform::ScreenHeight; ++y)
         for (int x = 0; x < platform::ScreenWidth; ++x)
             page.Pixels[static_cast<std::size_t>(y) * platform::ScreenWidth + x] =
                 static_cast<std::uint8_t>(WindowPictureColour(x, y));
+    return page;
+}
+
+// `page` as the window should show it in `width` x `height` pixels: the
+// crisp fit computed for that size, black bars around it.
+std::vector<std::uint32_t> ExpectedWindow(const platform::Page& page, int width, int height) {
     const platform::sdl::ScreenFit fit = platform::sdl::FitScreen(width, height);
     std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * height, 0xFF000000u);
     platform::PageFit pageFit =
@@ -207,7 +211,7 @@ TEST_F(WaylandWindow, PictureAtScale2IsTheFitAtThePixelSize) {
     ASSERT_TRUE(window.Found) << "no window of the probe in sway's tree";
     const int width = window.Width * 2;
     const int height = window.Height * 2;
-    const std::vector<std::uint32_t> expected = ExpectedWindow(width, height);
+    const std::vector<std::uint32_t> expected = ExpectedWindow(ProbePage(), width, height);
     std::string differences;
     const fs::path shotFile = Temp.Path / "scale2.png";
     for (int i = 0; i < 50; ++i) {
@@ -272,11 +276,24 @@ TEST_P(WaylandEditing, KeysEditTheMapAndTheEndKeepsThem) {
     fs::create_directory(data);
     const fs::path reference = Temp.Path / "reference";
     fs::copy(Sample, reference, fs::copy_options::recursive);
-    const ProgramEnd normal = RunProgram(MAPEDIT_HEADLESS, reference, Dialogue + Keys + "E\n",
-                                         {"XDG_DATA_HOME=" + data.string(), "MAPEDIT_SCREENSHOT"});
+    // The screen as it stands after the keys: at the key wait that reads E.
+    const fs::path screen = Temp.Path / "reference-screen.png";
+    const ProgramEnd normal =
+        RunProgram(MAPEDIT_HEADLESS, reference, Dialogue + Keys + "E\n",
+                   {"XDG_DATA_HOME=" + data.string(), "MAPEDIT_SCREENSHOT=" + screen.string()});
     ASSERT_EQ(normal.ExitCode, 0) << normal.Err;
     const std::string expected = FileText(reference / "SAMPLE.MAP");
     ASSERT_NE(expected, FileText(Sample / "SAMPLE.MAP"));
+    platform::Page page;
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> indices;
+        std::string error;
+        ASSERT_TRUE(platform::ReadPng(screen.string(), width, height, indices, error)) << error;
+        ASSERT_EQ(indices.size(), page.Pixels.size());
+        std::copy(indices.begin(), indices.end(), page.Pixels.begin());
+    }
 
     const HeldKeyboard keyboard(Sway, Temp.Path);
     std::vector<std::string> env = Sway.ClientEnvironment();
@@ -284,10 +301,21 @@ TEST_P(WaylandEditing, KeysEditTheMapAndTheEndKeepsThem) {
     env.push_back("SDL_VIDEODRIVER=wayland");
     RunningProgram run = StartProgram(MAPEDIT_WINDOW_PROGRAM, {}, work.string(), env);
     Type(run, Dialogue);
-    ASSERT_TRUE(WaitForWindow(Sway, run.Pid).Found);
+    const TreeWindow window = WaitForWindow(Sway, run.Pid);
+    ASSERT_TRUE(window.Found);
     TypeKeys(Sway, Keys);
-    // The keys are with the compositor; the program takes them at its next look.
-    std::this_thread::sleep_for(700ms);
+    // The window shows what the keys drew (each drawn only where it
+    // changed): the page fitted at the window's size, scale 1 here.
+    const std::vector<std::uint32_t> shown = ExpectedWindow(page, window.Width, window.Height);
+    std::string differences;
+    for (int i = 0; i < 50; ++i) {
+        const Screenshot shot = TakeScreenshot(Sway, Temp.Path / "edited.png");
+        differences =
+            WindowDifferences(shot, window.X, window.Y, window.Width, window.Height, shown);
+        if (differences.empty()) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(differences, "") << "window " << window.Width << " x " << window.Height;
 
     if (GetParam() == Ending::WindowClosed) {
         bool ok = false;

@@ -164,6 +164,8 @@ bool PresentPageThroughRenderer(SDL_Renderer* renderer, bool whole) {
         p.Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, width, height);
         if (p.Texture == nullptr) return false;
+        // Copied as it is, never blended with what the back buffer held.
+        SDL_SetTextureBlendMode(p.Texture, SDL_BLENDMODE_NONE);
         whole = true;
     }
     ShownChanges changes;
