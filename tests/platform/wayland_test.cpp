@@ -192,16 +192,26 @@ std::string WindowDifferences(const Screenshot& shot, int x, int y, int width, i
     return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ; the first: " + first;
 }
 
-// At output scale 2 the window has twice its size in pixels, and it shows the
-// page fitted at that size: every pixel the fit's own, no doubled picture of
-// half the size (whose edges would be blends two pixels wide).
-TEST_F(WaylandWindow, PictureAtScale2IsTheFitAtThePixelSize) {
+// At a desktop scale the window has that many times its size in pixels, and
+// it shows the page fitted at those: every pixel the fit's own, no picture
+// of fewer pixels enlarged (whose edges would be blends two pixels wide).
+// Each output is chosen so that the window's 4:3 part (smaller than
+// 640 x 480, as the compositor decides) takes no whole number of pixels per
+// block of the picture.
+struct ScaleCase {
+    const char* Name;
+    const char* Output;  // its mode and scale
+    int OutputWidth;     // in pixels
+    int Numerator;       // the scale as a fraction
+    int Denominator;
+};
+
+class WaylandScale : public WaylandWindow, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WaylandScale, PictureIsTheFitAtThePixelSize) {
+    const ScaleCase& c = GetParam();
     bool ok = false;
-    // An output of 1000 x 800 pixels, 500 x 400 at scale 2: the window's
-    // 4:3 part (smaller than 640 x 480, as the compositor decides) takes no
-    // whole number of pixels per block of the picture, so a picture fitted
-    // at half the pixels and doubled differs from the fit at the pixels.
-    const std::string said = Sway.Msg("output HEADLESS-1 resolution 1000x800 scale 2", &ok);
+    const std::string said = Sway.Msg(std::string("output HEADLESS-1 ") + c.Output, &ok);
     ASSERT_TRUE(ok) << said;
     const HeldKeyboard keyboard(Sway, Temp.Path);
     std::vector<std::string> env = Sway.ClientEnvironment();
@@ -209,26 +219,37 @@ TEST_F(WaylandWindow, PictureAtScale2IsTheFitAtThePixelSize) {
     RunningProgram probe = StartProgram(MAPEDIT_WINDOW_PROBE, {}, Temp.Path.string(), env);
     const TreeWindow window = WaitForWindow(Sway, probe.Pid);
     ASSERT_TRUE(window.Found) << "no window of the probe in sway's tree";
-    const int width = window.Width * 2;
-    const int height = window.Height * 2;
+    const auto pixels = [&](int logical) { return logical * c.Numerator / c.Denominator; };
+    const int width = pixels(window.Width);
+    const int height = pixels(window.Height);
     const std::vector<std::uint32_t> expected = ExpectedWindow(ProbePage(), width, height);
     std::string differences;
-    const fs::path shotFile = Temp.Path / "scale2.png";
+    const fs::path shotFile = Temp.Path / "scaled.png";
     for (int i = 0; i < 50; ++i) {
         const Screenshot shot = TakeScreenshot(Sway, shotFile);
-        ASSERT_EQ(shot.Width, 1000) << "the output in pixels";
-        differences = WindowDifferences(shot, window.X * 2, window.Y * 2, width, height, expected);
+        ASSERT_EQ(shot.Width, c.OutputWidth) << "the output in pixels";
+        differences =
+            WindowDifferences(shot, pixels(window.X), pixels(window.Y), width, height, expected);
         if (differences.empty()) break;
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(differences, "") << "window " << width << " x " << height << " pixels at ("
-                               << window.X * 2 << ", " << window.Y * 2 << ")";
+                               << pixels(window.X) << ", " << pixels(window.Y) << ")";
     // A look at what it showed, when asked for.
     if (const char* keep = std::getenv("MAPEDIT_WINDOW_CAPTURE")) {
         std::error_code ec;
-        fs::copy_file(shotFile, keep, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(shotFile, std::string(keep) + "." + c.Name + ".png",
+                      fs::copy_options::overwrite_existing, ec);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WaylandScale,
+    ::testing::Values(ScaleCase{"Scale2", "resolution 1000x800 scale 2", 1000, 2, 1},
+                      ScaleCase{"Scale1_5", "resolution 1110x840 scale 1.5", 1110, 3, 2},
+                      ScaleCase{"Scale1_25", "resolution 1000x800 scale 1.25", 1000, 5, 4},
+                      ScaleCase{"Scale1", "resolution 500x400 scale 1", 500, 1, 1}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.Name); });
 
 // Whatever names the driver, the window opens natively when only Wayland is
 // there; a named driver that cannot open it is said, and the next taken.
