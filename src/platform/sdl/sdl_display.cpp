@@ -340,6 +340,11 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         SDL_ClearError();
         if (SDL_GetWindowSurface(s.Window) == nullptr) {
             s.Renderer = SDL_CreateRenderer(s.Window, -1, 0);
+            // The OpenGL libraries stay loaded once the window goes, as the
+            // X libraries do (see DisplayClose): SDL would unload them with
+            // the last window, and their lasting allocations would become
+            // leaks of code no longer there.
+            if (s.Renderer != nullptr) SDL_GL_LoadLibrary(nullptr);
         }
     }
     if (s.Window == nullptr ||
