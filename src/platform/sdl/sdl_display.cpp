@@ -246,15 +246,13 @@ void HandleEvent(const SDL_Event& event) {
 // nothing ("offscreen", "dummy"): the editor would wait for keys that nobody
 // can type, so those are tried only when the user names them, and a missing
 // display is reported.
-std::vector<std::string> VideoDriversToTry() {
+std::vector<std::string> VideoDriversToTry(const std::string& list) {
     std::vector<std::string> drivers;
     const auto add = [&](const std::string& name) {
         if (!name.empty() && std::find(drivers.begin(), drivers.end(), name) == drivers.end())
             drivers.push_back(name);
     };
-    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (named != nullptr) {
-        std::string list = named;
+    if (!list.empty()) {
         for (std::size_t start = 0; start <= list.size();) {
             const std::size_t comma = std::min(list.find(',', start), list.size());
             add(list.substr(start, comma - start));
@@ -373,10 +371,13 @@ bool DisplayOpen(std::string& failureReason) {
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const std::string userDrivers = named != nullptr ? named : "";
+    // The user's choice, taken before the first try overrides it.
+    static const std::string userDrivers = [] {
+        const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        return std::string(named != nullptr ? named : "");
+    }();
     std::string failures;
-    for (const std::string& driver : VideoDriversToTry()) {
+    for (const std::string& driver : VideoDriversToTry(userDrivers)) {
         std::string reason;
         if (!OpenWindowWith(driver, reason)) {
             if (!failures.empty()) failures += "; ";
