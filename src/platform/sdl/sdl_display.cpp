@@ -26,6 +26,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
+#include "platform/sdl/wayland_surface.h"
 #include "platform/sdl/window_input.h"
 #include "platform/sdl/window_rect.h"
 
@@ -35,8 +36,10 @@ namespace {
 
 struct SdlState {
     SDL_Window* Window = nullptr;
-    // Set when the driver has no window framebuffer of its own (Wayland):
-    // the page is shown through it, at the window's pixel size.
+    // When the driver has no window framebuffer of its own (Wayland): the
+    // window's surface drawn from shared memory (wayland_surface.h), or,
+    // where that cannot be had, a renderer; both at the window's pixel size.
+    bool WaylandSurface = false;
     SDL_Renderer* Renderer = nullptr;
     bool ShowWhole = false;                 // the window was exposed or resized: show it all
     bool DrawFailed = false;                // the last frame could not be drawn (and was reported)
@@ -59,6 +62,7 @@ constexpr int EndCheckMs = 100;
 void DestroyWindow() {
     auto& s = Sdl;
     sdl::ForgetPresentation();
+    if (s.WaylandSurface) sdl::CloseWaylandSurface();
     if (s.Renderer != nullptr) SDL_DestroyRenderer(s.Renderer);
     if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
     s = SdlState{};
@@ -290,7 +294,8 @@ void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
 // again at the next key wait.
 void ShowPage() {
     auto& s = Sdl;
-    const bool shown = s.Renderer != nullptr
+    const bool shown = s.WaylandSurface ? sdl::PresentPageToWayland(s.Window, s.ShowWhole)
+                       : s.Renderer != nullptr
                            ? sdl::PresentPageThroughRenderer(s.Renderer, s.ShowWhole)
                            : sdl::PresentPage(s.Window, s.ShowWhole);
     if (shown) {
@@ -337,6 +342,9 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         // show the page fails to open, before any editing starts.
         SDL_ClearError();
         if (SDL_GetWindowSurface(s.Window) == nullptr) {
+            s.WaylandSurface = sdl::OpenWaylandSurface(s.Window);
+        }
+        if (!s.WaylandSurface && SDL_GetWindowSurface(s.Window) == nullptr) {
             s.Renderer = SDL_CreateRenderer(s.Window, -1, 0);
             // The OpenGL libraries stay loaded once the window goes, as the
             // X libraries do (see DisplayClose): SDL would unload them with
@@ -346,7 +354,7 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         }
     }
     if (s.Window == nullptr ||
-        (s.Renderer == nullptr && SDL_GetWindowSurface(s.Window) == nullptr)) {
+        (!s.WaylandSurface && s.Renderer == nullptr && SDL_GetWindowSurface(s.Window) == nullptr)) {
         reason = SDL_GetError();
         if (reason.empty()) reason = "the window has no surface to draw on";
         DestroyWindow();
