@@ -22,7 +22,6 @@ struct Presentation {
     ScreenFit Shown;  // the page's rectangle in it
     PageFit Fit;
     std::vector<std::uint32_t> Band;  // BandRows shown rows, for a surface not in 0xRRGGBB
-    SDL_Texture* Texture = nullptr;   // PresentPageThroughRenderer's, of the surface's size
 };
 
 Presentation Now;
@@ -62,22 +61,6 @@ void FitIntoSurface(SDL_Surface& surface, const Page& page, const ShownRect& par
     }
 }
 
-// Takes the visual page's changes for a picture of `width` x `height`; a new
-// size is fitted anew and drawn whole. True when something is to be drawn.
-bool TakeChanges(int width, int height, bool& whole, ShownChanges& changes) {
-    auto& p = Now;
-    changes = TakeShownChanges();
-    if (width != p.SurfaceWidth || height != p.SurfaceHeight) {
-        p.SurfaceWidth = width;
-        p.SurfaceHeight = height;
-        p.Shown = FitScreen(width, height);
-        p.Fit = MakePageFit(p.Shown.Width, p.Shown.Height, p.Shown.ScaleX, p.Shown.ScaleY);
-        whole = true;
-    }
-    whole = whole || changes.Whole;
-    return whole || changes.Count != 0;
-}
-
 // The bars around the page's rectangle, black.
 void ClearBars(SDL_Surface& surface) {
     const ScreenFit& f = Now.Shown;
@@ -99,8 +82,16 @@ bool DrawChanges(SDL_Surface& surface, bool whole, SurfaceUpdate& update) {
     auto& p = Now;
     auto& g = Graph;
     update = SurfaceUpdate{};
-    ShownChanges changes;
-    if (!TakeChanges(surface.w, surface.h, whole, changes)) return true;
+    const ShownChanges changes = TakeShownChanges();
+    if (surface.w != p.SurfaceWidth || surface.h != p.SurfaceHeight) {
+        p.SurfaceWidth = surface.w;
+        p.SurfaceHeight = surface.h;
+        p.Shown = FitScreen(surface.w, surface.h);
+        p.Fit = MakePageFit(p.Shown.Width, p.Shown.Height, p.Shown.ScaleX, p.Shown.ScaleY);
+        whole = true;
+    }
+    whole = whole || changes.Whole;
+    if (!whole && changes.Count == 0) return true;
 
     const Page& page = g.Pages[static_cast<std::size_t>(g.VisualPage)];
     if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return false;
@@ -131,80 +122,6 @@ bool PresentPage(SDL_Window* window, bool whole) {
            SDL_UpdateWindowSurfaceRects(window, update.Rects, update.Count) == 0;
 }
 
-namespace {
-
-// The texture's pixels locked as a surface of its size (`rect`'s part of it
-// reached), for DrawChanges's fitting.
-struct LockedTexture {
-    SDL_Texture* Texture;
-    SDL_Surface* Surface = nullptr;
-    LockedTexture(SDL_Texture* texture, const SDL_Rect* rect) : Texture(texture) {
-        if (SDL_LockTextureToSurface(texture, rect, &Surface) != 0) Surface = nullptr;
-    }
-    ~LockedTexture() {
-        if (Surface != nullptr) SDL_UnlockTexture(Texture);
-    }
-    LockedTexture(const LockedTexture&) = delete;
-    LockedTexture& operator=(const LockedTexture&) = delete;
-};
-
-}  // namespace
-
-bool PresentPageThroughRenderer(SDL_Renderer* renderer, bool whole) {
-    auto& p = Now;
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
-    if (p.Texture != nullptr && (width != p.SurfaceWidth || height != p.SurfaceHeight)) {
-        SDL_DestroyTexture(p.Texture);
-        p.Texture = nullptr;
-    }
-    if (p.Texture == nullptr && width > 0 && height > 0) {
-        // 0xAARRGGBB, the page's own pixels: fitted straight in, no conversion.
-        p.Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (p.Texture == nullptr) return false;
-        // Copied as it is, never blended with what the back buffer held.
-        SDL_SetTextureBlendMode(p.Texture, SDL_BLENDMODE_NONE);
-        whole = true;
-    }
-    ShownChanges changes;
-    if (!TakeChanges(width, height, whole, changes) || p.Texture == nullptr) return true;
-
-    const Page& page = Graph.Pages[static_cast<std::size_t>(Graph.VisualPage)];
-    if (whole) {
-        const LockedTexture locked(p.Texture, nullptr);
-        if (locked.Surface == nullptr) return false;
-        // A texture's pixels are undefined until written: the bars too.
-        SDL_FillRect(locked.Surface, nullptr, SDL_MapRGB(locked.Surface->format, 0, 0, 0));
-        if (p.Shown.Width > 0)
-            FitPagePart(page, p.Fit, {0, 0, p.Shown.Width, p.Shown.Height},
-                        static_cast<std::uint32_t*>(locked.Surface->pixels) +
-                            static_cast<std::ptrdiff_t>(p.Shown.Y) * (locked.Surface->pitch / 4) +
-                            p.Shown.X,
-                        locked.Surface->pitch / 4);
-    } else {
-        // Each changed rectangle locked on its own: only it is uploaded.
-        for (int i = 0; i < changes.Count; ++i) {
-            const ShownRect part = ShownPartOf(p.Fit, changes.Rects[static_cast<std::size_t>(i)]);
-            if (part.Width == 0) continue;
-            const SDL_Rect rect{p.Shown.X + part.X, p.Shown.Y + part.Y, part.Width, part.Height};
-            const LockedTexture locked(p.Texture, &rect);
-            if (locked.Surface == nullptr) return false;
-            FitPagePart(page, p.Fit, part, static_cast<std::uint32_t*>(locked.Surface->pixels),
-                        locked.Surface->pitch / 4);
-        }
-    }
-    // The renderer's back buffer is undefined after each present: the whole
-    // texture is drawn each time, 1:1 (its upload was only what changed).
-    if (SDL_RenderCopy(renderer, p.Texture, nullptr, nullptr) != 0) return false;
-    SDL_RenderPresent(renderer);
-    return true;
-}
-
-void ForgetPresentation() {
-    if (Now.Texture != nullptr) SDL_DestroyTexture(Now.Texture);
-    Now = Presentation{};
-}
+void ForgetPresentation() { Now = Presentation{}; }
 
 }  // namespace platform::sdl

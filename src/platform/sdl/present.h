@@ -26,15 +26,7 @@ bool DrawChanges(SDL_Surface& surface, bool whole, SurfaceUpdate& update);
 // to the screen. False when the window has no surface to draw on (SDL says why).
 bool PresentPage(SDL_Window* window, bool whole);
 
-// The same for a window that SDL has no framebuffer of its own for (Wayland):
-// the page is fitted into a streaming texture of the renderer's output size
-// in pixels (the window's real pixels at any desktop scale), only the changed
-// rectangles uploaded, and the texture drawn 1:1 and presented. False when
-// the texture cannot be made or locked, or the frame not shown (SDL says why).
-bool PresentPageThroughRenderer(SDL_Renderer* renderer, bool whole);
-
-// Forgets the window's size and fit, when its window goes (the texture of
-// PresentPageThroughRenderer is destroyed; call it before its renderer goes).
+// Forgets the window's size and fit, when its window goes.
 void ForgetPresentation();
 
 }  // namespace platform::sdl

@@ -36,11 +36,10 @@ namespace {
 
 struct SdlState {
     SDL_Window* Window = nullptr;
-    // When the driver has no window framebuffer of its own (Wayland): the
-    // window's surface drawn from shared memory (wayland_surface.h), or,
-    // where that cannot be had, a renderer; both at the window's pixel size.
+    // The driver has no window framebuffer of its own (Wayland): the
+    // window's surface is drawn from shared memory of its pixel size
+    // (wayland_surface.h).
     bool WaylandSurface = false;
-    SDL_Renderer* Renderer = nullptr;
     bool ShowWhole = false;                 // the window was exposed or resized: show it all
     bool DrawFailed = false;                // the last frame could not be drawn (and was reported)
     std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
@@ -63,7 +62,6 @@ void DestroyWindow() {
     auto& s = Sdl;
     sdl::ForgetPresentation();
     if (s.WaylandSurface) sdl::CloseWaylandSurface();
-    if (s.Renderer != nullptr) SDL_DestroyRenderer(s.Renderer);
     if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
     s = SdlState{};
 }
@@ -295,9 +293,7 @@ void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
 void ShowPage() {
     auto& s = Sdl;
     const bool shown = s.WaylandSurface ? sdl::PresentPageToWayland(s.Window, s.ShowWhole)
-                       : s.Renderer != nullptr
-                           ? sdl::PresentPageThroughRenderer(s.Renderer, s.ShowWhole)
-                           : sdl::PresentPage(s.Window, s.ShowWhole);
+                                        : sdl::PresentPage(s.Window, s.ShowWhole);
     if (shown) {
         s.ShowWhole = false;
         s.DrawFailed = false;
@@ -313,9 +309,10 @@ void ShowPage() {
 namespace {
 
 // The window opened under one video driver, with its way of drawing: the
-// window's own surface (X11's shared memory), or, for a driver without a
-// window framebuffer of its own (Wayland), a renderer. False with the reason
-// (SDL's, or ours where it gives none), SDL's video ended again.
+// window's own surface (X11's shared memory), or, for SDL's Wayland driver,
+// which has no window framebuffer, shared memory of our own given to the
+// window's surface (wayland_surface.h). False with the reason (SDL's, or
+// ours where it gives none), SDL's video ended again.
 bool OpenWindowWith(const std::string& driver, std::string& reason) {
     auto& s = Sdl;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
@@ -343,18 +340,14 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         SDL_ClearError();
         if (SDL_GetWindowSurface(s.Window) == nullptr) {
             s.WaylandSurface = sdl::OpenWaylandSurface(s.Window);
-        }
-        if (!s.WaylandSurface && SDL_GetWindowSurface(s.Window) == nullptr) {
-            s.Renderer = SDL_CreateRenderer(s.Window, -1, 0);
-            // The OpenGL libraries stay loaded once the window goes, as the
-            // X libraries do (see DisplayClose): SDL would unload them with
-            // the last window, and their lasting allocations would become
-            // leaks of code no longer there.
-            if (s.Renderer != nullptr) SDL_GL_LoadLibrary(nullptr);
+            // SDL's Wayland window loads EGL, which nothing here draws with.
+            // It stays loaded once the window goes, as the X libraries do
+            // (see DisplayClose): SDL would unload it with the window, and
+            // its lasting allocations would become leaks of code no longer there.
+            if (s.WaylandSurface) SDL_GL_LoadLibrary(nullptr);
         }
     }
-    if (s.Window == nullptr ||
-        (!s.WaylandSurface && s.Renderer == nullptr && SDL_GetWindowSurface(s.Window) == nullptr)) {
+    if (s.Window == nullptr || (!s.WaylandSurface && SDL_GetWindowSurface(s.Window) == nullptr)) {
         reason = SDL_GetError();
         if (reason.empty()) reason = "the window has no surface to draw on";
         DestroyWindow();
@@ -373,8 +366,8 @@ bool DisplayOpen(std::string& failureReason) {
     // The page is drawn into the window's own surface, which SDL would
     // otherwise make from an OpenGL texture: without a GPU that loads a
     // software rasteriser, slow to start and large. Plain X11 shared memory
-    // needs none and sends only the rectangles asked for. (A driver with no
-    // framebuffer of its own, Wayland's, draws through a renderer instead.)
+    // needs none and sends only the rectangles asked for. (Wayland has no
+    // window framebuffer in SDL: its window is given shared memory of its own.)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
