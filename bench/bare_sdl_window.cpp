@@ -1,5 +1,6 @@
 // The yardstick for mapedit's window: a bare SDL2 program that opens the same
-// window (same title, size and flags) with SDL's software renderer, shows a
+// window (same title, size and flags) with SDL's software renderer (under
+// Wayland, the renderer SDL chooses), shows a
 // 640 x 350 picture in the 4:3 rectangle mapedit shows it in (one 640 x 350
 // streaming texture, uploaded and scaled by SDL), and draws a new frame for
 // every key pressed and whenever the window is exposed or resized, until it
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/sdl/window_rect.h"
@@ -34,8 +36,14 @@ int main() {
     SDL_Window* window =
         SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
                          size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // SDL's Wayland driver has no window framebuffer for the software
+    // renderer to draw into: there SDL chooses the renderer (OpenGL).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    if (wayland) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        window != nullptr ? SDL_CreateRenderer(window, -1, wayland ? 0 : SDL_RENDERER_SOFTWARE)
+                          : nullptr;
     SDL_Texture* texture =
         renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                 SDL_TEXTUREACCESS_STREAMING, PageWidth, PageHeight)

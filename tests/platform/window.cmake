@@ -36,3 +36,22 @@ if(MAPEDIT_WINDOW)
   gtest_discover_tests(platform_window_test DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK x_display_keyboard)
 endif()
+
+# The real window under native Wayland: a headless sway of the test's own,
+# typed on with wtype, looked at with grim. Each test has its own compositor
+# and keyboard, so they may run beside the X tests.
+if(MAPEDIT_WINDOW)
+  find_package(nlohmann_json REQUIRED)
+  add_executable(platform_wayland_test wayland_test.cpp)
+  target_include_directories(platform_wayland_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(platform_wayland_test PRIVATE
+    mapedit_present mapedit_picture nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_compile_definitions(platform_wayland_test PRIVATE
+    MAPEDIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MAPEDIT_WINDOW_PROBE="$<TARGET_FILE:window_probe>"
+    MAPEDIT_WINDOW_PROGRAM="$<TARGET_FILE:mapedit>"
+    MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+  add_dependencies(platform_wayland_test window_probe mapedit mapedit-headless)
+  gtest_discover_tests(platform_wayland_test DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS window)
+endif()

@@ -1,17 +1,22 @@
-// The display's link under X11 (and Wayland). A lost X connection reaches
+// The display's link under X11 and Wayland. A lost X connection reaches
 // Xlib's I/O error handler, after which Xlib ends the process with the edits
 // unsaved. While the window is in use, the handler notes the loss and jumps
 // back to where the window was entered (only SDL's and Xlib's C frames lie in
 // between), which then reports that the run is to end; nothing touches the
-// window again.
+// window again. A lost Wayland connection ends nothing by itself: SDL sends
+// its quit event, as for a closed window, and the connection's error state
+// tells the two apart.
 #include "platform/sdl/display_link.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <wayland-client.h>
 
 #include <setjmp.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +81,25 @@ bool WithDisplay(bool (*work)()) {
     const bool done = work();
     Lost.Armed = 0;
     return done;
+}
+
+bool QuitMeansDisplayLost(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (window == nullptr || driver == nullptr || std::strcmp(driver, "wayland") != 0) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
+        info.info.wl.display == nullptr) {
+        return false;
+    }
+    // A connection that broke (the compositor ended, or killed it for a
+    // protocol error) keeps its error; a close asked for by the compositor
+    // leaves it whole.
+    const int error = wl_display_get_error(info.info.wl.display);
+    if (error == 0) return false;
+    NoteDisplayLost(error == EPROTO ? "the Wayland compositor ended the connection to the display"
+                                    : "the connection to the display was lost");
+    return true;
 }
 
 void ExplainNoDisplay(std::string& reason) {

@@ -6,6 +6,8 @@
 // at once. How a loss shows differs by system, so each has its own form.
 #include <string>
 
+struct SDL_Window;
+
 namespace platform::sdl {
 
 // After the window is made: losses of the display are heard from now on.
@@ -15,6 +17,12 @@ void WatchDisplayLink();
 // false without running it, or instead of its result, when the display is
 // lost before or while it runs. Nothing of `work` is left to run after a loss.
 bool WithDisplay(bool (*work)());
+
+// SDL's quit event, which comes both for a window closed by the user (or
+// the compositor on the user's behalf) and, under Wayland, for a connection
+// to the compositor that broke: true for the second, which is then noted as
+// a lost display (end_request.h); false for a close, to be read as "E".
+bool QuitMeansDisplayLost(SDL_Window* window);
 
 // What to add to the reason SDL gave when its video could not start: why
 // there may be no display to open at all.

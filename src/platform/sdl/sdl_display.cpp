@@ -7,11 +7,13 @@
 // screen are shown once, after the last.
 #include <SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console/end_request.h"
 #include "platform/display.h"
@@ -24,6 +26,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
+#include "platform/sdl/wayland_surface.h"
 #include "platform/sdl/window_rect.h"
 
 namespace platform {
@@ -32,6 +35,10 @@ namespace {
 
 struct SdlState {
     SDL_Window* Window = nullptr;
+    // The driver has no window framebuffer of its own (Wayland): the
+    // window's surface is drawn from shared memory of its pixel size
+    // (wayland_surface.h).
+    bool WaylandSurface = false;
     bool ShowWhole = false;   // the window was exposed or resized: show it all
     bool DrawFailed = false;  // the last frame could not be drawn (and was reported)
     InputQueue Pending;       // key presses and mouse actions not yet read
@@ -55,8 +62,9 @@ constexpr int EndCheckMs = 100;
 
 void DestroyWindow() {
     auto& s = Sdl;
-    if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
     sdl::ForgetPresentation();
+    if (s.WaylandSurface) sdl::CloseWaylandSurface();
+    if (s.Window != nullptr) SDL_DestroyWindow(s.Window);
     s = SdlState{};
 }
 
@@ -203,7 +211,10 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window ends editing as the key E does, so the map is
-        // saved rather than lost with the window.
+        // saved rather than lost with the window. SDL sends the same event
+        // when the Wayland compositor goes away: that is a lost display,
+        // noted as a request to end (the edits kept, nothing saved over).
+        if (sdl::QuitMeansDisplayLost(s.Window)) break;
         QueueQuit(s.Pending);
         break;
     case SDL_WINDOWEVENT:
@@ -239,20 +250,32 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-// Without a display SDL falls back to video drivers that show nothing
-// ("offscreen", "dummy"): the editor would wait for keys that nobody can
-// type. Unless the user names a driver (SDL_VIDEODRIVER), only the drivers
-// that show a window are tried, so that a missing display is reported.
-void ChooseVideoDrivers() {
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
-    std::string drivers;
+// The video drivers to try, in order: those the user names (SDL_VIDEODRIVER,
+// a comma-separated list), then the rest of SDL's own, so that a named driver
+// that cannot open a window (no Wayland compositor, say) leaves the editor
+// with one that can. Without a display SDL falls back to drivers that show
+// nothing ("offscreen", "dummy"): the editor would wait for keys that nobody
+// can type, so those are tried only when the user names them, and a missing
+// display is reported.
+std::vector<std::string> VideoDriversToTry(const std::string& list) {
+    std::vector<std::string> drivers;
+    const auto add = [&](const std::string& name) {
+        if (!name.empty() && std::find(drivers.begin(), drivers.end(), name) == drivers.end())
+            drivers.push_back(name);
+    };
+    if (!list.empty()) {
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', start), list.size());
+            add(list.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
         if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-        if (!drivers.empty()) drivers += ',';
-        drivers += name;
+        add(name);
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return drivers;
 }
 
 // The title is UTF-8, and SDL hands it to the X server through Xlib, which
@@ -278,7 +301,9 @@ void SetTitleInUtf8(SDL_Window* window, const std::string& title) {
 // again at the next key wait.
 void ShowPage() {
     auto& s = Sdl;
-    if (sdl::PresentPage(s.Window, s.ShowWhole)) {
+    const bool shown = s.WaylandSurface ? sdl::PresentPageToWayland(s.Window, s.ShowWhole)
+                                        : sdl::PresentPage(s.Window, s.ShowWhole);
+    if (shown) {
         s.ShowWhole = false;
         s.DrawFailed = false;
         return;
@@ -290,48 +315,100 @@ void ShowPage() {
 
 }  // namespace
 
-bool DisplayOpen(std::string& failureReason) {
+namespace {
+
+// The window opened under one video driver, with its way of drawing: the
+// window's own surface (X11's shared memory), or, for SDL's Wayland driver,
+// which has no window framebuffer, shared memory of our own given to the
+// window's surface (wayland_surface.h). False with the reason (SDL's, or
+// ours where it gives none), SDL's video ended again.
+bool OpenWindowWith(const std::string& driver, std::string& reason) {
     auto& s = Sdl;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const sdl::WindowSize size = sdl::StartWindowSize(usable.w, usable.h);
+    // ALLOW_HIGHDPI: on a scaled desktop the window has more pixels than its
+    // size in screen coordinates, and the page is fitted to those pixels.
+    s.Window =
+        SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                         size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.Window != nullptr) {
+        // A Wayland compositor may give the window less (a tile of sway's),
+        // and SDL would then keep drawing at the minimum, the picture cut
+        // off by the tile: there the window takes the size it is given.
+        if (driver != "wayland") {
+            SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+        }
+        // The window's surface is made here, so that a window that cannot
+        // show the page fails to open, before any editing starts.
+        SDL_ClearError();
+        if (SDL_GetWindowSurface(s.Window) == nullptr) {
+            s.WaylandSurface = sdl::OpenWaylandSurface(s.Window);
+            // SDL's Wayland window loads EGL, which nothing here draws with.
+            // It stays loaded once the window goes, as the X libraries do
+            // (see DisplayClose): SDL would unload it with the window, and
+            // its lasting allocations would become leaks of code no longer there.
+            if (s.WaylandSurface) SDL_GL_LoadLibrary(nullptr);
+        }
+    }
+    if (s.Window == nullptr || (!s.WaylandSurface && SDL_GetWindowSurface(s.Window) == nullptr)) {
+        reason = SDL_GetError();
+        if (reason.empty()) reason = "the window has no surface to draw on";
+        DestroyWindow();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DisplayOpen(std::string& failureReason) {
     // The console service handles Ctrl+C in the terminal; SDL would turn it
     // into a quit event of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The page is drawn into the window's own surface, which SDL would
     // otherwise make from an OpenGL texture: without a GPU that loads a
     // software rasteriser, slow to start and large. Plain X11 shared memory
-    // needs none and sends only the rectangles asked for.
+    // needs none and sends only the rectangles asked for. (Wayland has no
+    // window framebuffer in SDL: its window is given shared memory of its own.)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor, not a game: let the screen saver run and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    ChooseVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failureReason = SDL_GetError();
-        sdl::ExplainNoDisplay(failureReason);
-        SDL_Quit();
-        return false;
+    // The user's choice, taken before the first try overrides it.
+    static const std::string userDrivers = [] {
+        const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        return std::string(named != nullptr ? named : "");
+    }();
+    std::string failures;
+    for (const std::string& driver : VideoDriversToTry(userDrivers)) {
+        std::string reason;
+        if (!OpenWindowWith(driver, reason)) {
+            if (!failures.empty()) failures += "; ";
+            failures += driver + ": " + reason;
+            continue;
+        }
+        // A driver the user named that failed is said, with the one taken.
+        if (!userDrivers.empty() && !failures.empty()) {
+            Tell("the video driver named in SDL_VIDEODRIVER (" + userDrivers +
+                 ") could not open the window (" + failures + "); it opened under " + driver);
+        }
+        sdl::WatchDisplayLink();
+        SDL_StartTextInput();
+        failureReason.clear();
+        return true;
     }
-
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-    const sdl::WindowSize size = sdl::StartWindowSize(usable.w, usable.h);
-    s.Window =
-        SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
-                         size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (s.Window != nullptr) {
-        SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
-    }
-    // The window's surface is made here, so that a window that cannot show
-    // the page fails to open, before any editing starts.
-    if (s.Window == nullptr || SDL_GetWindowSurface(s.Window) == nullptr) {
-        failureReason = SDL_GetError();
-        DestroyWindow();
-        SDL_Quit();
-        return false;
-    }
-    sdl::WatchDisplayLink();
-    SDL_StartTextInput();
-    failureReason.clear();
-    return true;
+    failureReason = failures.empty() ? "SDL has no video driver that shows a window"
+                                     : "no video driver could open a window: " + failures;
+    sdl::ExplainNoDisplay(failureReason);
+    SDL_Quit();
+    return false;
 }
 
 // The window goes; SDL and the X libraries it loaded stay until the process

@@ -13,6 +13,8 @@ void WatchDisplayLink() {}
 
 bool WithDisplay(bool (*work)()) { return !DisplayLost() && work(); }
 
+bool QuitMeansDisplayLost(SDL_Window*) { return false; }
+
 void ExplainNoDisplay(std::string&) {}
 
 }  // namespace platform::sdl
