@@ -53,19 +53,6 @@ ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid) {
     });
 }
 
-// Mounts seen by this test process and its children only. Each test runs in
-// its own process under CTest; run by hand, later tests merely share them.
-bool EnterPrivateMounts() {
-    static const bool entered = testing_support::EnterPrivateMounts();
-    return entered;
-}
-
-// A 64 KiB file system of its own on `dir`, in the private mounts.
-bool MountSmallDisk(const std::string& dir) {
-    return EnterPrivateMounts() &&
-           ::mount("mapedit-test", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
-}
-
 // Undoes a mount however the test ends.
 struct Unmount {
     std::string Path;
@@ -87,9 +74,27 @@ protected:
         return path;
     }
 
+    void TearDown() override {
+        if (privateMounts) LeavePrivateMounts(folder.Path);
+    }
+
+    // Mounts under the test's folder seen by this test process and its
+    // children only.
+    bool EnterPrivateMounts() {
+        if (!privateMounts) privateMounts = testing_support::EnterPrivateMounts(folder.Path);
+        return privateMounts;
+    }
+
+    // A 64 KiB file system of its own on `dir`, in the private mounts.
+    bool MountSmallDisk(const std::string& dir) {
+        return EnterPrivateMounts() &&
+               ::mount("mapedit-test", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+
     TempFolder folder;
     std::vector<std::uint8_t> oldBytes;
     map::MapGrid newMap;
+    bool privateMounts = false;
 };
 
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
