@@ -231,13 +231,16 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
         for (const fs::path& p : {Work, sub, Data}) fs::permissions(p, fs::perms::all);
         RunningProgram run = StartProgram(program, {}, Work, Env(), c.Setup);
         Type(run, "y\nsub/NEW.MAP\n20\n15\n" + EditKeys);
-        ASSERT_TRUE(WaitUntilIdle(run));
+        if (!WaitUntilIdle(run)) {
+            const ProgramEnd early = FinishProgram(run, 20, false);
+            MAPEDIT_NEED(early.ExitCode != 125, "cannot set up: " + std::string(c.Name));
+            FAIL() << "the run ended before the edits were made: " << early.Err;
+        }
         c.DuringEdit(sub);
         Type(run, "E\n");
         // The input stays open: a run that waited for Enter after its failed
         // save would be killed at the deadline.
         const ProgramEnd end = FinishProgram(run, 20, false);
-        MAPEDIT_NEED(end.ExitCode != 125, "cannot set up: " + std::string(c.Name));
         EXPECT_FALSE(end.TimedOut) << "waited for Enter after a failed save";
         EXPECT_EQ(end.ExitCode, c.Number) << end.Err;
         char report[64];

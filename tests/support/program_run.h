@@ -146,14 +146,17 @@ inline char ProcessState(pid_t pid) {
 }
 
 // Waits until the child has read everything typed and sleeps waiting for
-// more (true), or `seconds` pass.
+// more (true), or `seconds` pass, or it has ended (false at once: a child
+// that could not set itself up waits for nothing).
 inline bool WaitUntilIdle(const RunningProgram& run, double seconds = 20) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int quiet = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         int left = 0;
         ioctl(run.In, FIONREAD, &left);
-        quiet = (left == 0 && ProcessState(run.Pid) == 'S') ? quiet + 1 : 0;
+        const char state = ProcessState(run.Pid);
+        if (state == 'Z' || state == 'X' || state == 0) return false;
+        quiet = (left == 0 && state == 'S') ? quiet + 1 : 0;
         // Asleep with nothing left to read on several looks running: it waits.
         if (quiet >= 5) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
