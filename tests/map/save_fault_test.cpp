@@ -97,6 +97,51 @@ protected:
     bool privateMounts = false;
 };
 
+// The tests' private mounts never reach the machine's, even where the machine
+// shares its mounts (as systemd makes every mount shared). A child plays the
+// machine: a namespace of its own in which the test's folder is a shared
+// mount. Its children make private mounts there as the tests do: beside /,
+// they work and the machine sees none of them; in a chroot whose / is no
+// mount point, on that shared mount, they are refused and nothing is left.
+TEST(PrivateMounts, NeverReachTheMachinesMountsEvenWhereItSharesThem) {
+    TempFolder folder;
+    const std::string top = fs::canonical(folder.Path).string();
+    const std::string plain = top + "/plain";
+    const std::string disk = plain + "/disk";
+    const std::string root = top + "/root";
+    fs::create_directories(disk);
+    fs::create_directories(root + "/proc");
+    fs::create_directories(root + "/tmp/test");
+    const ChildResult machine = RunInChild([&] {
+        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(top.c_str(), top.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, top.c_str(), nullptr, MS_SHARED, nullptr) != 0)
+            std::_Exit(SetupFailed);
+        const ChildResult beside = RunInChild([&] {
+            std::_Exit(!EnterPrivateMounts(plain)                                      ? 1
+                       : ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") ? 2
+                                                                                       : 0);
+        });
+        if (beside.ExitCode != 0) std::_Exit(10 + beside.ExitCode);
+        if (MountOn(plain) || MountOn(disk)) std::_Exit(20);
+        const ChildResult chrooted = RunInChild([&] {
+            if (::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0 ||
+                ::chroot(root.c_str()) != 0 || ::chdir("/") != 0)
+                std::_Exit(SetupFailed);
+            std::_Exit(EnterPrivateMounts("/tmp/test") ? 1 : 0);
+        });
+        ::umount2((root + "/proc").c_str(), MNT_DETACH);
+        if (chrooted.ExitCode != 0) std::_Exit(30 + chrooted.ExitCode);
+        if (MountOn(root + "/tmp/test")) std::_Exit(40);
+        std::_Exit(0);
+    });
+    MAPEDIT_NEED(machine.ExitCode != SetupFailed, "cannot make mounts here (needs root)");
+    // 1x: the mounts beside / failed; 20: the machine sees them; 3x: the one
+    // in the chroot was not refused; 40: the machine was left a mount.
+    EXPECT_EQ(machine.ExitCode, 0) << machine.Err;
+}
+
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);

@@ -96,11 +96,12 @@ inline bool BecomeUser(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups
            ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
 }
 
-// Whether the mount on `folder` (the topmost, as /proc/self/mountinfo lists
-// it) passes mounts on to peers ("shared:N" among its optional fields).
-inline bool MountIsShared(const std::string& folder) {
+// Whether a mount is on `folder` (as /proc/self/mountinfo lists it, by its
+// whole path), and the propagation fields of the topmost one ("shared:N"
+// when it passes mounts on to peers, "master:N", or none).
+inline bool MountOn(const std::string& folder, std::string* propagation = nullptr) {
     std::ifstream info("/proc/self/mountinfo");
-    bool shared = false;
+    bool found = false;
     for (std::string line; std::getline(info, line);) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point, options, field;
@@ -117,12 +118,12 @@ inline bool MountIsShared(const std::string& folder) {
             }
         }
         if (unescaped != folder) continue;
-        shared = false;
-        while (fields >> field && field != "-") {
-            if (field.rfind("shared:", 0) == 0) shared = true;
-        }
+        found = true;
+        std::string fieldsOfThis;
+        while (fields >> field && field != "-") fieldsOfThis += field + " ";
+        if (propagation != nullptr) *propagation = fieldsOfThis;
     }
-    return shared;
+    return found;
 }
 
 // `folder` bound onto itself, in a mount namespace of this process's own (a
@@ -133,8 +134,9 @@ inline bool MountIsShared(const std::string& folder) {
 // a chroot or container whose / is no mount point (where / is one, its copy
 // is made private too, so that the bind itself is not passed on). A bind
 // that the system's mounts would share (the folder on a shared mount that
-// this namespace cannot cut off) is taken back at once, which the system's
-// copy follows, and false returned. Needs root. A test's own process undoes
+// this namespace cannot cut off), or one that cannot be seen in the list of
+// mounts, is taken back at once, which the system's copy follows, and false
+// returned. Needs root. A test's own process undoes
 // it with LeavePrivateMounts before its folder is removed.
 inline bool EnterPrivateMounts(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -142,7 +144,8 @@ inline bool EnterPrivateMounts(const std::filesystem::path& folder) {
     if (ec || ::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);  // fails where / is no mount
     if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
-    if (MountIsShared(path)) {
+    std::string propagation;
+    if (!MountOn(path, &propagation) || propagation.find("shared:") != std::string::npos) {
         ::umount2(path.c_str(), MNT_DETACH);
         return false;
     }
