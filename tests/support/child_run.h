@@ -136,8 +136,8 @@ inline bool MountOn(const std::string& folder, std::string* propagation = nullpt
 // that the system's mounts would share (the folder on a shared mount that
 // this namespace cannot cut off), or one that cannot be seen in the list of
 // mounts, is taken back at once, which the system's copy follows, and false
-// returned. Needs root. A test's own process undoes
-// it with LeavePrivateMounts before its folder is removed.
+// returned. Needs root. A test's own process undoes it with
+// LeavePrivateMounts before its folder is removed.
 inline bool EnterPrivateMounts(const std::filesystem::path& folder) {
     std::error_code ec;
     const std::string path = std::filesystem::canonical(folder, ec).string();
