@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/editing_commands.h"
+#include "editor/key_actions.h"
 #include "editor/map_view.h"
 #include "editor/overlays.h"
 #include "editor/pointer.h"
@@ -18,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
+#include "platform/program_name.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -90,7 +92,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapName, platform::NameLength length) {
+void StartEditor(std::string_view mapPath) {
     auto& st = State;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
     // The tile pictures are drawn and captured on page 0 while page 1 is shown.
@@ -114,10 +116,10 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
     st.History = UndoHistory{};
-    st.MapName = mapName;
-    st.MapNameLength = length;
+    st.MapName = mapPath;
     st.SaveError = 0;
     st.ShownTitle.clear();
+    st.SecondByte = -1;
 
     platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
     platform::SetActivePage(1);
@@ -127,9 +129,9 @@ void StartEditor(std::string_view mapName, platform::NameLength length) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapName, platform::NameLength length) {
+void RunEditor(std::string_view mapPath) {
     auto& st = State;
-    StartEditor(mapName, length);
+    StartEditor(mapPath);
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -143,9 +145,20 @@ void RunEditor(std::string_view mapName, platform::NameLength length) {
 void HandleKey() {
     auto& st = State;
     using platform::InputKind;
-    const platform::InputEvent input = platform::ReadInput();
-    if (input.Kind == InputKind::Key && input.Code < 0) return;  // the run is asked to end
-    st.LastKey = input.Kind == InputKind::Key ? static_cast<char>(input.Code) : '\0';
+    platform::InputEvent input;
+    if (st.SecondByte >= 0) {
+        // An extended key's second byte, a key of its own.
+        input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
+        input.ByteCount = 1;
+        st.SecondByte = -1;
+    } else {
+        input = platform::ReadInput();
+    }
+    if (input.Kind == InputKind::End) return;  // the run is asked to end
+    const KeyMeaning meaning = input.Kind == InputKind::Key ? MeaningOf(input) : KeyMeaning{};
+    const bool keys = input.Kind == InputKind::Key && meaning.Kind == KeyAction::Keys;
+    if (keys && input.ByteCount == 2) st.SecondByte = input.Bytes[1];
+    st.LastKey = keys ? static_cast<char>(input.Bytes[0]) : '\0';
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;
 
@@ -166,10 +179,14 @@ void HandleKey() {
         return;
     }
     switch (input.Kind) {
-    case InputKind::Key: CarryOutKey(st.LastKey); break;
-    case InputKind::Arrow: CarryOutArrow(input.Code); break;
-    case InputKind::FunctionKey: CarryOutFunctionKey(input.Code); break;
-    case InputKind::Chord: CarryOutChord(static_cast<char>(input.Code), input.Shift); break;
+    case InputKind::Key:
+        switch (meaning.Kind) {
+        case KeyAction::Keys: CarryOutKey(st.LastKey); break;
+        case KeyAction::Arrow: CarryOutArrow(meaning.Code); break;
+        case KeyAction::FunctionKey: CarryOutFunctionKey(meaning.Code); break;
+        case KeyAction::Chord: CarryOutChord(static_cast<char>(meaning.Code), meaning.Shift); break;
+        }
+        break;
     case InputKind::MouseDown: PointerDown(input); break;
     case InputKind::MouseMove:
         // A move with the button up: the release was not seen (it happened
@@ -184,22 +201,25 @@ void HandleKey() {
         break;
     case InputKind::MouseUp: PointerUp(input); break;
     case InputKind::Wheel: WheelTurned(input); break;
-    case InputKind::Quit: break;
+    case InputKind::Quit:
+    case InputKind::End: break;
     }
 }
 
 void SaveNow() {
     auto& st = State;
-    const int error = map::SaveMapFile(st.MapName, st.MapNameLength);
+    const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
     if (error == 0) {
         NoteMapSaved();
-        std::fprintf(stderr, "mapedit: the map is saved as %s\n", st.MapName.c_str());
+        platform::Tell("the map is saved as " + st.MapName);
     } else {
-        std::fprintf(stderr,
-                     "mapedit: the map could not be saved as %s: %s (run-time error %03d); it is "
-                     "still in the editor, and editing goes on\n",
-                     st.MapName.c_str(), std::string(platform::DosErrorText(error)).c_str(), error);
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", error);
+        platform::Tell("the map could not be saved as " + st.MapName + ": " +
+                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+                       " (run-time error " + number + "); it is still in the editor, and " +
+                       "editing goes on");
     }
 }
 

@@ -6,15 +6,13 @@
 
 namespace editor {
 
-// `mapName` is the file the map is saved to by Ctrl+S (as much of it as
-// `length` says, as for the closing save), and is shown in the title.
-void RunEditor(std::string_view mapName = "",
-               platform::NameLength length = platform::NameLength::Typed);
+// `mapPath` is the path of the file the map is saved to by Ctrl+S, as by the
+// closing save (used whole), and is shown in the title.
+void RunEditor(std::string_view mapPath = "");
 
 // Everything RunEditor does before its loop: graphics opened, the tiles loaded
 // on the hidden page, the start state, the sidebar on both display pages.
-void StartEditor(std::string_view mapName = "",
-                 platform::NameLength length = platform::NameLength::Typed);
+void StartEditor(std::string_view mapPath = "");
 
 // Reads one key or window action (platform::ReadInput) and carries it out:
 // a key by comparing its character, as the editor always has; an arrow key,

@@ -84,13 +84,15 @@ struct EditorState {
     std::int16_t CurrentTrap = 0;
     std::uint8_t EditMode = RoomMode;
     char LastKey = 0;
+    // The second byte of an extended key read as keys (0 and its scan code,
+    // two keys), carried out at the next HandleKey; -1 for none.
+    int SecondByte = -1;
 
     std::uint8_t Overlay = NoOverlay;
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     UndoHistory History;
-    std::string MapName;  // the file the map is saved to
-    platform::NameLength MapNameLength = platform::NameLength::Typed;  // how much of it counts
+    std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string ShownTitle;  // the title last given to the display

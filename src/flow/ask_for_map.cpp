@@ -19,7 +19,7 @@
 namespace flow {
 
 std::string MapName;
-platform::NameLength MapNameLength = platform::NameLength::Typed;
+std::string MapPath;
 
 namespace {
 
@@ -89,7 +89,7 @@ std::string AskNewMapName() {
     for (;;) {
         std::string name = AskMapName(false);
         std::string why;
-        if (platform::CheckCanSave(name, why) == 0) return name;
+        if (platform::CheckCanSave(platform::TypedNamePath(name), why) == 0) return name;
         platform::WriteLine("CANNOT SAVE THE MAP THERE: " + why);
     }
 }
@@ -114,21 +114,23 @@ void AskForMap() {
     // Only the upper-case N loads; every other key, "n" included, makes a new map.
     if (key == 'N') {
         name = AskMapName(true);
-        map::ReadMapFile(name);
-        TellOfNewerRescueCopies(name);
+        flow::MapPath = platform::TypedNamePath(name);
+        map::ReadMapFile(flow::MapPath);
+        TellOfNewerRescueCopies(flow::MapPath);
         NoteMapAtStart();
         return;
     }
     name = AskNewMapName();
+    flow::MapPath = platform::TypedNamePath(name);
     AskSizesAndClear();
     NoteMapAtStart();
 }
 
-void OpenNamedMap(std::string_view name) {
-    flow::MapName = name;
-    flow::MapNameLength = platform::NameLength::Whole;
-    if (map::ReadMapFileIfPresent(flow::MapName, flow::MapNameLength)) {
-        TellOfNewerRescueCopies(flow::MapName, flow::MapNameLength);
+void OpenNamedMap(std::string_view path) {
+    flow::MapName = path;
+    flow::MapPath = path;
+    if (map::ReadMapFileIfPresent(flow::MapPath)) {
+        TellOfNewerRescueCopies(flow::MapPath);
         NoteMapAtStart();
         return;
     }

@@ -1,6 +1,5 @@
 // The program's entry: the command line, the start dialogue (or the map the
 // command line names), the editor, the closing save.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,34 +8,33 @@
 #include "flow/ask_for_map.h"
 #include "flow/command_line.h"
 #include "flow/save_map.h"
+#include "platform/console/end_request.h"
+#include "platform/display.h"
 #include "platform/run_error.h"
 
-namespace {
-
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    // A line on a standard error that no one reads any more never ends a save.
+    platform::IgnoreClosedPipes();
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     flow::CommandLine line;
     std::string error;
     if (!flow::ParseCommandLine(args, line, error)) {
-        platform::Fatal("mapedit: " + error + " (see mapedit --help)", flow::UsageExit);
+        platform::TellAndEnd(error + " (see " + platform::ProgramName() + " --help)",
+                             flow::UsageExit);
     }
-    if (line.Help || line.Version) {
-        Print(line.Help ? flow::UsageText : flow::VersionText());
-        // A text that did not reach its file (a full disk) is a failed run.
-        if (std::fflush(stdout) != 0) platform::Fatal("mapedit: cannot write the text", 1);
-        return 0;
-    }
+    // A text that did not reach its file (a full disk) is a failed run.
+    // The headless display adds the variables it reads.
+    if (line.Help)
+        platform::PrintAndEnd(std::string(flow::UsageText) + std::string(platform::DisplayHelp()),
+                              "the help text");
+    if (line.Version) platform::PrintAndEnd(flow::VersionText(), "the version");
 
     if (line.HasMapFile) {
         flow::OpenNamedMap(line.MapFile);
     } else {
         flow::AskForMap();
     }
-    editor::RunEditor(flow::MapName, flow::MapNameLength);
+    editor::RunEditor(flow::MapPath);
     flow::SaveMap();
     return 0;
 }

@@ -20,8 +20,7 @@
 namespace flow {
 
 void SaveMap() {
-    const auto& name = flow::MapName;
-    const auto length = flow::MapNameLength;
+    const auto& name = flow::MapPath;
     const auto& st = editor::State;
     // Editing ended by a signal or a lost display rather than by "E".
     if (st.LastKey != 'E' && platform::EndRequested()) {
@@ -32,24 +31,21 @@ void SaveMap() {
     // looked at before the save, and only for the line a terminal is told.
     const bool told = platform::InputIsTerminal();
     std::vector<std::uint8_t> none;
-    const bool replacing =
-        told && platform::ReadFileStart(name, 0, none, nullptr, length).Error == 0;
-    if (const int number = map::SaveMapFile(name, length); number != 0) {
+    const bool replacing = told && platform::ReadFileStart(name, 0, none).Error == 0;
+    if (const int number = map::SaveMapFile(name); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
-        map::WriteMapFileFailed(number, name, length);
+        map::WriteMapFileFailed(number, name);
     }
     // Saved: a request to end that came meanwhile ends the run now.
     if (platform::EndRequested()) platform::EndAsRequested();
     // On a terminal the wait is told, on standard error: standard output
     // stays as it always was.
     if (told) {
-        const std::string path = platform::ResolveFileName(name, length);
+        const std::string path = platform::ResolveFileName(name);
         std::string said = "the map is saved as " + platform::ShownPath(path);
         const std::string backup = platform::BackupName(path);
-        if (replacing &&
-            platform::ReadFileStart(backup, 0, none, nullptr, platform::NameLength::Whole).Error ==
-                0)
+        if (replacing && platform::ReadFileStart(backup, 0, none).Error == 0)
             said += "; its previous version is kept as " + platform::ShownPath(backup);
         platform::Tell(said + "; press Enter to end");
     }

@@ -163,14 +163,13 @@ LoadedMapFile LoadedMap;
 
 // Reads the named file into the global Grid. A missing file ends the program
 // with error 2 unless `missingIsNoMap`, when it returns false instead.
-bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsNoMap) {
+bool ReadMap(std::string_view name, bool missingIsNoMap) {
     auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
-    const platform::FileRead read =
-        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp, length);
+    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
     loaded = LoadedMapFile{std::string(name), stamp, {}};
     if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
     if (read.Error != 0) {
@@ -199,49 +198,45 @@ bool ReadMap(std::string_view name, platform::NameLength length, bool missingIsN
                                result.Token + "\" is not a number");
     }
     if (result.TooLarge) {
-        platform::Fatal("mapedit: the map file \"" + std::string(name) + "\" gives a size of " +
-                            std::to_string(result.Width) + " x " + std::to_string(result.Height) +
-                            "; a map is at most " + std::to_string(MaxMapSize) + " x " +
-                            std::to_string(MaxMapSize) + ".",
-                        1);
+        platform::TellAndEnd("the map file \"" + std::string(name) + "\" gives a size of " +
+                                 std::to_string(result.Width) + " x " +
+                                 std::to_string(result.Height) + "; a map is at most " +
+                                 std::to_string(MaxMapSize) + " x " + std::to_string(MaxMapSize) +
+                                 ".",
+                             1);
     }
     return true;
 }
 
 }  // namespace
 
-void ReadMapFile(std::string_view name, platform::NameLength length) {
-    ReadMap(name, length, false);
-}
+void ReadMapFile(std::string_view path) { ReadMap(path, false); }
 
-bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length) {
-    return ReadMap(name, length, true);
-}
+bool ReadMapFileIfPresent(std::string_view path) { return ReadMap(path, true); }
 
-int SaveMapFile(std::string_view name, platform::NameLength length) {
+int SaveMapFile(std::string_view name) {
     const auto& grid = Grid;
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     // A map not read from this name is new here: nothing to tell apart.
     platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
-    const int number = platform::SaveWholeFile(name, bytes, stamp, length);
+    const int number = platform::SaveWholeFile(name, bytes, stamp);
     if (number == 0) loaded = LoadedMapFile{std::string(name), stamp, bytes};
     return number;
 }
 
 const std::vector<std::uint8_t>& LastSavedMap() { return LoadedMap.Saved; }
 
-void WriteMapFileFailed(int number, std::string_view name, platform::NameLength length) {
-    const std::string path = platform::ResolveFileName(name, length);
+void WriteMapFileFailed(int number, std::string_view name) {
+    const std::string path = platform::ResolveFileName(name);
     platform::RunError(number, WriteMapFileSite,
                        "cannot save the map as \"" + std::string(name) + "\" (" +
                            platform::ShownPath(path) +
                            "): " + platform::FileErrorText(number, path));
 }
 
-void WriteMapFile(std::string_view name, platform::NameLength length) {
-    if (const int number = SaveMapFile(name, length); number != 0)
-        WriteMapFileFailed(number, name, length);
+void WriteMapFile(std::string_view path) {
+    if (const int number = SaveMapFile(path); number != 0) WriteMapFileFailed(number, path);
 }
 
 }  // namespace map

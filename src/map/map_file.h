@@ -34,30 +34,30 @@ struct ParseResult {
 // Fills `grid` from the file's bytes by the reading rules.
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
-// Reads the named file into the global Grid; a failure ends the program with
-// its report. What was read is remembered for the save of the same name.
-void ReadMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+// Reads the map file at `path` (used whole) into the global Grid; a failure
+// ends the program with its report. What was read is remembered for the save
+// of the same path.
+void ReadMapFile(std::string_view path);
 
 // As ReadMapFile, except that when no file has the name (in a folder that
 // exists) nothing is read and the result is false.
-bool ReadMapFileIfPresent(std::string_view name, platform::NameLength length);
+bool ReadMapFileIfPresent(std::string_view path);
 
-// Saves the global Grid under the named file, keeping the file it replaces
+// Saves the global Grid as the file at `path`, keeping the file it replaces
 // as NAME.BAK; a map changed on disk since it was read is saved all the same,
 // and standard error says so. Returns 0, or the DOS error number of a save
 // that failed (the map on disk is then as it was). The one save of the map:
 // the closing save and the editor's save-now both come here.
-int SaveMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+int SaveMapFile(std::string_view path);
 
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
-void WriteMapFile(std::string_view name, platform::NameLength length = platform::NameLength::Typed);
+void WriteMapFile(std::string_view path);
 
 // The map's bytes as the last successful save of this run wrote them; empty
 // before any.
 const std::vector<std::uint8_t>& LastSavedMap();
 
 // The report of a map file that could not be written, and its words.
-[[noreturn]] void WriteMapFileFailed(int number, std::string_view name,
-                                     platform::NameLength length = platform::NameLength::Typed);
+[[noreturn]] void WriteMapFileFailed(int number, std::string_view path);
 
 }  // namespace map

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard/bios_keys.h"
+
 namespace platform {
 
 // Opens the display for InitGraph. On failure returns false and says why.
@@ -20,20 +22,16 @@ void DisplayClose();
 // lost); the caller then ends its loop.
 int ReadKey();
 
-// What the display gives besides the PC's keys. Each of these comes from a
-// key whose bytes the editor has always read as no command (an arrow key is 0
-// and 72 to 80, F1 is 0 and 59, Ctrl+Z is 26), or from the mouse; a key of
-// any other kind arrives as a Key, byte by byte, exactly as ReadKey gives it.
+// What the display reports: what was pressed, moved or closed, and where.
+// It never decides what an input means: the editor does (editor/key_actions.h).
 enum class InputKind : std::uint8_t {
-    Key,          // Code: one character as ReadKey gives it
-    Arrow,        // Code: the scan code, 72 up, 80 down, 75 left, 77 right
-    FunctionKey,  // Code: 1, 2, 4 to 8, 10 or 11, pressed without Shift, Ctrl or Alt
-    Chord,        // Code: 'A' to 'Z', pressed with Ctrl (Shift as held)
-    MouseDown,    // Code: the button, 1 left, 3 right
-    MouseMove,    // Code: 1 while the left button is held, else 0
-    MouseUp,      // Code: the button
-    Wheel,        // Code: +1 a notch away from the user, -1 a notch towards
-    Quit,         // the window was closed; ReadKey gives it as "E"
+    Key,        // a key press or a character typed: Bytes, and Pressed for a key the display names
+    MouseDown,  // Code: the button, 1 left, 3 right
+    MouseMove,  // Code: 1 while the left button is held, else 0
+    MouseUp,    // Code: the button
+    Wheel,      // Code: +1 a notch away from the user, -1 a notch towards
+    Quit,       // the window was closed; ReadKey gives it as "E"
+    End,        // the run is asked to end (end_request.h); ReadKey gives it as -1
 };
 
 constexpr int LeftButton = 1;
@@ -41,17 +39,29 @@ constexpr int RightButton = 3;
 
 struct InputEvent {
     InputKind Kind = InputKind::Key;
-    int Code = 0;
-    int X = -1;  // mouse: the pixel of the 640 x 350 screen under the pointer;
-    int Y = -1;  // outside the screen, beyond 0 to 639 or 0 to 349
-    bool Shift = false;
+    int Code = 0;        // the mouse's, as above
+    int X = -1;          // mouse: the pixel of the 640 x 350 screen under the pointer;
+    int Y = -1;          // outside the screen, beyond 0 to 639 or 0 to 349
+    bool Shift = false;  // the modifiers held when it happened
     bool Ctrl = false;
+    bool Alt = false;
+    // Key: the key pressed (keyboard/bios_keys.h), or Key::None for a
+    // character typed as text or read from standard input; and the bytes
+    // the PC BIOS gave for it, which ReadKey gives one by one.
+    platform::Key Pressed = platform::Key::None;
+    std::uint8_t Bytes[2] = {};
+    std::uint8_t ByteCount = 0;
 };
 
 // The next key or window action, in the order they came, blocking; brings the
-// shown page up to date before it waits, as ReadKey does. When the run is
-// asked to end while it waits, a Key with Code -1, as ReadKey's -1.
+// shown page up to date before it waits, as ReadKey does. A key press comes
+// whole, both bytes of an extended key in one input. When the run is asked to
+// end while it waits, End.
 InputEvent ReadInput();
+
+// What a display adds to the program's --help: "" for the window; the
+// headless display's environment variables.
+std::string_view DisplayHelp();
 
 // The window's title (UTF-8); a display without a title keeps it for its tests.
 void SetDisplayTitle(std::string_view title);

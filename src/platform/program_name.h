@@ -1,5 +1,8 @@
 #pragma once
-// The name the program runs under, for the lines it writes on standard error.
+// The name the program runs under, and the lines it writes on standard error
+// in that name: every program's own lines start with its own name.
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -8,5 +11,13 @@ namespace platform {
 // program's own. Allocates nothing, so that the report of memory that cannot
 // be had may use it.
 const char* ProgramName();
+
+// `text` with each control character (below 32, and 127) as \xNN, as the
+// names of tile files are shown: a name holding a line end stays on its line.
+std::string EscapeControls(std::string_view text);
+
+// One line on standard error, written at once: the program's name, ": " and
+// `message` with its control characters escaped (EscapeControls).
+void Tell(std::string_view message);
 
 }  // namespace platform

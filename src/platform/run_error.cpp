@@ -17,6 +17,7 @@
 
 #include "platform/console/console.h"
 #include "platform/error_numbers.h"
+#include "platform/files/file_texts.h"
 #include "platform/program_name.h"
 
 namespace platform {
@@ -72,14 +73,6 @@ void RunError(int number, ErrorSite site, std::string_view why) {
     ExitNow(number);
 }
 
-void Tell(std::string_view message) {
-    std::fputs(ProgramName(), stderr);
-    std::fputs(": ", stderr);
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
 void Break() {
     FlushAll();
     RestoreTerminal();
@@ -87,12 +80,26 @@ void Break() {
     ExitNow(255);
 }
 
-void Fatal(std::string_view message, int exitCode) {
+void TellAndEnd(std::string_view message, int exitCode) {
     FlushAll();
     RestoreTerminal();
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
+    Tell(message);
     ExitNow(exitCode);
+}
+
+void PrintAndEnd(std::string_view text, std::string_view what) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    int err = errno;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (err == 0) err = errno;
+    if (written && flushed && std::ferror(stdout) == 0) ExitNow(0);
+    // What could not be written is dropped, so that the end's flush does not try again.
+    std::clearerr(stdout);
+    std::string why = "the system reported an input/output failure";
+    if (err == ENOSPC || err == EFBIG) why = PlainErrorText(DosDiskFull);
+    if (err == EPIPE) why = "the pipe it goes to is closed";
+    TellAndEnd("cannot write " + std::string(what) + " to standard output: " + why, 1);
 }
 
 void Terminate(int exitCode) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/program_name.h"
+
 namespace platform {
 
 // Where a failing operation sits in the program, printed as SSSS:OOOO.
@@ -26,14 +28,18 @@ struct ErrorSite {
 // what happened and to which file: the program's name, ": " and `why`.
 [[noreturn]] void RunError(int number, ErrorSite site, std::string_view why);
 
-// One line on standard error: the program's name, ": " and `message`.
-void Tell(std::string_view message);
-
 // Shows "^C" and a line end on the console and ends with exit code 255.
 [[noreturn]] void Break();
 
-// Writes `message` and a line end to standard error and ends with `exitCode`.
-[[noreturn]] void Fatal(std::string_view message, int exitCode);
+// The program's line (Tell: its name, ": " and `message`) and the end of the
+// run with `exitCode`.
+[[noreturn]] void TellAndEnd(std::string_view message, int exitCode);
+
+// Writes `text` (a program's --help or --version) to standard output and ends
+// the run: with 0 when all of it was written, with 1 and a line saying why
+// when it was not (a full disk, a closed pipe). `what` names the text in that
+// line ("the help text").
+[[noreturn]] void PrintAndEnd(std::string_view text, std::string_view what);
 
 // Restores the terminal and ends the process with `exitCode`.
 [[noreturn]] void Terminate(int exitCode);

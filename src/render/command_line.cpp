@@ -14,11 +14,14 @@ const std::string_view UsageText =
     "                  (default: the current folder)\n"
     "  --labels KIND   the numbers over the cells: room (default), trap or none\n"
     "  --help          show this text\n"
+    "  --version       show the version\n"
     "\n"
     "Exit codes: 0 the picture was written; 1 no picture (empty map, tile folder\n"
     "or output that cannot be used); 2 wrong command line. A map or tile file that\n"
     "cannot be read ends the run as in the editor, with its \"Runtime error\" report\n"
     "and number (2 file not found, 106 bad number, ...).\n";
+
+const std::string_view VersionText = "mapedit-render " MAPEDIT_VERSION "\n";
 
 bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& options,
                       std::string& error) {
@@ -26,8 +29,8 @@ bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& opt
     std::size_t positionalCount = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
-            options.Help = true;
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options.Help : options.Version) = true;
             return true;
         }
         if (arg == "--tiles" || arg == "--labels") {

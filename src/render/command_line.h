@@ -17,11 +17,15 @@ struct RenderOptions {
     std::string OutputFile;  // the PNG to write
     std::string TileFolder;  // holds GRAPHIC.GAM; empty for the current folder
     Labels CellLabels = Labels::Room;
-    bool Help = false;  // --help: print UsageText and do nothing else
+    bool Help = false;     // --help: print UsageText and do nothing else
+    bool Version = false;  // --version: print VersionText and do nothing else
 };
 
 // What --help prints.
 extern const std::string_view UsageText;
+
+// What --version prints: the program's name and version, and a line end.
+extern const std::string_view VersionText;
 
 // Reads the arguments that follow the program's name. On a wrong command line
 // returns false and a one-line reason in `error`.

@@ -1,7 +1,6 @@
 // mapedit-render: the whole map as one PNG picture, drawn on a display that is
 // never shown. Reads the map and starts the screen as the editor does, then
 // draws each page of the map through the editor's view.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,7 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& message, int exitCode) {
-    platform::Fatal("mapedit-render: " + message, exitCode);
+    platform::TellAndEnd(message, exitCode);
 }
 
 }  // namespace
@@ -30,15 +29,13 @@ int main(int argc, char** argv) {
     render::RenderOptions options;
     std::string error;
     if (!render::ParseCommandLine(args, options, error)) {
-        Fail(error + " (see mapedit-render --help)", render::UsageExit);
+        Fail(error + " (see " + platform::ProgramName() + " --help)", render::UsageExit);
     }
-    if (options.Help) {
-        std::fwrite(render::UsageText.data(), 1, render::UsageText.size(), stdout);
-        return 0;
-    }
+    if (options.Help) platform::PrintAndEnd(render::UsageText, "the help text");
+    if (options.Version) platform::PrintAndEnd(render::VersionText, "the version");
 
     auto& grid = map::Grid;
-    map::ReadMapFile(options.MapFile, platform::NameLength::Whole);
+    map::ReadMapFile(options.MapFile);
     if (grid.MapWidth <= 0 || grid.MapHeight <= 0) {
         Fail("the map in " + options.MapFile + " is empty (" + std::to_string(grid.MapWidth) +
                  " x " + std::to_string(grid.MapHeight) + "): no picture written",

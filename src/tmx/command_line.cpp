@@ -22,6 +22,7 @@ const std::string_view UsageText =
     "  --tiles DIR     export: read GRAPHIC.GAM and its tile files from DIR\n"
     "                  (default: the current folder)\n"
     "  --help          show this text\n"
+    "  --version       show the version\n"
     "\n"
     "Exit codes: 0 done; 1 the TMX map cannot become a map file (the reason names\n"
     "the cell or setting), or a TMX, tileset or picture file cannot be read or\n"
@@ -29,14 +30,16 @@ const std::string_view UsageText =
     "map file that cannot be written, end the run as in the editor, with its\n"
     "\"Runtime error\" report and number (2 file not found, 106 bad number, ...).\n";
 
+const std::string_view VersionText = "mapedit-tmx " MAPEDIT_VERSION "\n";
+
 bool ParseCommandLine(std::span<const std::string_view> args, TmxOptions& options,
                       std::string& error) {
     std::vector<std::string_view> positional;
     bool tilesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
-            options.Help = true;
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options.Help : options.Version) = true;
             return true;
         }
         if (arg == "--tiles") {

@@ -21,10 +21,14 @@ struct TmxOptions {
     std::string TmxFile;     // written (export) or read (import)
     std::string TileFolder;  // export: holds GRAPHIC.GAM; empty for the current folder
     bool Help = false;       // --help: print UsageText and do nothing else
+    bool Version = false;    // --version: print VersionText and do nothing else
 };
 
 // What --help prints.
 extern const std::string_view UsageText;
+
+// What --version prints: the program's name and version, and a line end.
+extern const std::string_view VersionText;
 
 // Reads the arguments that follow the program's name. On a wrong command line
 // returns false and a one-line reason in `error`.

@@ -3,7 +3,7 @@
 // the editor's view on a display that is never shown, and writes the map and
 // its tilesets; import reads a TMX map and writes the map file through the
 // map's own save.
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,14 +25,15 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& message, int exitCode) {
-    platform::Fatal("mapedit-tmx: " + message, exitCode);
+    platform::TellAndEnd(message, exitCode);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     if (const int number = platform::WriteWholeFile(path, bytes); number != 0) {
-        Fail("cannot write " + path + ": " + std::string(platform::DosErrorText(number)),
+        Fail("cannot write " + path + ": " +
+                 platform::FileErrorText(number, platform::ResolveFileName(path)),
              tmx::RefusedExit);
     }
 }
@@ -41,7 +42,7 @@ void WritePicture(const std::string& path, const render::MapPicture& picture, in
     std::string error;
     if (!platform::WritePng(path, picture.Width, picture.Height, picture.Pixels.data(), error,
                             clearColor)) {
-        Fail(error, tmx::RefusedExit);
+        Fail("cannot write " + path + ": " + error, tmx::RefusedExit);
     }
 }
 
@@ -78,9 +79,9 @@ void Export(const tmx::TmxOptions& options) {
 
 void Import(const tmx::TmxOptions& options) {
     std::vector<std::uint8_t> bytes;
-    if (const int number = platform::ReadWholeFile(options.TmxFile, bytes); number != 0) {
-        Fail("cannot read " + options.TmxFile + ": " + std::string(platform::DosErrorText(number)),
-             tmx::RefusedExit);
+    if (const platform::FileRead read = platform::ReadFileStart(options.TmxFile, SIZE_MAX, bytes);
+        read.Error != 0) {
+        Fail("cannot read " + options.TmxFile + ": " + read.Why, tmx::RefusedExit);
     }
     const std::string folder = std::filesystem::path(options.TmxFile).parent_path().string();
     static map::MapGrid read;
@@ -100,12 +101,10 @@ int main(int argc, char** argv) {
     tmx::TmxOptions options;
     std::string error;
     if (!tmx::ParseCommandLine(args, options, error)) {
-        Fail(error + " (see mapedit-tmx --help)", tmx::UsageExit);
+        Fail(error + " (see " + platform::ProgramName() + " --help)", tmx::UsageExit);
     }
-    if (options.Help) {
-        std::fwrite(tmx::UsageText.data(), 1, tmx::UsageText.size(), stdout);
-        return 0;
-    }
+    if (options.Help) platform::PrintAndEnd(tmx::UsageText, "the help text");
+    if (options.Version) platform::PrintAndEnd(tmx::VersionText, "the version");
     if (options.Action == tmx::Command::Export) {
         Export(options);
     } else {

@@ -117,9 +117,9 @@ bool ReadTilesets(pugi::xml_node mapNode, std::string_view folder, std::vector<T
             const std::string path =
                 (std::filesystem::path(std::string(folder)) / source).lexically_normal().string();
             std::vector<std::uint8_t> bytes;
-            if (const int number = platform::ReadWholeFile(path, bytes); number != 0) {
-                error = "cannot read the tileset " + source + " (DOS error " +
-                        std::to_string(number) + ")";
+            if (const platform::FileRead read = platform::ReadFileStart(path, SIZE_MAX, bytes);
+                read.Error != 0) {
+                error = "cannot read the tileset " + source + ": " + read.Why;
                 return false;
             }
             pugi::xml_document doc;

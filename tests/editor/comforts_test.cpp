@@ -26,6 +26,7 @@
 #include "map/map_grid.h"
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
+#include "platform/program_name.h"
 #include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
@@ -85,16 +86,24 @@ void DragCells(std::pair<int, int> from, const std::vector<std::pair<int, int>>&
                held));
 }
 
-void Key(InputKind kind, int code, bool shift = false) {
+void CloseWindow() {
     InputEvent input;
-    input.Kind = kind;
-    input.Code = code;
-    input.Shift = shift;
+    input.Kind = InputKind::Quit;
     Send(input);
 }
 
-void Chord(char letter, bool shift = false) { Key(InputKind::Chord, letter, shift); }
-void FunctionKey(int number) { Key(InputKind::FunctionKey, number); }
+// Keys pressed in the window, each reported as the window reports it.
+void Chord(char letter, bool shift = false) {
+    Send(WindowPress(platform::CharacterKey(letter), {.Shift = shift, .Ctrl = true}));
+}
+void FunctionKey(int number) { Send(WindowPress(platform::FunctionKey(number))); }
+void Arrow(int scanCode) {
+    const platform::Key key = scanCode == 72   ? platform::Key::Up
+                              : scanCode == 80 ? platform::Key::Down
+                              : scanCode == 75 ? platform::Key::Left
+                                               : platform::Key::Right;
+    Send(WindowPress(key));
+}
 
 // The cells of the tile layer (x, y) whose tile differs between two maps.
 std::set<std::pair<int, int>> ChangedTiles(const map::MapGrid& before, const map::MapGrid& after) {
@@ -359,20 +368,20 @@ TEST_F(ComfortsTest, HelpOverlayClosesOnAnyKeyOrClickWithoutCarryingItOut) {
     EXPECT_EQ(ViewRegion(VisiblePage()), view);
     // Closing the window over an overlay still ends editing.
     FunctionKey(1);
-    Key(InputKind::Quit, 0);
+    CloseWindow();
     EXPECT_EQ(editor::State.LastKey, 'E');
 }
 
 TEST_F(ComfortsTest, ArrowKeysMoveTheCursorAsEightTwoFourSix) {
     FillPatternMap(30, 20);
     StartSession();
-    for (int i = 0; i < 14; ++i) Key(InputKind::Arrow, 77);
+    for (int i = 0; i < 14; ++i) Arrow(77);
     EXPECT_EQ(editor::State.CursorX, 15);
     EXPECT_EQ(editor::State.ViewPageX, 2);
-    Key(InputKind::Arrow, 80);
-    Key(InputKind::Arrow, 80);
-    Key(InputKind::Arrow, 72);
-    Key(InputKind::Arrow, 75);
+    Arrow(80);
+    Arrow(80);
+    Arrow(72);
+    Arrow(75);
     EXPECT_EQ(editor::State.CursorX, 14);
     EXPECT_EQ(editor::State.CursorY, 2);
     ExpectViewMatchesMap();
@@ -456,7 +465,8 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("NOW.MAP"), std::string::npos);
+    const std::string program = platform::ProgramName();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), program + ": the map is saved as NOW.MAP\n");
     const auto bytes = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
@@ -474,9 +484,10 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("NO-SUCH-FOLDER/NOW.MAP"), std::string::npos) << said;
-    EXPECT_NE(said.find("003"), std::string::npos) << said;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              program + ": the map could not be saved as NO-SUCH-FOLDER/NOW.MAP: the folder " +
+                  "NO-SUCH-FOLDER does not exist (run-time error 003); it is still in the " +
+                  "editor, and editing goes on\n");
     editor::ShowStatus();
     EXPECT_NE(
         platform::headless::Title().find("NOW.MAP * \u2014 not saved: error 3, path not found"),
@@ -512,7 +523,7 @@ TEST_F(ComfortsTest, UndoToTheStartAndRedoToTheEndGiveBothMapsByteForByte) {
             } else if (what < 9) {
                 Send(Mouse(InputKind::Wheel, int(random() % 5) - 2, 0, 0, held));
             } else {
-                Key(InputKind::Arrow, std::vector<int>{72, 80, 75, 77}[random() % 4]);
+                Arrow(std::vector<int>{72, 80, 75, 77}[random() % 4]);
             }
         }
         const auto edited = map::FormatMapFile(map::Grid);

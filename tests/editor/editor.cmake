@@ -72,6 +72,22 @@ mapedit_add_test(editor_comforts_test
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
 
+# The window's comforts in whole runs of mapedit-headless, the mouse and the
+# new keys from a script of window actions.
+mapedit_add_test(editor_scripted_comforts_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scripted_comforts_test.cpp
+  LIBS mapedit_map mapedit_picture)
+add_dependencies(editor_scripted_comforts_test mapedit-headless)
+target_compile_definitions(editor_scripted_comforts_test PRIVATE
+  MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+
+# Which presses are the editor's actions, and every old key reaching its command.
+mapedit_add_test(editor_key_actions_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/key_actions_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
+  LIBS mapedit_editor mapedit_display_headless)
+
 # The one table of keys behind the help overlay, the README and mapedit(1).
 mapedit_add_test(editor_help_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/help_table_test.cpp

@@ -135,6 +135,26 @@ void Press(std::string_view keys) {
     }
 }
 
+platform::InputEvent WindowPress(platform::Key key, platform::KeyModifiers held) {
+    const platform::BiosCode code = platform::BiosCodeOf(key, held);
+    EXPECT_NE(code, 0) << "the window gives no bytes for key " << int(key);
+    platform::InputEvent press;
+    press.Kind = platform::InputKind::Key;
+    press.Pressed = key;
+    press.Shift = held.Shift;
+    press.Ctrl = held.Ctrl;
+    press.Alt = held.Alt;
+    if (platform::IsExtended(code)) {
+        press.Bytes[0] = 0;
+        press.Bytes[1] = std::uint8_t(platform::ScanCodeOf(code));
+        press.ByteCount = 2;
+    } else {
+        press.Bytes[0] = std::uint8_t(code);
+        press.ByteCount = 1;
+    }
+    return press;
+}
+
 // Every view cell of the shown page against the map: its tile and the label
 // of the EditMode's layer, the outside image beyond the map's edge, and the
 // cursor on exactly the cursor's cell.

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/graph/graph.h"
+#include "platform/keyboard/bios_keys.h"
 #include "support/in_folder.h"
 #include "support/picture.h"
 #include "support/temp_folder.h"
@@ -56,6 +58,10 @@ void StartSession();
 // Each key handled and the view refreshed, as the loop does, so that the
 // screen afterwards is what the user sees while the next key is awaited.
 void Press(std::string_view keys);
+
+// A key pressed in the window as the window reports it: the key, the
+// modifiers held and the bytes the BIOS key table gives for them.
+platform::InputEvent WindowPress(platform::Key key, platform::KeyModifiers held = {});
 
 // Every view cell of the shown page against the map: its tile and the label
 // of the EditMode's layer, the outside image beyond the map's edge, and the

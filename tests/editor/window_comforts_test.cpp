@@ -1,8 +1,9 @@
-// The window's comforts end to end: the real mapedit under the X display of
-// scripts/test, the dialogue through a pipe, the mouse and the keys from
-// xdotool. The map saved by Ctrl+S (checked while the window is still open)
-// and by "E" is compared byte for byte with the sample map edited as the
-// actions should edit it, and the title is read as bytes twice.
+// The window's comforts where only the real window shows them: the real
+// mapedit under the X display of scripts/test, the dialogue through a pipe,
+// the mouse and the keys from xdotool, the title read as the bytes on the
+// window, Alt+Enter without a window manager. The map saved by Ctrl+S
+// (checked while the window is still open) and by "E" is compared byte for
+// byte with the sample map edited as the actions should edit it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/sdl/window_rect.h"
+#include "sample_edits.h"
 #include "support/child_run.h"
 #include "support/program_run.h"
 #include "support/shown_page.h"
@@ -50,21 +52,7 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// The sample map with the edits the session makes, as the map file's bytes.
-struct ExpectedMap {
-    map::MapGrid Grid;
-    ExpectedMap() {
-        const std::string bytes = testing_support::FileText(SourceDir / "sample/SAMPLE.MAP");
-        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-        map::ParseMapFile(data, Grid);
-    }
-    void Tile(int x, int y, int tile) { map::SetCell(Grid.TileLayer, x, y, tile); }
-    void Room(int x, int y, int room) { map::SetCell(Grid.RoomLayer, x, y, room); }
-    std::string Bytes() const {
-        const auto bytes = map::FormatMapFile(Grid);
-        return {bytes.begin(), bytes.end()};
-    }
-};
+using editor_test::ExpectedMap;
 
 // The screen mapedit-headless shows at its first key wait on the sample.
 std::vector<std::uint8_t> HeadlessScreen() {
@@ -125,10 +113,10 @@ protected:
 
     // The title once it holds `part`; "" when it never did within 10 s.
     std::string WaitForTitle(const std::string& part) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             const std::string title = Title();
             if (title.find(part) != std::string::npos) return title;
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(20ms);
         }
         return "";
     }
@@ -158,71 +146,41 @@ protected:
     fs::path Folder;
 };
 
-TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
+// The road from the X server to the editor: the mouse at the pixel under it,
+// with the keys held, the function keys, the arrow keys and the Ctrl chords of
+// the X keyboard; and the title on the window, in UTF-8. What the editor does
+// with each action is tested in whole headless runs (scripted_comforts_test).
+TEST_F(WindowComfortsTest, TheMouseAndTheNewKeysReachTheEditorAndTheTitleTheWindow) {
     Start();
-    ExpectedMap expected;
+    ExpectedMap expected(SourceDir);
 
-    // A click moves the cursor; the wheel steps the tile to 3.
-    ASSERT_TRUE(Do(AtCell(3, 2) + " click 1"));
-    ASSERT_TRUE(Do("click 4 click 4 click 4"));
-    // A drag in one jump from (2, 4) to (7, 4) places tile 3 in all six cells.
-    ASSERT_TRUE(Do(AtCell(2, 4) + " mousedown 1"));
-    ASSERT_TRUE(Do(AtCell(7, 4)));
-    ASSERT_TRUE(Do("mouseup 1"));
-    for (int x = 2; x <= 7; ++x) expected.Tile(x, 4, 3);
-    // Shift+drag fills (2, 6) to (4, 8).
-    ASSERT_TRUE(Do("keydown shift " + AtCell(2, 6) + " mousedown 1"));
-    ASSERT_TRUE(Do(AtCell(3, 7)));
-    ASSERT_TRUE(Do(AtCell(4, 8)));
-    ASSERT_TRUE(Do("mouseup 1 keyup shift"));
-    for (int x = 2; x <= 4; ++x)
-        for (int y = 6; y <= 8; ++y) expected.Tile(x, y, 3);
-    // Shift+wheel: room 2; Ctrl+drag stores it from (6, 6) to (8, 6).
-    ASSERT_TRUE(Do("keydown shift click 4 click 4 keyup shift"));
-    // All in one go: the release of Ctrl may be read with the click, which
-    // still takes the keys held when it happened.
-    ASSERT_TRUE(Do("keydown ctrl " + AtCell(6, 6) + " mousedown 1 " + AtCell(8, 6) +
+    // A click moves the cursor; the wheel steps the tile, Shift+wheel the room.
+    ASSERT_TRUE(Do(AtCell(3, 2) + " click 1 click 4 keydown shift click 4 keyup shift"));
+    EXPECT_NE(WaitForTitle("(3, 2) \u2014 tile 1 "), "") << Title();
+    EXPECT_NE(WaitForTitle("room 1"), "") << Title();
+    // Ctrl+drag stores room 1 from (2, 4) to (4, 4). All in one go: the
+    // release of Ctrl may be read with the release of the button, which still
+    // takes the keys held when it happened.
+    ASSERT_TRUE(Do("keydown ctrl " + AtCell(2, 4) + " mousedown 1 " + AtCell(4, 4) +
                    " mouseup 1 keyup ctrl"));
-    for (int x = 6; x <= 8; ++x) expected.Room(x, 6, 2);
-    // The right button takes the tile of (10, 10), 16; then the palette's
-    // tile 20 (slot 29: view cell (2, 3)) is chosen and placed at the cursor, (8, 6).
-    ASSERT_TRUE(Do(AtCell(10, 10) + " click 3"));
-    EXPECT_NE(WaitForTitle("tile 16 "), "");
-    ASSERT_TRUE(Do("key F2"));
-    ASSERT_TRUE(Do(AtCell(2, 3) + " click 1"));
-    ASSERT_TRUE(Do("key space"));
-    expected.Tile(8, 6, 20);
-    const std::string afterPalette = expected.Bytes();
-    // The overview (10 x 10 pixels a cell) to cell (24, 5), on page (2, 1);
-    // F5 takes its tile, 4; the arrow key down and space put it at (24, 6).
-    ASSERT_TRUE(Do("key F4"));
-    ASSERT_TRUE(Do(At(23 * 10 + 5, 4 * 10 + 5) + " click 1"));
-    EXPECT_NE(WaitForTitle("(24, 5)"), "");
-    ASSERT_TRUE(Do("key F5 Down space"));
-    EXPECT_NE(WaitForTitle("(24, 6) \u2014 tile 4 DIRT.TIL"), "");
-    // Undo twice, redo once: (24, 6) as it was, (8, 6) tile 20 again.
-    ASSERT_TRUE(Do("key ctrl+z ctrl+z ctrl+y"));
-    const std::string first = WaitForTitle(
-        "mapedit \u2014 SAMPLE.MAP * \u2014 (8, 6) \u2014 tile 4 DIRT.TIL \u2014 room mode, room "
-        "2");
-    EXPECT_NE(first, "") << Title();
+    for (int x = 2; x <= 4; ++x) expected.Room(x, 4, 1);
+    // F2 and a click on the palette's tile 20 (slot 29: view cell (2, 3));
+    // the arrow key down and space put it at (4, 5).
+    // Then undo and redo; the title, em dashes and all, as the window has it.
+    ASSERT_TRUE(Do("key F2 " + AtCell(2, 3) + " click 1 key Down space ctrl+z ctrl+y"));
+    expected.Tile(4, 5, 20);
+    const std::string edited = WaitForTitle(
+        "mapedit \u2014 SAMPLE.MAP * \u2014 (4, 5) \u2014 tile 20 DOOR.TIL \u2014 room mode, room "
+        "1");
+    EXPECT_NE(edited, "") << Title();
 
     // Ctrl+S: the file holds the edited map while the window is still open.
     ASSERT_TRUE(Do("key ctrl+s"));
-    std::string saved;
-    for (int i = 0; i < 100 && saved != afterPalette; ++i) {
-        std::this_thread::sleep_for(100ms);
-        saved = testing_support::FileText(Folder / "SAMPLE.MAP");
-    }
-    EXPECT_EQ(saved, afterPalette);
+    const std::string saved = WaitForTitle(
+        "mapedit \u2014 SAMPLE.MAP \u2014 (4, 5) \u2014 tile 20 DOOR.TIL \u2014 room mode, room 1");
+    EXPECT_NE(saved, "") << Title();
+    EXPECT_EQ(testing_support::FileText(Folder / "SAMPLE.MAP"), expected.Bytes());
     EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the editor goes on after Ctrl+S";
-
-    // F1 shows the help; the key that closes it is not carried out.
-    ASSERT_TRUE(Do("key F1"));
-    ASSERT_TRUE(Do("key equal"));
-    const std::string second = WaitForTitle(
-        "mapedit \u2014 SAMPLE.MAP \u2014 (8, 6) \u2014 tile 4 DIRT.TIL \u2014 room mode, room 2");
-    EXPECT_NE(second, "") << Title();
 
     // F12 saves the screen in the window's 4:3 shape.
     ASSERT_TRUE(Do("key F12"));
@@ -231,8 +189,8 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     std::vector<std::uint32_t> picture;
     std::string error;
     bool read = false;
-    for (int i = 0; i < 50 && !read; ++i) {
-        std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 250 && !read; ++i) {
+        std::this_thread::sleep_for(20ms);
         read = platform::ReadRgbPng((Folder / "MAPEDIT-001.PNG").string(), width, height, picture,
                                     error);
     }
@@ -240,9 +198,8 @@ TEST_F(WindowComfortsTest, MouseAndNewKeysEditSaveNowAndShowTheirStatus) {
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 960);
 
-    // One more tile, then E saves the map and the program ends.
-    ASSERT_TRUE(Do("key 4 space shift+e"));
-    expected.Tile(7, 6, 4);
+    // E saves the map and the program ends.
+    ASSERT_TRUE(Do("key shift+e"));
     Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
         << testing_support::FileText(Folder / "output.txt");

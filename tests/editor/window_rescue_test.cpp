@@ -16,9 +16,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/needs.h"
 #include "support/program_run.h"
+#include "support/pty_shell.h"
 #include "support/temp_folder.h"
 #include "support/x_window.h"
 
@@ -153,6 +155,49 @@ TEST_P(WindowRescue, LeavesTheEditedMap) {
     const std::string rescue = RescueFileTold(end.Err);
     ASSERT_FALSE(rescue.empty()) << end.Err;
     EXPECT_EQ(FileText(rescue), expected);
+    EXPECT_EQ(FileText(work / "SAMPLE.MAP"), FileText(Sample / "SAMPLE.MAP"));
+}
+
+// The window started from bash in a terminal window that the user closes:
+// bash passes its SIGHUP on, the system sends another when bash is gone. The
+// edits are in a rescue copy.
+TEST(WindowRescueFromATerminal, ClosedUnderBashLeavesTheEditedMap) {
+    TempFolder temp;
+    const fs::path work = temp.Path / "work";
+    const fs::path data = temp.Path / "data";
+    fs::copy(Sample, work, fs::copy_options::recursive);
+    fs::create_directory(data);
+    const fs::path reference = temp.Path / "reference";
+    fs::copy(Sample, reference, fs::copy_options::recursive);
+    const ProgramEnd normal = RunProgram(MAPEDIT_HEADLESS, reference, Dialogue + KeyBytes + "E\n",
+                                         {"XDG_DATA_HOME=" + data.string(), "MAPEDIT_SCREENSHOT"});
+    ASSERT_EQ(normal.ExitCode, 0) << normal.Err;
+
+    PrivateX x;
+    MAPEDIT_NEED(x.Start(), "cannot start Xvfb");
+    ASSERT_EQ(setenv("DISPLAY", x.Display.c_str(), 1), 0);
+    PtyShell shell;
+    ASSERT_TRUE(shell.Start(
+        work.string(), {"DISPLAY=" + x.Display, "XDG_DATA_HOME=" + data.string(), "SDL_VIDEODRIVER",
+                        "WAYLAND_DISPLAY", "MAPEDIT_TEST_CLAIM_PAUSE"}));
+    ASSERT_TRUE(shell.WaitFor("$ "));
+    shell.Type(std::string(MAPEDIT_WINDOW_PROGRAM) + " SAMPLE.MAP\r");
+    const pid_t program = shell.WaitForProgram(MAPEDIT_WINDOW_PROGRAM);
+    ASSERT_GT(program, 0) << shell.Output;
+    const Window window = FindWindow(program);
+    ASSERT_NE(window, 0u) << shell.Output;
+    ASSERT_TRUE(FocusWindow(window));
+    ASSERT_TRUE(Xdotool(std::string("key --delay 30 ") + XKeys));
+    // The keys are with the X server; the program takes them at its next look.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const ProgramEnd end = shell.Close(program);
+    EXPECT_FALSE(end.TimedOut);
+    EXPECT_EQ(end.Signal, SIGHUP);
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(data / "mapedit/rescue"))
+        if (!entry.path().filename().string().starts_with(".")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u) << shell.Output;
+    EXPECT_EQ(FileText(copies[0]), FileText(reference / "SAMPLE.MAP"));
     EXPECT_EQ(FileText(work / "SAMPLE.MAP"), FileText(Sample / "SAMPLE.MAP"));
 }
 

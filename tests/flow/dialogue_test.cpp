@@ -182,7 +182,7 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
          "n\nNAME.MAP\n3\n2\nE\n",
          2,
          "",
-         "mapedit: unknown option '--frobnicate'",
+         "mapedit-headless: unknown option '--frobnicate'",
          "",
          ""},
         {"two map files",
@@ -190,10 +190,17 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
          "E\n",
          2,
          "",
-         "mapedit: one map file at a time",
+         "mapedit-headless: one map file at a time",
          "",
          ""},
-        {"an empty name", {""}, "E\n", 2, "", "mapedit: the map file's name is empty", "", ""},
+        {"an empty name",
+         {""},
+         "E\n",
+         2,
+         "",
+         "mapedit-headless: the map file's name is empty",
+         "",
+         ""},
         {"a name longer than 79 characters, loaded whole",
          {longName},
          "E\n",
@@ -238,7 +245,7 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
             // One line: the reason and where to read more.
             EXPECT_EQ(run.Errors.rfind(c.ErrorStart, 0), 0u) << run.Errors;
             EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
-            EXPECT_NE(run.Errors.find("mapedit --help"), std::string::npos) << run.Errors;
+            EXPECT_NE(run.Errors.find("mapedit-headless --help"), std::string::npos) << run.Errors;
         }
         // Nothing but the named map (if any) was written, and the backup of
         // the map it replaced, under the whole name too.

@@ -31,14 +31,23 @@ const fs::path Sample = fs::path(MAPEDIT_SOURCE_DIR) / "sample";
 const std::string NewMapDialogue = "y\nNEW.MAP\n20\n15\n";
 const std::string EditKeys = "== 666 -- 2..R C.T 66666666666666 =";
 
+// The files of a folder and those below it, but for the records of where
+// each rescue copy came from (".NAME.from").
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(".") && name.ends_with(".from")) continue;
         if (it->is_regular_file()) files.push_back(it->path());
     }
     return files;
+}
+
+// The record beside a rescue copy: the map file it holds the edits of.
+std::string OriginRecorded(const fs::path& copy) {
+    return FileText(copy.parent_path() / ("." + copy.filename().string() + ".from"));
 }
 
 class NoLoss : public ::testing::Test {
@@ -104,6 +113,10 @@ TEST_F(NoLoss, EndingSignalsLeaveARescueCopyOfTheEditedMap) {
         EXPECT_EQ(fs::path(rescue).parent_path(), Data / "mapedit/rescue");
         EXPECT_EQ(FileText(rescue), *c.Expected);
         EXPECT_EQ(FilesIn(Data).size(), 1u);
+        EXPECT_EQ(
+            OriginRecorded(rescue),
+            (fs::canonical(Work) / (c.Expected == &newMap ? "NEW.MAP" : "SAMPLE.MAP")).string() +
+                "\n");
         // The map's own file is as it was: not written at all.
         EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), sampleBefore);
         EXPECT_FALSE(fs::exists(Work / "NEW.MAP"));

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "map/map_file.h"
+#include "platform/program_name.h"
 #include "support/child_run.h"
+#include "support/in_folder.h"
 #include "support/needs.h"
 #include "support/temp_folder.h"
 
@@ -130,10 +132,14 @@ TEST(ReadMapFile, SocketIsDriveNotReady) {
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    MAPEDIT_NEED(path.size() < sizeof address.sun_path,
-                 "temporary folder name too long for a socket");
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Bound by its name in the folder: a socket's path holds at most 107
+    // bytes, and the temporary folder's may be longer.
+    const std::string name = "socket.map";
+    name.copy(address.sun_path, name.size());
+    {
+        const testing_support::InFolder here(folder.Path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
     const ChildResult child = ReadInChild(path);
     ::close(fd);
     EXPECT_EQ(child.ExitCode, 152);
@@ -148,7 +154,7 @@ TEST(ReadMapFile, SizeAboveOneHundredStopsWithAMessage) {
     EXPECT_TRUE(child.Exited);
     EXPECT_EQ(child.ExitCode, 1);
     EXPECT_EQ(child.Out, "") << "no run-time error report: the program has no number for this";
-    EXPECT_EQ(child.Err, "mapedit: the map file \"" + path +
+    EXPECT_EQ(child.Err, std::string(platform::ProgramName()) + ": the map file \"" + path +
                              "\" gives a size of 101 x 5; a map is at most 100 x 100.\n");
     EXPECT_EQ(FileBytes(path), testing_support::Bytes("101 5\r\n\r\n1 2 3\r\n"));
 }

@@ -68,7 +68,6 @@ TEST_F(FileNames, ResolveLikeDos) {
         {"backslash separators", "MAPS\\level1\\Cave.Map", "Maps/Level1/CAVE.MAP"},
         {"trailing blanks dropped", "lower.map   ", "lower.map"},
         {"leading blanks kept", " lower.map", " lower.map"},
-        {"first 79 characters only", long80, std::string(79, 'x')},
         {"an exact spelling wins", "twin.map", "twin.map"},
         {"several matches: first in byte order", "tWiN.MaP", "TWIN.MAP"},
         {"no match stays as spelt", "New.Map", "New.Map"},
@@ -80,17 +79,16 @@ TEST_F(FileNames, ResolveLikeDos) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::ResolveFileName(c.typed), c.path);
     }
-    // A name from the command line is used whole, by the same rules otherwise.
-    EXPECT_EQ(platform::ResolveFileName(long80, platform::NameLength::Whole), long80);
-    EXPECT_EQ(platform::ResolveFileName("MAPS\\" + long80 + "  ", platform::NameLength::Whole),
-              "Maps/" + long80);
+    // A path is used whole, however long; only a typed name is cut, to the
+    // first 79 characters that DOS opened.
+    EXPECT_EQ(platform::ResolveFileName(long80), long80);
+    EXPECT_EQ(platform::ResolveFileName("MAPS\\" + long80 + "  "), "Maps/" + long80);
     const std::string absolute = (folder.Path / "maps/level1/cave.map").string();
-    EXPECT_EQ(platform::ResolveFileName(absolute, platform::NameLength::Whole),
-              (folder.Path / "Maps/Level1/CAVE.MAP").string());
-    if (absolute.size() <= platform::FileNameMax) {
-        EXPECT_EQ(platform::ResolveFileName(absolute),
-                  (folder.Path / "Maps/Level1/CAVE.MAP").string());
-    }
+    EXPECT_EQ(platform::ResolveFileName(absolute), (folder.Path / "Maps/Level1/CAVE.MAP").string());
+    EXPECT_EQ(platform::TypedNamePath(long80), std::string(79, 'x'));
+    EXPECT_EQ(platform::TypedNamePath("MAPS\\" + long80), "MAPS\\" + std::string(74, 'x'));
+    EXPECT_EQ(platform::TypedNamePath("lower.map  "), "lower.map  ");
+    EXPECT_EQ(platform::ResolveFileName(platform::TypedNamePath("LOWER.MAP  ")), "lower.map");
 }
 
 TEST_F(FileNames, MatchedNameIsReadAndWrittenBack) {

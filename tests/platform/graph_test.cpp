@@ -12,6 +12,7 @@
 
 #include "graph_fixture.h"
 #include "platform/graph/small_font.h"
+#include "platform/program_name.h"
 #include "support/child_run.h"
 
 namespace {
@@ -538,7 +539,8 @@ TEST(NotInitialized, AfterADisplayThatFailedToOpenTheReasonGoesToStandardError) 
     });
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Out, NotInitialized);
-    EXPECT_EQ(result.Err, "mapedit: cannot open the display: No available video device\n");
+    EXPECT_EQ(result.Err, std::string(ProgramName()) +
+                              ": cannot open the display: No available video device\n");
 }
 
 TEST(NotInitialized, AnOperationAfterCloseGraphEndsTheProgram) {

@@ -165,19 +165,26 @@ TEST(PngFile, WriteFailuresReportAndLeaveNothing) {
         std::string path;
         const std::uint8_t* indices;
         int width;
+        std::string why;
     };
+    fs::create_directory(dir.Path / "taken.png");
     const Case cases[] = {
-        {"missing folder", (dir.Path / "no-such-folder" / "p.png").string(), pixels.data(), 4},
-        {"index outside the palette", (dir.Path / "p.png").string(), badIndex.data(), 4},
-        {"empty picture", (dir.Path / "p.png").string(), pixels.data(), 0},
+        {"missing folder", (dir.Path / "no-such-folder" / "p.png").string(), pixels.data(), 4,
+         "the folder " + (dir.Path / "no-such-folder").string() + " does not exist"},
+        {"a folder in the way", (dir.Path / "taken.png").string(), pixels.data(), 4,
+         "it is a folder, not a file"},
+        {"index outside the palette", (dir.Path / "p.png").string(), badIndex.data(), 4,
+         "colour index 16 is not an EGA colour"},
+        {"empty picture", (dir.Path / "p.png").string(), pixels.data(), 0, "empty picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(WritePng(c.path, c.width, 4, c.indices, error));
-        EXPECT_NE(error.find(c.path), std::string::npos) << "the reason names the file: " << error;
+        // The cause alone, once: the caller's line names the file.
+        EXPECT_EQ(error, c.why);
     }
-    EXPECT_TRUE(FilesIn(dir.Path).empty());
+    EXPECT_EQ(FilesIn(dir.Path), std::vector<fs::path>{"taken.png"});
 }
 
 // Writes with the file size limit set low, so that the write stops half way;

@@ -69,14 +69,25 @@ TEST(Break, ShowsCaretCAndExitsWith255) {
     EXPECT_EQ(child.Err, "");
 }
 
-TEST(Fatal, WritesOneLineToStandardError) {
+TEST(TellAndEnd, WritesOneLineInTheProgramsNameToStandardError) {
     const ChildResult child = RunInChild([] {
         std::printf("pending");
-        platform::Fatal("mapedit: cannot open the display", 1);
+        platform::TellAndEnd("cannot open the display", 1);
     });
     EXPECT_EQ(child.ExitCode, 1);
-    EXPECT_EQ(child.Err, "mapedit: cannot open the display\n");
+    EXPECT_EQ(child.Err, std::string(platform::ProgramName()) + ": cannot open the display\n");
     EXPECT_EQ(child.Out, "pending");
+}
+
+// A control character in a message (a file's name holding a line end) is
+// shown as \xNN, so that the line stays one line; bytes of UTF-8 pass.
+TEST(Tell, EscapesControlCharactersAndWritesTheLineAtOnce) {
+    const ChildResult child = RunInChild([] {
+        platform::Tell("cannot read A\nB\t\x1B[31m\x7F caf\xC3\xA9.MAP\\x0A");
+        std::_Exit(0);
+    });
+    EXPECT_EQ(child.Err, std::string(platform::ProgramName()) +
+                             ": cannot read A\\x0AB\\x09\\x1B[31m\\x7F caf\xC3\xA9.MAP\\x0A\n");
 }
 
 TEST(Terminate, FlushesAndExitsWithTheCode) {

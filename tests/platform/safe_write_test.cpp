@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/file_service.h"
 #include "support/child_run.h"
+#include "support/claim_pause.h"
 #include "support/needs.h"
 #include "support/temp_folder.h"
 
@@ -364,6 +366,42 @@ TEST(WritePath, NameThatMustBeNewIsNeverReplaced) {
     EXPECT_EQ(FileBytes(folder / "free.png"), Bytes("new"));
     EXPECT_EQ(Entries(folder.Path),
               (std::vector<std::string>{"free.png", "link.png", "taken.png"}));
+}
+
+// Another writer takes the name at the one moment between this write's file
+// being made and its claim: the claim itself refuses, nothing is replaced,
+// and no temporary file is left.
+TEST(WritePath, ANameTakenJustBeforeItsClaimIsLeftAlone) {
+#ifndef MAPEDIT_TEST_HOOKS
+    MAPEDIT_NEED(false, "built without MAPEDIT_TEST_HOOKS");
+#else
+    TempFolder folder;
+    fs::create_directory(folder / "out");
+    ClaimPause pause;
+    ASSERT_TRUE(pause.Make(folder / "pause"));
+    ASSERT_EQ(::setenv("MAPEDIT_TEST_CLAIM_PAUSE", pause.Base.c_str(), 1), 0);
+    const std::string name = folder / "out/COPY.MAP";
+    int number = -1;
+    std::thread writer([&] {
+        platform::WriteRequest request;
+        request.MustBeNew = true;
+        number = platform::WritePath(name, Bytes("mine"), request);
+    });
+    const std::string told = pause.WaitForClaim();
+    // The file is made and waits under its temporary name only.
+    const std::vector<std::string> waiting = Entries(folder / "out");
+    PutFile(name, "the other one's");
+    const bool released = pause.Release();
+    writer.join();
+    ::unsetenv("MAPEDIT_TEST_CLAIM_PAUSE");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(told, name);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_TRUE(waiting[0].starts_with(".COPY.MAP.mapedit-")) << waiting[0];
+    EXPECT_EQ(number, 80);
+    EXPECT_EQ(FileBytes(name), Bytes("the other one's"));
+    EXPECT_EQ(Entries(folder / "out"), std::vector<std::string>{"COPY.MAP"});
+#endif
 }
 
 }  // namespace

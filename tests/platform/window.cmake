@@ -4,7 +4,7 @@ mapedit_add_test(platform_picture_test
   LIBS mapedit_picture)
 
 mapedit_add_test(platform_headless_test
-  SOURCES headless_display_test.cpp
+  SOURCES headless_display_test.cpp action_script_test.cpp
   LIBS mapedit_display_headless)
 
 if(MAPEDIT_WINDOW)

@@ -176,7 +176,8 @@ inline ProgramEnd FinishProgram(RunningProgram& run, double seconds = 60, bool c
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     pollfd fds[2] = {{run.Out, POLLIN, 0}, {run.Err, POLLIN, 0}};
     std::string* texts[2] = {&end.Out, &end.Err};
-    int open = 2;
+    // A test may have closed one of them itself (a standard error no one reads).
+    int open = (run.Out >= 0 ? 1 : 0) + (run.Err >= 0 ? 1 : 0);
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());

@@ -266,7 +266,7 @@ TEST(TmxMap, EveryRefusalNamesTheCellOrSetting) {
          Edited("name=\"rooms\" width=\"3\"", "name=\"rooms\" width=\"4\""),
          "layer \"rooms\" is 4 x 2 cells, the map 3 x 2"},
         {"no tileset for the numbers", Edited("source=\"m-numbers.tsx\"", "source=\"gone.tsx\""),
-         "cannot read the tileset gone.tsx (DOS error 2)"},
+         "cannot read the tileset gone.tsx: it does not exist"},
         {"numbers tileset renamed",
          Edited("<tileset firstgid=\"257\" source=\"m-numbers.tsx\" />",
                 "<tileset firstgid=\"257\" name=\"digits\"/>"),

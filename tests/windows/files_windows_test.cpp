@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -99,8 +100,7 @@ TEST(WindowsFiles, BoundedReadsRefuseWhatIsNoFileAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::uint8_t> bytes;
-        const platform::FileRead read =
-            platform::ReadFileStart(c.Name, 1000, bytes, nullptr, platform::NameLength::Whole);
+        const platform::FileRead read = platform::ReadFileStart(c.Name, 1000, bytes, nullptr);
         EXPECT_EQ(read.Error, c.Error);
         EXPECT_EQ(read.Why, c.Why);
         EXPECT_TRUE(bytes.empty());
@@ -148,7 +148,7 @@ TEST(WindowsFiles, TheSaveCheckGivesTheNumberAndTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string why;
-        EXPECT_EQ(platform::CheckCanSave(c.Name, why, platform::NameLength::Whole), c.Error);
+        EXPECT_EQ(platform::CheckCanSave(c.Name, why), c.Error);
         EXPECT_EQ(why, c.Why);
     }
     SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -310,24 +310,40 @@ TEST(WindowsRescueFolder, LivesInLocalAppDataAndIsMadeWithItsParents) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-// The copies of a map's name written after the map was: only those, by name.
+// The copies of a map file written after the map was: only those whose
+// record names that very file (not a map of the same name elsewhere).
 TEST(WindowsRescueFolder, FindsTheCopiesNewerThanTheMap) {
     TempFolder temp;
     EnvironmentGuard local(L"LOCALAPPDATA", Wide(temp.Path.string()));
+    EnvironmentGuard tmp(L"TMP", Wide(temp.Path.string()));
+    EnvironmentGuard tempVariable(L"TEMP", Wide(temp.Path.string()));
     const std::string folder = platform::RescueFolder();
     ASSERT_EQ(folder, temp / "mapedit\\rescue");
+    std::filesystem::create_directory(temp.Path / "there");
     const std::string map = temp / "LEVEL1.MAP";
     PutFile(map, "map");
     const std::string older = platform::RescueFilePath(folder, "LEVEL1-20200101-000000.MAP");
     const std::string newer = platform::RescueFilePath(folder, "LEVEL1-20300101-000000.MAP");
-    const std::string other = platform::RescueFilePath(folder, "OTHER-20300101-000000.MAP");
-    for (const std::string& copy : {older, newer, other}) PutFile(copy, "copy");
+    const std::string other = platform::RescueFilePath(folder, "LEVEL1-20300101-000001.MAP");
+    const std::string unrecorded = platform::RescueFilePath(folder, "LEVEL1-20300101-000002.MAP");
+    std::string why;
+    const std::string own = platform::PrivateTempFolder(why);
+    ASSERT_NE(own, "") << why;
+    EXPECT_TRUE(own.starts_with(temp / "mapedit-rescue-")) << own;
+    const std::string inTemp = platform::RescueFilePath(own, "LEVEL1-20300101-000003.MAP");
+    for (const std::string& copy : {older, newer, other, unrecorded, inTemp}) PutFile(copy, "copy");
+    ASSERT_EQ(platform::NoteRescueOrigin(older, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(newer, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(inTemp, map), 0);
+    ASSERT_EQ(platform::NoteRescueOrigin(other, temp / "there\\LEVEL1.MAP"), 0);
     namespace fs = std::filesystem;
     const auto now = fs::last_write_time(map);
     fs::last_write_time(older, now - std::chrono::hours(1));
-    fs::last_write_time(newer, now + std::chrono::hours(1));
-    fs::last_write_time(other, now + std::chrono::hours(1));
-    EXPECT_EQ(platform::RescueCopiesNewerThan(map, "LEVEL1-"), std::vector<std::string>{newer});
+    for (const std::string& copy : {newer, other, unrecorded, inTemp})
+        fs::last_write_time(copy, now + std::chrono::hours(1));
+    std::vector<std::string> expected = {newer, inTemp};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(platform::RescueCopiesNewerThan(map, "LEVEL1-rescue-", ".MAP"), expected);
     EXPECT_EQ(newer, folder + "\\LEVEL1-20300101-000000.MAP");
 }
 

@@ -1,19 +1,24 @@
 // Ending and job-control signals as notes that the normal flow acts on. The
-// handlers touch only sig_atomic_t flags and write(2) to a pipe; the one
-// exception is a second ending signal, which ends the program at once with
-// the async-signal-safe steps of the terminal's restore and raise(3).
+// handlers touch only sig_atomic_t flags, write(2) to a pipe and alarm(2); the
+// one exception is the bound on a run asked to end twice (SIGALRM), which ends
+// the program with the async-signal-safe steps of write(2), the terminal's
+// restore and raise(3).
 #include "platform/console/end_request.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/job_signals.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -22,6 +27,8 @@ namespace {
 struct EndRequestState {
     bool Watching = false;
     volatile sig_atomic_t Signal = 0;  // the ending signal noted, or 0
+    volatile sig_atomic_t Again = 0;   // a further request came: the bound runs
+    std::string BoundText;             // the line the bound ends the run with
     volatile sig_atomic_t Lost = 0;    // the display is gone
     const char* LostWhat = "";         // how, in words
     volatile sig_atomic_t Stop = 0;    // SIGTSTP noted
@@ -54,17 +61,43 @@ void Install(int signal, void (*handler)(int), struct sigaction* old) {
     sigaction(signal, &action, old);
 }
 
+// Ends the process by `signal`'s default action (or with 128 + signal when it
+// is held). Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal) {
+    Install(signal, SIG_DFL, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
 void OnEndingSignal(int signal) {
     auto& e = Ends;
-    if (e.Signal != 0) {
-        // Asked twice: the run did not react to the first request.
-        RestoreTerminal();
-        Install(signal, SIG_DFL, nullptr);
-        raise(signal);
+    if (e.Signal == 0) {
+        e.Signal = signal;
+        Wake();
         return;
     }
-    e.Signal = signal;
+    // A closed terminal hangs up more than once (the shell passes its SIGHUP
+    // on, the system sends its own when the shell is gone): one request.
+    if (signal == SIGHUP && e.Signal == SIGHUP) return;
+    // Asked again: the run, which may be keeping its edits right now, gets a
+    // bounded time to finish and end by itself.
+    if (e.Again != 0) return;
+    e.Again = signal;
+    alarm(RescueBoundSeconds);
     Wake();
+}
+
+// The bound is over and the run has not ended: it ends now, saying so.
+void OnBound(int) {
+    const auto& e = Ends;
+    ssize_t ignored = write(2, e.BoundText.data(), e.BoundText.size());
+    (void)ignored;
+    RestoreTerminal();
+    EndBySignal(e.Signal != 0 ? e.Signal : SIGTERM);
 }
 
 void OnStop(int) {
@@ -88,6 +121,11 @@ void WatchEndingSignals() {
         e.WakeRead = fds[0];
         e.WakeWrite = fds[1];
     }
+    // Made before any signal may need it: a handler allocates nothing.
+    e.BoundText =
+        std::string(ProgramName()) + ": asked again to end, and the edits were not kept within " +
+        std::to_string(RescueBoundSeconds) + " seconds: the run ends without keeping them\n";
+    Install(SIGALRM, OnBound, nullptr);
     for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old {};
         // A signal that whoever started us ignores stays ignored (nohup, background jobs).
@@ -124,18 +162,21 @@ void EndAsRequested() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    const int signal = e.Signal;
-    if (signal != 0) {
-        // Ended by the signal itself, so that whoever sent it sees it did.
-        Install(signal, SIG_DFL, nullptr);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, signal);
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(signal);
-        std::_Exit(128 + signal);
-    }
+    // Ended by the signal itself, so that whoever sent it sees it did.
+    if (e.Signal != 0) EndBySignal(e.Signal);
     std::_Exit(1);
+}
+
+void IgnoreClosedPipes() { Install(SIGPIPE, SIG_IGN, nullptr); }
+
+bool NoteInputHungUp() {
+    auto& e = Ends;
+    // A hung-up terminal answers every request but a few with EIO; a pipe or
+    // a file is no terminal at all (ENOTTY).
+    termios mode{};
+    if (tcgetattr(0, &mode) == 0 || errno != EIO) return false;
+    if (e.Signal == 0) e.Signal = SIGHUP;
+    return true;
 }
 
 int WakeFd() { return Ends.WakeRead; }

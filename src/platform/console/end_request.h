@@ -1,6 +1,7 @@
 #pragma once
 // Requests from outside the program to end the run: on POSIX systems SIGTERM,
-// SIGHUP and SIGQUIT, and on every system a display that is gone. A signal
+// SIGHUP and SIGQUIT (and a terminal found hung up under the input), and on
+// every system a display that is gone. A signal
 // handler only notes the request and wakes whoever waits for input; the
 // editor loop and the console act on it in the normal flow of the program,
 // where files may be written and the terminal put back. The POSIX form
@@ -11,9 +12,22 @@ namespace platform {
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGQUIT (once; a signal that
 // whoever started the program ignores stays ignored). From then on the first
-// such signal is only noted; a second one ends the program at once with the
-// terminal put back, for a run that no longer reacts. Nothing on Windows.
+// such signal is only noted. A SIGHUP after a noted SIGHUP (or after the
+// terminal of the input was found hung up) is the same request: a closed
+// terminal sends it more than once (the shell, then the system). Any other
+// further request gives the run RescueBoundSeconds to finish keeping its
+// edits; a run that has not ended by then, one that no longer reacts or a
+// rescue that hangs, says so on standard error and ends by the first signal.
+// Nothing on Windows.
 void WatchEndingSignals();
+
+// How long a run that was asked to end again may still take to keep its edits.
+constexpr unsigned RescueBoundSeconds = 5;
+
+// The program's writes to a closed pipe or socket (standard error read by a
+// program that went away) fail with an error instead of ending the run: no
+// save is ever cut short by SIGPIPE. Called first thing by a program.
+void IgnoreClosedPipes();
 
 // True when the run has been asked to end: an ending signal, or the display lost.
 bool EndRequested();

@@ -58,7 +58,12 @@ int ReadInputByte() {
         unsigned char byte = 0;
         const ssize_t got = read(InputFd, &byte, 1);
         if (got == 1) return byte;
-        if (got == 0) return -1;
+        // A closed terminal is a request to end, noted before the SIGHUP it
+        // is followed by comes.
+        if (got == 0) {
+            NoteInputHungUp();
+            return -1;
+        }
         if (errno == EINTR) continue;
         // Standard input left non-blocking by whoever shares it: wait for the byte.
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -66,6 +71,7 @@ int ReadInputByte() {
             if (poll(&fd, 1, -1) >= 0 || errno == EINTR) continue;
         }
         // Any other failure (a terminal hung up, fd 0 closed) ends the input.
+        NoteInputHungUp();
         return -1;
     }
 }

@@ -9,6 +9,11 @@ namespace platform {
 // poll it beside standard input. Drained by TakeWake.
 int WakeFd();
 
+// Standard input ended or failed: when it is a terminal that was hung up (it
+// was closed), notes SIGHUP as the request to end, as the signal that follows
+// would, and returns true. A pipe's end or a closed descriptor is no request.
+bool NoteInputHungUp();
+
 // Job control at the console's prompts: while `watch` is on, SIGTSTP and
 // SIGCONT are only noted. Off, they have their usual effect again. Returns
 // whether they are watched: not when whoever started the program ignores

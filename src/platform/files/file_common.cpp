@@ -67,26 +67,28 @@ std::string BackupName(std::string_view path) {
     return std::string(path.substr(0, dot)) + ".BAK";
 }
 
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-    return WritePath(ResolveFileName(name), bytes, WriteRequest{});
+std::string TypedNamePath(std::string_view typed) {
+    return std::string(typed.substr(0, FileNameMax));
 }
 
-int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp,
-                  NameLength length) {
+int WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes) {
+    return WritePath(ResolveFileName(path), bytes, WriteRequest{});
+}
+
+int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
     WriteRequest request;
     request.KeepBackup = true;
     request.Stamp = &stamp;
-    return WritePath(ResolveFileName(name, length), bytes, request);
+    return WritePath(ResolveFileName(path), bytes, request);
 }
 
 // A whole file is a start without a limit.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
-    return ReadFileStart(name, SIZE_MAX, bytes).Error;
+int ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes) {
+    return ReadFileStart(path, SIZE_MAX, bytes).Error;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
-                  NameLength length) {
-    return ReadFileStart(name, SIZE_MAX, bytes, &stamp, length).Error;
+int ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes, FileStamp& stamp) {
+    return ReadFileStart(path, SIZE_MAX, bytes, &stamp).Error;
 }
 
 }  // namespace platform

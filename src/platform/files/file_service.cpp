@@ -83,8 +83,8 @@ std::string MatchInFolder(const std::string& folder, const std::string& componen
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name, NameLength length) {
-    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
+std::string ResolveFileName(std::string_view name) {
+    std::string path(name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -118,6 +118,10 @@ std::string ResolveFileName(std::string_view name, NameLength length) {
 
 namespace {
 
+// Why a path that CheckLinks refuses is not read or written.
+constexpr const char* RefusedLinkText =
+    "it is a symbolic link planted in a shared folder, not followed";
+
 // What stands at `path` when it is not a regular file, in words.
 std::string KindInWords(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a folder, not a file";
@@ -145,6 +149,7 @@ std::string FileErrorText(int number, const std::string& path) {
         return "the folder " + folder + " does not exist";
     }
     case DosAccessDenied: {
+        if (posix::IsRefusedLink(path)) return RefusedLinkText;
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindInWords(st.st_mode);
         return "access is denied (no permission for the file or its folder)";
@@ -155,14 +160,14 @@ std::string FileErrorText(int number, const std::string& path) {
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp) {
     FileRead result;
-    result.Path = ResolveFileName(name, length);
+    result.Path = ResolveFileName(name);
     bytes.clear();
     if (stamp != nullptr) *stamp = FileStamp{};
     if (const int refused = CheckLinks(result.Path); refused != 0) {
         result.Error = refused;
-        result.Why = "it is a symbolic link planted in a shared folder, not followed";
+        result.Why = RefusedLinkText;
         return result;
     }
     // O_NONBLOCK: a named pipe is opened without waiting for a writer, and
@@ -214,8 +219,8 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
-    const std::string path = ResolveFileName(name, length);
+int CheckCanSave(std::string_view name, std::string& why) {
+    const std::string path = ResolveFileName(name);
     if (const int refused = CheckLinks(path); refused != 0) {
         why = path + " is a symbolic link planted in a shared folder";
         return refused;

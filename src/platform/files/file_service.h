@@ -1,7 +1,13 @@
 #pragma once
-// Files opened by the names given, relative to the current folder, as DOS
-// took them. Results are DOS error numbers: 0 for success, otherwise the
-// number the run-time error report shows (2 file not found, 3 path not found,
+// Files opened by the paths given, relative to the current folder, as DOS
+// took their names. Every name these calls take is a path and is used whole:
+// a path from the command line and every path made from one (a map's
+// tilesets, its .tmx, a PNG, the .BAK, a rescue copy). The one name that DOS
+// cut, a map's name typed at the start dialogue, becomes a path through
+// TypedNamePath before it reaches them.
+//
+// Results are DOS error numbers: 0 for success, otherwise the number the
+// run-time error report shows (2 file not found, 3 path not found,
 // 4 too many open files, 5 access denied, 101 disk full, 150 write-protected,
 // 162 general failure).
 //
@@ -21,10 +27,10 @@ namespace platform {
 // Longest part of a typed name that is used.
 constexpr std::size_t FileNameMax = 79;
 
-// How much of a name counts: a name typed in the program is cut to its first
-// FileNameMax characters, as DOS cut it; a name given on the command line is
-// used whole.
-enum class NameLength { Typed, Whole };
+// The path that a name typed in the program (the start dialogue's map name)
+// opens: its first FileNameMax characters, as DOS cut it. The only place a
+// name is cut.
+std::string TypedNamePath(std::string_view typed);
 
 // The DOS error number for an errno value; the whole mapping lives here.
 int DosErrorFromErrno(int err);
@@ -32,10 +38,10 @@ int DosErrorFromErrno(int err);
 // The DOS error number in words ("disk full"), for messages.
 std::string_view DosErrorText(int number);
 
-// A name as a Linux path: a typed name's first 79 characters (a whole name
-// all of it), trailing blanks dropped, '\' read as '/', and each component
-// that does not exist as spelt matched to an existing one ignoring case.
-std::string ResolveFileName(std::string_view name, NameLength length = NameLength::Typed);
+// A path as the system's path, used whole: trailing blanks dropped, '\' read
+// as '/', and each component that does not exist as spelt matched to an
+// existing one ignoring case.
+std::string ResolveFileName(std::string_view path);
 
 // What stood on disk when a file was read, so that its save can tell whether
 // another program or session has changed it since.
@@ -69,24 +75,22 @@ struct FileRead {
 // named pipe, a device, a socket) is refused at once with 5, without waiting
 // for a writer or reading what a device would give without end; so is a
 // symbolic link that CheckLinks refuses. `stamp`, when given, tells what was read.
-FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr,
-                       NameLength length = NameLength::Typed);
+FileRead ReadFileStart(std::string_view path, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp = nullptr);
 
-// Whether a new map could be saved under `name`: its folder exists, the name
+// Whether a new map could be saved as `path`: its folder exists, the path
 // is not a folder, and the file can be created or replaced there. Returns 0
 // or the DOS error number the save would meet, with the reason in `why`.
-int CheckCanSave(std::string_view name, std::string& why, NameLength length = NameLength::Typed);
+int CheckCanSave(std::string_view path, std::string& why);
 
 // Reads the whole file into `bytes` (open, read to the end, close).
 // Returns 0 or a DOS error number; a directory read as a file is 5, and so is
 // anything else that is not a regular file, or a symbolic link that
 // CheckLinks refuses.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+int ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes);
 
 // The same, and `stamp` tells what was read.
-int ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes, FileStamp& stamp,
-                  NameLength length = NameLength::Typed);
+int ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes, FileStamp& stamp);
 
 // Refuses a symbolic link that the kernel's protected-symlinks rule would
 // not follow: a link in a sticky folder that everyone may write, owned by
@@ -119,19 +123,19 @@ struct WriteRequest {
 int WritePath(std::string_view path, std::span<const std::uint8_t> bytes,
               const WriteRequest& request);
 
-// A typed DOS name (ResolveFileName) replaced with `bytes` by WritePath, with
-// no backup: for a file that the program owns rather than the user's work.
-int WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes);
+// A path by the DOS name rules (ResolveFileName) replaced with `bytes` by
+// WritePath, with no backup: for a file that the program owns rather than the
+// user's work.
+int WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);
 
-// A user's document (the map) saved under its typed DOS name by WritePath:
+// A user's document (the map) saved as its path (ResolveFileName) by WritePath:
 // a replaced file keeps its previous version as its BackupName beside it, or
 // in the rescue folder when the folder cannot hold it (a line on standard
 // error says where). `stamp` is what was loaded (Known false for a new map):
 // a file changed on disk since is saved all the same, and standard error says
 // so and that the other version is in the backup. On success `stamp` tells
 // the file as saved.
-int SaveWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, FileStamp& stamp,
-                  NameLength length = NameLength::Typed);
+int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes, FileStamp& stamp);
 
 // The backup's name for a file's path: the name's extension replaced by
 // "BAK" ("maps/LEVEL1.MAP" -> "maps/LEVEL1.BAK"), ".BAK" added to a name

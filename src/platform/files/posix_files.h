@@ -37,6 +37,10 @@ inline int NumberFor(int err, const std::string& path) {
     return DosErrorFromErrno(err);
 }
 
+// Whether CheckLinks would refuse `path` (a planted link on its way), asked
+// without a line on standard error.
+bool IsRefusedLink(const std::string& path);
+
 inline int CloseChecked(int fd) {
     // A failed close may still have released the descriptor: never retry it.
     return ::close(fd) == 0 ? 0 : errno;

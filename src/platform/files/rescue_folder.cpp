@@ -1,15 +1,18 @@
-// The rescue folder, after the XDG base directory rules for user data.
+// The rescue folders: the user's, after the XDG base directory rules for user
+// data, and a private one of the run's own in the temporary folder.
 #include "platform/files/rescue_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
+
+#include "platform/files/file_service.h"
 
 namespace platform {
 
@@ -25,14 +28,20 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Makes `path` and every missing folder above it; true when it is a folder then.
-bool MakeFolders(const std::string& path) {
+// Makes `path` and every missing folder above it; true when it is a folder
+// then, else false with the reason in `why`.
+bool MakeFolders(const std::string& path, std::string& why) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = "cannot make " + part + ": " + std::strerror(errno);
+            return false;
+        }
         if (slash == std::string::npos) break;
     }
-    return IsFolder(path);
+    if (IsFolder(path)) return true;
+    why = path + " is not a folder";
+    return false;
 }
 
 // A folder in a shared temp folder is used only when it is ours and closed to
@@ -43,14 +52,8 @@ bool IsPrivateFolder(const std::string& path) {
            status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0;
 }
 
-// Makes `path` unless it exists; true when it is a private folder then.
-bool MakePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return IsPrivateFolder(path);
-}
-
 // The folder under the user's data folder, or "" when there is no such place.
-std::string DataRescueFolder() {
+std::string DataRescuePath() {
     std::string data = Environment("XDG_DATA_HOME");
     if (data.empty() || data.front() != '/') {
         const std::string home = Environment("HOME");
@@ -60,20 +63,59 @@ std::string DataRescueFolder() {
     return data.empty() ? std::string() : data + "/mapedit/rescue";
 }
 
-std::string TempRescueFolder() {
+std::string TempBase() {
     std::string temp = Environment("TMPDIR");
     if (temp.empty() || temp.front() != '/') temp = "/tmp";
     while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
-    return temp + "/mapedit-rescue-" + std::to_string(::geteuid());
+    return temp;
 }
+
+// "mapedit-rescue-UID-": the private temporary folders' names begin so.
+std::string PrivatePrefix() { return "mapedit-rescue-" + std::to_string(::geteuid()) + "-"; }
+
+// The run's private temporary folder, once made.
+std::string MadeTempFolder;
 
 }  // namespace
 
+std::string DataRescueFolder(std::string& why) {
+    const std::string data = DataRescuePath();
+    if (data.empty()) {
+        why = "neither XDG_DATA_HOME nor HOME names an absolute folder";
+        return {};
+    }
+    // No folder is made through a link that the system's rule would refuse.
+    if (CheckLinks(data) != 0) {
+        why = "a symbolic link on its way is another user's, in a shared folder";
+        return {};
+    }
+    return MakeFolders(data, why) ? data : std::string();
+}
+
+std::string PrivateTempFolder(std::string& why) {
+    const std::string base = TempBase();
+    if (!MadeTempFolder.empty() && MadeTempFolder.starts_with(base + "/") &&
+        IsPrivateFolder(MadeTempFolder))
+        return MadeTempFolder;
+    std::string pattern = base + "/" + PrivatePrefix() + "XXXXXX";
+    // mkdtemp makes a new folder of a random name, mode 0700, or fails: a
+    // name someone else took first is never used.
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        why = "cannot make a folder in " + base + ": " + std::strerror(errno);
+        return {};
+    }
+    if (!IsPrivateFolder(pattern)) {
+        why = pattern + " is not a private folder";
+        return {};
+    }
+    MadeTempFolder = pattern;
+    return pattern;
+}
+
 std::string RescueFolder() {
-    const std::string data = DataRescueFolder();
-    if (!data.empty() && MakeFolders(data)) return data;
-    const std::string temp = TempRescueFolder();
-    return MakePrivateFolder(temp) ? temp : std::string();
+    std::string why;
+    if (std::string data = DataRescueFolder(why); !data.empty()) return data;
+    return PrivateTempFolder(why);
 }
 
 std::string RescueFolderPlaces() {
@@ -81,34 +123,27 @@ std::string RescueFolderPlaces() {
 }
 
 std::string ExistingRescueFolder() {
-    const std::string data = DataRescueFolder();
-    if (!data.empty() && IsFolder(data)) return data;
-    const std::string temp = TempRescueFolder();
-    return IsPrivateFolder(temp) ? temp : std::string();
+    const std::string data = DataRescuePath();
+    return !data.empty() && IsFolder(data) ? data : std::string();
 }
 
-std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::string_view prefix) {
-    std::vector<std::string> newer;
-    struct stat map {};
-    if (::stat(path.c_str(), &map) != 0) return newer;
-    const std::string folder = ExistingRescueFolder();
-    if (folder.empty()) return newer;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return newer;
+std::vector<std::string> RescueCopyFolders() {
+    std::vector<std::string> folders;
+    if (std::string data = ExistingRescueFolder(); !data.empty()) folders.push_back(data);
+    const std::string temp = TempBase();
+    const std::string prefix = PrivatePrefix();
+    DIR* dir = ::opendir(temp.c_str());
+    if (dir == nullptr) return folders;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string copy = RescueFilePath(folder, name);
-        struct stat status {};
-        if (::stat(copy.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        const bool later = status.st_mtim.tv_sec > map.st_mtim.tv_sec ||
-                           (status.st_mtim.tv_sec == map.st_mtim.tv_sec &&
-                            status.st_mtim.tv_nsec > map.st_mtim.tv_nsec);
-        if (later) newer.push_back(copy);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        // Only ours and closed to others: a folder another user made under
+        // such a name holds nothing this user wrote.
+        const std::string folder = temp + "/" + std::string(name);
+        if (IsPrivateFolder(folder)) folders.push_back(folder);
     }
     ::closedir(dir);
-    std::sort(newer.begin(), newer.end());
-    return newer;
+    return folders;
 }
 
 std::string LocalTimeStamp() {

@@ -22,6 +22,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/files/file_texts.h"
 #include "platform/files/posix_files.h"
 #include "platform/files/rescue_folder.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -40,9 +42,6 @@ using posix::NameOf;
 using posix::NumberFor;
 
 namespace {
-
-// The line on standard error that tells the user what happened to a file.
-void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
 
 std::string Reason(int err) { return std::strerror(err); }
 
@@ -88,15 +87,15 @@ void TellRefused(const std::string& link, uid_t owner) {
 }
 
 // Follows the chain of links at `path`, up to the kernel's own limit of 40.
-// Returns 0 or a DOS number; a planted link is refused with 5 and a line
-// on standard error.
-int FollowLinks(const std::string& path, Target& target) {
+// Returns 0 or a DOS number; a planted link is refused with 5, and a line on
+// standard error when `tell`.
+int FollowLinks(const std::string& path, Target& target, bool tell) {
     target.Path = path;
     for (int hops = 0; hops <= 40; ++hops) {
         if (const std::string planted = PlantedFolderLink(target.Path); !planted.empty()) {
             struct stat status {};
             ::lstat(planted.c_str(), &status);
-            TellRefused(planted, status.st_uid);
+            if (tell) TellRefused(planted, status.st_uid);
             return DosAccessDenied;
         }
         if (::lstat(target.Path.c_str(), &target.Status) != 0) {
@@ -109,7 +108,7 @@ int FollowLinks(const std::string& path, Target& target) {
             return 0;
         }
         if (IsPlantedLink(target.Path, target.Status)) {
-            TellRefused(target.Path, target.Status.st_uid);
+            if (tell) TellRefused(target.Path, target.Status.st_uid);
             return DosAccessDenied;
         }
         // A link to a device or a pipe ends the walk there: it is written
@@ -477,6 +476,37 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+#ifdef MAPEDIT_TEST_HOOKS
+// The test build's hook: with MAPEDIT_TEST_CLAIM_PAUSE set to P, a write of a
+// name that must be new, its file made and flushed, says the name it is about
+// to claim on the named pipe P.name and waits until the pipe P.go is opened
+// and closed by the test. So a test can act at the one moment between the
+// write and the claim (take the name itself, signal the program) without
+// any race of timing. Signals that come meanwhile are noted as always.
+void PauseBeforeClaim(const std::string& name) {
+    const char* pause = std::getenv("MAPEDIT_TEST_CLAIM_PAUSE");
+    if (pause == nullptr || *pause == '\0') return;
+    const std::string told = std::string(pause) + ".name";
+    const std::string go = std::string(pause) + ".go";
+    int fd;
+    while ((fd = ::open(told.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (fd < 0) return;
+    posix::WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    posix::WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t*>("\n"), 1));
+    ::close(fd);
+    while ((fd = ::open(go.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (fd < 0) return;
+    // Until the test closes its end.
+    for (;;) {
+        char byte;
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+    }
+    ::close(fd);
+}
+#endif
+
 // A name not yet taken: the file is made under a temporary name and then
 // given its own, so that no one ever sees half of it.
 int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
@@ -489,8 +519,13 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
     int err = FillTemp(temp, bytes, NewFileMode());
     struct stat written {};
     if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
+#ifdef MAPEDIT_TEST_HOOKS
+    if (err == 0 && request.MustBeNew) PauseBeforeClaim(target.Path);
+#endif
     if (err == 0) {
-        // A name that must be new is taken only if still free, in one step.
+        // A name that must be new is taken only if still free, in one step:
+        // the rename (or link) itself is the claim, so that of two writers
+        // of one name at the same instant one gets it and the other is told.
         const int moved = request.MustBeNew ? ::renameat2(AT_FDCWD, temp.Path.c_str(), AT_FDCWD,
                                                           target.Path.c_str(), RENAME_NOREPLACE)
                                             : ::rename(temp.Path.c_str(), target.Path.c_str());
@@ -621,20 +656,40 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int CheckLinks(std::string_view path) {
     Target target;
-    const int number = FollowLinks(std::string(path), target);
+    const int number = FollowLinks(std::string(path), target, true);
     // Only the refusal counts here; the open that follows finds any other fault.
     return number == DosAccessDenied ? number : 0;
+}
+
+bool posix::IsRefusedLink(const std::string& path) {
+    Target target;
+    return FollowLinks(path, target, false) == DosAccessDenied;
 }
 
 int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
               const WriteRequest& request) {
     IgnoreFileSizeSignal();
     const std::string path(pathText);
-    // A name that must be new is never followed through a link either.
-    struct stat taken {};
-    if (request.MustBeNew && ::lstat(path.c_str(), &taken) == 0) return DosFileExists;
+    if (request.MustBeNew) {
+        // A name that must be new is never followed through a link either:
+        // anything standing there (a file, a link, even one that leads
+        // nowhere) has it taken. The claim itself is WriteNew's last step.
+        if (const std::string planted = PlantedFolderLink(path); !planted.empty()) {
+            struct stat status {};
+            ::lstat(planted.c_str(), &status);
+            TellRefused(planted, status.st_uid);
+            return DosAccessDenied;
+        }
+        struct stat taken {};
+        if (::lstat(path.c_str(), &taken) == 0) return DosFileExists;
+        if (errno != ENOENT) return NumberFor(errno, path);
+        Target fresh;
+        fresh.Path = path;
+        if (NameOf(path).empty()) return NumberFor(ENOENT, path);
+        return WriteNew(fresh, bytes, request);
+    }
     Target target;
-    if (const int number = FollowLinks(path, target); number != 0) return number;
+    if (const int number = FollowLinks(path, target, true); number != 0) return number;
     // "" or a new name ending in '/' names no file that could be made.
     if (!target.Exists && NameOf(target.Path).empty()) return NumberFor(ENOENT, target.Path);
     if (!target.Exists) return WriteNew(target, bytes, request);

@@ -53,8 +53,7 @@ void RequireGraphics() {
     std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stdout);
     std::fflush(stdout);
     if (!g.FailureReason.empty()) {
-        std::fprintf(stderr, "mapedit: cannot open the display: %s\n", g.FailureReason.c_str());
-        std::fflush(stderr);
+        Tell("cannot open the display: " + g.FailureReason);
     }
     Terminate(1);
 }

@@ -1,28 +1,46 @@
 // The display that is never shown: the program runs as with a window, but its
 // keys come from standard input (one byte per key, from the same stream the
 // console reads) and its screen can be written as a picture at every key wait.
-// Tests drive whole runs through it. Standard input gives keys only; window
-// actions reach it only from a test, through headless_keys.h.
+// Tests drive whole runs through it, and can read the title the window would
+// show from a file (MAPEDIT_TITLE). Standard input gives keys only; window
+// actions come from the script that MAPEDIT_ACTIONS names (action_script.h),
+// each after the number of keys it says, or from a test (headless_keys.h).
 #include <cstdlib>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/console/end_request.h"
 #include "platform/console/input_stream.h"
 #include "platform/display.h"
+#include "platform/files/file_service.h"
 #include "platform/graph/graph.h"
+#include "platform/headless/action_script.h"
 #include "platform/headless/headless_keys.h"
+#include "platform/keyboard/input_queue.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
+#include "platform/sdl/screenshot.h"
 
 namespace platform {
 
 namespace {
 
+// A script longer than this is no hand-written list of actions.
+constexpr std::size_t ActionScriptMax = 1 << 20;
+// A script that cannot be used ends the run as a wrong command line does.
+constexpr int ActionScriptExit = 2;
+
 struct HeadlessState {
-    std::deque<InputEvent> Queued;  // read before standard input
+    InputQueue Queued;  // read before standard input
     std::string Title;
     std::string ScreenshotError;  // the last failure told, so that it is told once
+    bool TitleWritten = false;    // MAPEDIT_TITLE holds WrittenTitle
+    std::string WrittenTitle;
+    std::string TitleError;
+    bool ScriptRead = false;
+    std::vector<headless::ScriptAction> Script;
+    std::size_t NextAction = 0;  // the first of Script not yet queued
+    long KeysRead = 0;           // bytes read from standard input by ReadKey
 };
 
 HeadlessState Headless;
@@ -42,23 +60,115 @@ void WriteScreenshotIfAsked() {
     }
     if (error == h.ScreenshotError) return;
     h.ScreenshotError = error;
-    Tell("the screen picture was not written (" + error + "); editing goes on");
+    Tell("the screen picture was not written (cannot write " + std::string(path) + ": " + error +
+         "); editing goes on");
+}
+
+// MAPEDIT_TITLE names the file that holds the title, as the window would
+// show it (UTF-8, one line), at the last key wait; written when it changed.
+// A failure is told once, as for the picture.
+void WriteTitleIfAsked() {
+    auto& h = Headless;
+    const char* path = std::getenv("MAPEDIT_TITLE");
+    if (path == nullptr || *path == '\0') return;
+    if (h.TitleWritten && h.WrittenTitle == h.Title) return;
+    const std::string line = h.Title + "\n";
+    const std::vector<std::uint8_t> bytes(line.begin(), line.end());
+    const int error = WritePath(path, bytes, WriteRequest{});
+    if (error == 0) {
+        h.TitleWritten = true;
+        h.WrittenTitle = h.Title;
+        h.TitleError.clear();
+        return;
+    }
+    const std::string why = FileErrorText(error, path);
+    if (why == h.TitleError) return;
+    h.TitleError = why;
+    Tell("the title was not written to " + std::string(path) + " (" + why + "); editing goes on");
+}
+
+// What the display shows at a key wait, into the files asked for.
+void WriteShownIfAsked() {
+    WriteScreenshotIfAsked();
+    WriteTitleIfAsked();
+}
+
+// MAPEDIT_ACTIONS names the script of window actions, read at the display's
+// first key wait (a program that never waits for a key never reads it). A script that
+// cannot be read, or has a wrong line, ends the run before any key is read.
+void ReadScriptIfAsked() {
+    auto& h = Headless;
+    if (h.ScriptRead) return;
+    h.ScriptRead = true;
+    const char* path = std::getenv("MAPEDIT_ACTIONS");
+    if (path == nullptr || *path == '\0') return;
+    std::vector<std::uint8_t> bytes;
+    const FileRead read = ReadFileStart(path, ActionScriptMax, bytes, nullptr);
+    std::string why;
+    if (read.Error != 0) {
+        why = read.Why.empty() ? FileErrorText(read.Error, read.Path) : read.Why;
+    } else if (read.More) {
+        why = "it is longer than " + std::to_string(ActionScriptMax) + " bytes";
+    } else {
+        const std::string text(bytes.begin(), bytes.end());
+        if (headless::ParseActionScript(text, h.Script, why)) return;
+    }
+    TellAndEnd(
+        "the window actions of MAPEDIT_ACTIONS=" + std::string(path) + " cannot be used: " + why,
+        ActionScriptExit);
+}
+
+// The script's actions whose place in the key stream has come, queued once
+// nothing else waits: they come before the next key of standard input.
+void QueueDueActions() {
+    auto& h = Headless;
+    ReadScriptIfAsked();
+    if (!h.Queued.empty()) return;
+    while (h.NextAction < h.Script.size() && h.Script[h.NextAction].AfterKeys <= h.KeysRead) {
+        h.Queued.push_back(h.Script[h.NextAction].Input);
+        ++h.NextAction;
+    }
+}
+
+// F12 alone and PrintScreen are the display's own keys, as in the window:
+// the screen is saved as a picture, and no program reads them.
+bool IsDisplayKey(const InputEvent& input) {
+    return input.Kind == InputKind::Key && input.ByteCount == 0 &&
+           (input.Pressed == Key::F12 || input.Pressed == Key::PrintScreen);
+}
+
+// Carries out the display's keys at the front of the queue, in their turn;
+// for ReadKey (`passMouse`) the mouse is passed over too.
+void TakeDisplayKeys(bool passMouse) {
+    auto& h = Headless;
+    auto& g = Graph;
+    while (!h.Queued.empty()) {
+        const InputEvent& front = h.Queued.front();
+        if (IsDisplayKey(front)) {
+            sdl::SaveScreenshot(g.Pages[g.VisualPage]);
+        } else if (!passMouse || front.ByteCount != 0) {
+            return;
+        }
+        h.Queued.pop_front();
+    }
 }
 
 }  // namespace
 
 void headless::QueueKeys(std::string_view keys) {
     auto& h = Headless;
-    for (const char c : keys) {
-        InputEvent key;
-        key.Code = static_cast<unsigned char>(c);
-        h.Queued.push_back(key);
-    }
+    for (const char c : keys) QueueTypedByte(h.Queued, static_cast<unsigned char>(c));
 }
 
 void headless::QueueInput(const InputEvent& input) {
     auto& h = Headless;
-    h.Queued.push_back(input);
+    InputEvent entry = input;
+    // The window's close reads as "E" for ReadKey.
+    if (entry.Kind == InputKind::Quit && entry.ByteCount == 0) {
+        entry.Bytes[0] = 'E';
+        entry.ByteCount = 1;
+    }
+    h.Queued.push_back(entry);
 }
 
 const std::string& headless::Title() {
@@ -67,6 +177,13 @@ const std::string& headless::Title() {
 }
 
 bool DisplayOpen(std::string& failureReason) {
+    auto& h = Headless;
+    // Each display opened reads the script afresh at its first key wait, and
+    // counts the keys from there.
+    h.ScriptRead = false;
+    h.Script.clear();
+    h.NextAction = 0;
+    h.KeysRead = 0;
     failureReason.clear();
     return true;
 }
@@ -78,13 +195,11 @@ int ReadKey() {
     // From the first key wait on, an ending signal is noted and ends the wait;
     // a program that never waits for a key (mapedit-render) keeps the default.
     WatchEndingSignals();
-    WriteScreenshotIfAsked();
-    while (!h.Queued.empty()) {
-        const InputEvent input = h.Queued.front();
-        h.Queued.pop_front();
-        if (input.Kind == InputKind::Key) return input.Code;
-        if (input.Kind == InputKind::Quit) return 'E';
-    }
+    WriteShownIfAsked();
+    QueueDueActions();
+    TakeDisplayKeys(true);
+    int byte = 0;
+    if (NextKeyByte(h.Queued, byte)) return byte;
     for (;;) {
         const int key = ReadInputByte();
         if (key == InputSignalled) {
@@ -97,21 +212,41 @@ int ReadKey() {
             if (EndRequested()) return -1;
             Break();
         }
+        ++h.KeysRead;
         return key;
     }
 }
 
 InputEvent ReadInput() {
     auto& h = Headless;
+    QueueDueActions();
+    TakeDisplayKeys(false);
     if (!h.Queued.empty()) {
-        WriteScreenshotIfAsked();
-        const InputEvent input = h.Queued.front();
-        h.Queued.pop_front();
+        WriteShownIfAsked();
+        return NextInput(h.Queued);
+    }
+    const int key = ReadKey();
+    InputEvent input;
+    if (key < 0) {
+        input.Kind = InputKind::End;
         return input;
     }
-    InputEvent key;
-    key.Code = ReadKey();
-    return key;
+    input.Bytes[0] = static_cast<std::uint8_t>(key);
+    input.ByteCount = 1;
+    return input;
+}
+
+std::string_view DisplayHelp() {
+    return "\n"
+           "mapedit-headless is the same editor on a display that is never shown, for\n"
+           "tests and scripts: its keys come from standard input, one byte a key.\n"
+           "  MAPEDIT_SCREENSHOT=FILE  the screen as a PNG picture at every key wait\n"
+           "  MAPEDIT_TITLE=FILE       the window's title, one line, at every key wait\n"
+           "  MAPEDIT_ACTIONS=FILE     window actions, one a line, each after the\n"
+           "                           number of keys it names:\n"
+           "      at 0 click left cell 3 2      at 2 key F2       at 2 key ctrl+z\n"
+           "      at 4 drag cell 2 4 to cell 7 4 shift            at 4 wheel -1\n"
+           "    (see ACTIONS in man mapedit)\n";
 }
 
 void SetDisplayTitle(std::string_view title) {

@@ -80,14 +80,10 @@ bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<s
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
               std::string& error, int clearColor) {
     std::vector<std::uint8_t> bytes;
-    if (!EncodePng(width, height, indices, bytes, error, clearColor)) {
-        error = "cannot write " + path + ": " + error;
-        return false;
-    }
+    if (!EncodePng(width, height, indices, bytes, error, clearColor)) return false;
     const int number = WritePath(path, bytes, WriteRequest{});
     if (number != 0) {
-        error = "cannot write " + path + ": " + std::string(DosErrorText(number)) + " (error " +
-                std::to_string(number) + ")";
+        error = FileErrorText(number, path);
         return false;
     }
     return true;

@@ -18,7 +18,8 @@ bool EncodePng(int width, int height, const std::uint8_t* indices, std::vector<s
 // Writes the picture as a PNG file at `path`, taken as given, through the
 // write service (platform::WritePath): a device, a pipe or a symbolic link
 // stays what it is, an existing picture keeps its mode, and a failure never
-// leaves half a picture. Returns false and a reason naming the file on failure.
+// leaves half a picture. Returns false and the cause in words on failure ("it
+// is a folder, not a file", "the disk is full ..."); the caller names the file.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* indices,
               std::string& error, int clearColor = NoClearColor);
 

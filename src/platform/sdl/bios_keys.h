@@ -1,28 +1,20 @@
 #pragma once
-// Key presses as the PC BIOS gave them to a DOS program: a character code, or
-// for an extended key a 0 followed by its scan code. Only keys that type no
-// text of their own (or type it with Ctrl or Alt held) are translated here;
-// plain typed characters come from the window's text input.
+// The window's keys through the BIOS key table (keyboard/bios_keys.h): an
+// SDL keycode is the table's Key, by the numbering they share.
 #include <SDL_keycode.h>
 
-#include <cstdint>
+#include "platform/keyboard/bios_keys.h"
 
 namespace platform::sdl {
 
-// 0: the press gives nothing; 1 to 255: that character; 0x100 | scan: the
-// two reads 0 and scan.
-using BiosCode = std::uint16_t;
+using platform::BiosCode;
+using platform::Extended;
+using platform::IsExtended;
+using platform::KeyModifiers;
+using platform::ScanCodeOf;
 
-constexpr BiosCode Extended(int scanCode) { return static_cast<BiosCode>(0x100 | scanCode); }
-constexpr bool IsExtended(BiosCode code) { return code >= 0x100; }
-constexpr int ScanCodeOf(BiosCode code) { return code & 0xFF; }
-
-struct KeyModifiers {
-    bool Shift = false;
-    bool Ctrl = false;
-    bool Alt = false;
-    bool NumLock = false;
-};
+// The table's key for an SDL keycode.
+constexpr Key KeyOf(SDL_Keycode key) { return static_cast<Key>(key); }
 
 // What the PC gave for `key` pressed with `held`; 0 for a key that is left
 // to text input (a letter without Ctrl or Alt) or that gave nothing.

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/console/end_request.h"
+#include "platform/program_name.h"
 
 namespace platform::sdl {
 
@@ -51,8 +52,8 @@ int OnXError(Display*, XErrorEvent* error) {
         }
         return 0;
     }
-    std::fprintf(stderr, "mapedit: the X server refused a request (error %d, request %d.%d)\n",
-                 error->error_code, error->request_code, error->minor_code);
+    std::fprintf(stderr, "%s: the X server refused a request (error %d, request %d.%d)\n",
+                 ProgramName(), error->error_code, error->request_code, error->minor_code);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files/file_service.h"
 #include "platform/picture/page_fit.h"
 #include "platform/picture/png_file.h"
+#include "platform/program_name.h"
 #include "platform/sdl/window_rect.h"
 
 namespace platform::sdl {
@@ -30,7 +31,7 @@ void SaveScreenshot(const Page& page) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!EncodeRgbPng(PictureWidth, PictureHeight, pixels.data(), bytes, error)) {
-        std::fprintf(stderr, "mapedit: cannot save the screen: %s\n", error.c_str());
+        Tell("cannot save the screen: " + error);
         return;
     }
     // The write service takes a name that must be new only while it is still
@@ -43,16 +44,15 @@ void SaveScreenshot(const Page& page) {
         const int result = WritePath(name, bytes, request);
         if (result == DosFileExists) continue;
         if (result != 0) {
-            std::fprintf(stderr, "mapedit: cannot save the screen as %s: %s (error %d)\n", name,
-                         std::string(DosErrorText(result)).c_str(), result);
+            Tell(std::string("cannot save the screen as ") + name + ": " +
+                 FileErrorText(result, name) + " (error " + std::to_string(result) + ")");
             return;
         }
-        std::fprintf(stderr, "mapedit: screen saved as %s\n", name);
+        Tell(std::string("screen saved as ") + name);
         return;
     }
-    std::fprintf(stderr,
-                 "mapedit: cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-%d.PNG all exist\n",
-                 ScreenshotNumberMax);
+    Tell("cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-" +
+         std::to_string(ScreenshotNumberMax) + ".PNG all exist");
 }
 
 }  // namespace platform::sdl

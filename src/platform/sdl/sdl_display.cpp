@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/graph/graph.h"
+#include "platform/keyboard/input_queue.h"
 #include "platform/run_error.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/break_key.h"
@@ -24,7 +24,6 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/typed_text.h"
-#include "platform/sdl/window_input.h"
 #include "platform/sdl/window_rect.h"
 
 namespace platform {
@@ -33,11 +32,11 @@ namespace {
 
 struct SdlState {
     SDL_Window* Window = nullptr;
-    bool ShowWhole = false;                 // the window was exposed or resized: show it all
-    bool DrawFailed = false;                // the last frame could not be drawn (and was reported)
-    std::deque<sdl::PendingInput> Pending;  // key presses and mouse actions not yet read
-    bool DropText = false;  // the key pressed now was read from its key event: its text is no key
-    bool LeftHeld = false;  // the left button went down in the window and has not come up
+    bool ShowWhole = false;   // the window was exposed or resized: show it all
+    bool DrawFailed = false;  // the last frame could not be drawn (and was reported)
+    InputQueue Pending;       // key presses and mouse actions not yet read
+    bool DropText = false;    // the key pressed now was read from its key event: its text is no key
+    bool LeftHeld = false;    // the left button went down in the window and has not come up
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
     // Shift and Ctrl as the key events read so far left them: a mouse event
     // takes the keys held when it happened, not when it is read (SDL reads
@@ -113,6 +112,7 @@ InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
     input.Y = at.Y;
     input.Shift = (mod & KMOD_SHIFT) != 0;
     input.Ctrl = (mod & KMOD_CTRL) != 0;
+    input.Alt = (mod & KMOD_ALT) != 0;
     return input;
 }
 
@@ -131,8 +131,8 @@ void HandleMouse(const SDL_Event& event) {
         if (button == 0) return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (button == LeftButton) s.LeftHeld = down;
-        sdl::QueueMouse(s.Pending, MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp,
-                                              button, event.button.x, event.button.y));
+        s.Pending.push_back(MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp, button,
+                                       event.button.x, event.button.y));
         break;
     }
     case SDL_MOUSEMOTION:
@@ -140,8 +140,8 @@ void HandleMouse(const SDL_Event& event) {
         // tells that the release was not seen.
         if (!s.LeftHeld) return;
         s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
-        sdl::QueueMouse(s.Pending, MouseInput(InputKind::MouseMove, s.LeftHeld ? LeftButton : 0,
-                                              event.motion.x, event.motion.y));
+        s.Pending.push_back(MouseInput(InputKind::MouseMove, s.LeftHeld ? LeftButton : 0,
+                                       event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEWHEEL: {
         int notches = event.wheel.y;
@@ -150,7 +150,7 @@ void HandleMouse(const SDL_Event& event) {
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
-        sdl::QueueMouse(s.Pending, MouseInput(InputKind::Wheel, notches, x, y));
+        s.Pending.push_back(MouseInput(InputKind::Wheel, notches, x, y));
         break;
     }
     default: break;
@@ -158,8 +158,9 @@ void HandleMouse(const SDL_Event& event) {
 }
 
 // A key press: the window's own keys, then the BIOS table. A press that the
-// table translates gives its bytes here, and the text that SDL also types for
-// it (the "q" of Alt+Q, the "8" of keypad 8) is dropped.
+// table translates is reported with its key, its modifiers and its bytes,
+// and the text that SDL also types for it (the "q" of Alt+Q, the "8" of
+// keypad 8) is dropped. What the press means is the program's to decide.
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     auto& s = Sdl;
     const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
@@ -186,7 +187,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const sdl::BiosCode code = sdl::TranslateKey(sym, held);
     if (code == 0) return;
     s.DropText = true;
-    sdl::QueueKeyPress(s.Pending, sym, held, code);
+    QueueKeyPress(s.Pending, sdl::KeyOf(sym), held, code);
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -195,7 +196,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
         // Closing the window ends editing as the key E does, so the map is
         // saved rather than lost with the window.
-        sdl::QueueQuit(s.Pending);
+        QueueQuit(s.Pending);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.Held = SDL_GetModState();
@@ -222,7 +223,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         if (!s.DropText) {
             for (char c : sdl::TypedTextToCp437(event.text.text)) {
-                sdl::QueueTypedByte(s.Pending, static_cast<std::uint8_t>(c));
+                QueueTypedByte(s.Pending, static_cast<std::uint8_t>(c));
             }
         }
         break;
@@ -274,8 +275,7 @@ void ShowPage() {
         s.DrawFailed = false;
         return;
     }
-    if (!s.DrawFailed)
-        std::fprintf(stderr, "mapedit: cannot draw the window: %s\n", SDL_GetError());
+    if (!s.DrawFailed) Tell(std::string("cannot draw the window: ") + SDL_GetError());
     s.DrawFailed = true;
     s.ShowWhole = true;
 }
@@ -371,7 +371,7 @@ bool WaitForInput() {
 // False when the run is asked to end.
 bool WaitForInputOrEnd() {
     auto& s = Sdl;
-    if (s.Window == nullptr) Fatal("mapedit: no window to read a key from", 1);
+    if (s.Window == nullptr) TellAndEnd("no window to read a key from", 1);
     WatchEndingSignals();
     return sdl::WithDisplay(WaitForInput);
 }
@@ -383,19 +383,21 @@ int ReadKey() {
     int key = 0;
     for (;;) {
         if (!WaitForInputOrEnd()) return -1;
-        if (sdl::NextKeyByte(s.Pending, key)) return key;
+        if (NextKeyByte(s.Pending, key)) return key;
     }
 }
 
 InputEvent ReadInput() {
     auto& s = Sdl;
     if (!WaitForInputOrEnd()) {
-        InputEvent none;
-        none.Code = -1;
-        return none;
+        InputEvent end;
+        end.Kind = InputKind::End;
+        return end;
     }
-    return sdl::NextInput(s.Pending);
+    return NextInput(s.Pending);
 }
+
+std::string_view DisplayHelp() { return ""; }
 
 void SetDisplayTitle(std::string_view title) {
     auto& s = Sdl;

@@ -26,6 +26,9 @@ EndRequestState Ends;
 
 void WatchEndingSignals() {}
 
+// Windows has no SIGPIPE: a write to a closed pipe fails with an error already.
+void IgnoreClosedPipes() {}
+
 bool EndRequested() { return DisplayLost(); }
 
 int EndSignal() { return 0; }

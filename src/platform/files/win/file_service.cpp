@@ -27,6 +27,7 @@
 #include "platform/files/rescue_folder.h"
 #include "platform/files/win/wide_text.h"
 #include "platform/files/win/win_errors.h"
+#include "platform/program_name.h"
 
 namespace platform {
 
@@ -59,9 +60,6 @@ int DosErrorFromWin32(unsigned long error) {
 }
 
 namespace {
-
-// The line on standard error that tells the user what happened to a file.
-void Tell(const std::string& text) { std::fprintf(stderr, "mapedit: %s\n", text.c_str()); }
 
 std::string Reason(DWORD err) { return std::string(DosErrorText(DosErrorFromWin32(err))); }
 
@@ -321,7 +319,9 @@ DWORD WriteTemp(const Target& target, std::span<const std::uint8_t> bytes, std::
     RemoveStaleTemps(target.Path);
     DWORD err = ERROR_SUCCESS;
     Handle file = MakeTemp(target.Path, temp, err);
-    if (!file.Valid()) return err;
+    // A hundred taken temporary names are no taken target name.
+    if (!file.Valid())
+        return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? ERROR_GEN_FAILURE : err;
     err = WriteAll(file.Value, bytes);
     if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Value)) err = GetLastError();
     const DWORD closeErr = file.Close();
@@ -434,8 +434,8 @@ DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
 
 }  // namespace
 
-std::string ResolveFileName(std::string_view name, NameLength length) {
-    std::string path(length == NameLength::Typed ? name.substr(0, FileNameMax) : name);
+std::string ResolveFileName(std::string_view name) {
+    std::string path(name);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     return path;
 }
@@ -500,9 +500,9 @@ std::string FileErrorText(int number, const std::string& pathText) {
 }
 
 FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& bytes, FileStamp* stamp, NameLength length) {
+                       std::vector<std::uint8_t>& bytes, FileStamp* stamp) {
     FileRead result;
-    result.Path = ResolveFileName(name, length);
+    result.Path = ResolveFileName(name);
     bytes.clear();
     if (stamp != nullptr) *stamp = FileStamp{};
     const std::wstring path = WideFromUtf8(result.Path);
@@ -567,8 +567,8 @@ FileRead ReadFileStart(std::string_view name, std::size_t maxBytes,
     return result;
 }
 
-int CheckCanSave(std::string_view name, std::string& why, NameLength length) {
-    const std::string shown = ResolveFileName(name, length);
+int CheckCanSave(std::string_view name, std::string& why) {
+    const std::string shown = ResolveFileName(name);
     const std::wstring typed = WideFromUtf8(shown);
     if (typed.empty() || NameOf(typed).empty() || IsFolderPath(typed)) {
         why = shown + " is a folder";
@@ -637,6 +637,8 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     Target target;
     DWORD err = FindTarget(path, target);
     if (err != ERROR_SUCCESS) return DosErrorFromWin32(err);
+    // Taken meanwhile: the claim is MoveFileExW's, never a replace.
+    if (request.MustBeNew && target.Exists) return DosFileExists;
     if (!target.Exists) return DosErrorFromWin32(WriteNew(target, bytes, request));
     if (target.Type != FILE_TYPE_DISK) return DosErrorFromWin32(WriteDevice(target, bytes));
     // A folder cannot be replaced; a read-only file is refused as DOS refused it.

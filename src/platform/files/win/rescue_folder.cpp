@@ -1,5 +1,6 @@
-// The rescue folder on Windows: the user's local application data, where
-// Windows programs keep what is not to roam with the user.
+// The rescue folders on Windows: the user's local application data, where
+// Windows programs keep what is not to roam with the user, and a folder of
+// the run's own in the user's temporary folder (which Windows keeps per user).
 #include <windows.h>
 
 #include <algorithm>
@@ -63,19 +64,50 @@ std::wstring TempBase() {
     return IsAbsolute(base) ? base : std::wstring();
 }
 
-std::uint64_t TicksOf(const FILETIME& time) {
-    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
 }  // namespace
 
-std::string RescueFolder() {
+std::string DataRescueFolder(std::string& why) {
     std::wstring folder;
     if (const std::wstring local = LocalBase(); !local.empty() && MakeRescueFolders(local, folder))
         return Utf8FromWide(folder);
     if (const std::wstring temp = TempBase(); !temp.empty() && MakeRescueFolders(temp, folder))
         return Utf8FromWide(folder);
+    why = "no folder can be made under " + RescueFolderPlaces();
     return {};
+}
+
+std::string PrivateTempFolder(std::string& why) {
+    static std::wstring made;
+    const std::wstring base = TempBase();
+    if (base.empty()) {
+        why = "the temporary folder is unknown";
+        return {};
+    }
+    if (!made.empty() && made.rfind(base + L"\\", 0) == 0 && IsFolder(made))
+        return Utf8FromWide(made);
+    // A new folder of a random name: CreateDirectoryW fails on a taken one.
+    static constexpr wchar_t Letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uint64_t seed = GetTickCount64() ^ (std::uint64_t{GetCurrentProcessId()} << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring folder = base + L"\\mapedit-rescue-";
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            folder += Letters[(seed >> 33) % 36];
+        }
+        if (CreateDirectoryW(folder.c_str(), nullptr)) {
+            made = folder;
+            return Utf8FromWide(folder);
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    why = "no folder can be made in " + Utf8FromWide(base);
+    return {};
+}
+
+std::string RescueFolder() {
+    std::string why;
+    if (std::string data = DataRescueFolder(why); !data.empty()) return data;
+    return PrivateTempFolder(why);
 }
 
 std::string RescueFolderPlaces() { return "%LOCALAPPDATA% nor the temporary folder"; }
@@ -89,26 +121,20 @@ std::string ExistingRescueFolder() {
     return {};
 }
 
-std::vector<std::string> RescueCopiesNewerThan(const std::string& path, std::string_view prefix) {
-    std::vector<std::string> newer;
-    WIN32_FILE_ATTRIBUTE_DATA map{};
-    if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &map))
-        return newer;
-    const std::string folder = ExistingRescueFolder();
-    if (folder.empty()) return newer;
+std::vector<std::string> RescueCopyFolders() {
+    std::vector<std::string> folders;
+    if (std::string data = ExistingRescueFolder(); !data.empty()) folders.push_back(data);
+    const std::wstring temp = TempBase();
+    if (temp.empty()) return folders;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((WideFromUtf8(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return newer;
+    const HANDLE search = FindFirstFileW((temp + L"\\mapedit-rescue-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return folders;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-        const std::string name = Utf8FromWide(found.cFileName);
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        if (TicksOf(found.ftLastWriteTime) > TicksOf(map.ftLastWriteTime))
-            newer.push_back(RescueFilePath(folder, name));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        folders.push_back(Utf8FromWide(temp + L"\\" + found.cFileName));
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    std::sort(newer.begin(), newer.end());
-    return newer;
+    return folders;
 }
 
 std::string LocalTimeStamp() {
