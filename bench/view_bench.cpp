@@ -2,6 +2,8 @@
 // their labels, beside a memcpy of the pixels of 168 cells. On the sample
 // (labels of one character, most of them "0"), and on a 100 x 100 map whose
 // room numbers all have three or four characters (100 to 127, -100 to -128).
+// And the same page drawn by the view on a page of the caller's own, with no
+// device, as mapedit-render draws each page of its picture.
 #include <benchmark/benchmark.h>
 
 #include "bench/limits.h"
@@ -9,6 +11,7 @@
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "map/map_grid.h"
+#include "platform/graph/page.h"
 #include "tiles/tile_library.h"
 
 namespace {
@@ -47,7 +50,18 @@ void ViewRedrawLongLabels(benchmark::State& state) {
     state.SetLabel("view redraw with 3- and 4-character labels (100 x 100)");
 }
 
+void ViewOnOwnPage(benchmark::State& state) {
+    bench::StartEditorSession();
+    static platform::Page page;
+    for (auto _ : state) {
+        editor::DrawMapPage(page, map::Grid, 1, 1, editor::LabelLayer::Room, tiles::Table);
+        benchmark::DoNotOptimize(page.Pixels.data());
+    }
+    state.SetLabel("view page drawn on a page of its own (no device)");
+}
+
 void ViewRedraw_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
+void ViewOnOwnPage_Limit(benchmark::State& state) { bench::CopyBytes(state, ViewPixelBytes); }
 void ViewRedrawLongLabels_Limit(benchmark::State& state) {
     bench::CopyBytes(state, ViewPixelBytes);
 }
@@ -58,3 +72,5 @@ BENCHMARK(ViewRedraw);
 BENCHMARK(ViewRedraw_Limit);
 BENCHMARK(ViewRedrawLongLabels);
 BENCHMARK(ViewRedrawLongLabels_Limit);
+BENCHMARK(ViewOnOwnPage);
+BENCHMARK(ViewOnOwnPage_Limit);

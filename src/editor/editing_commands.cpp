@@ -31,35 +31,29 @@ std::int16_t RaisedCounter(std::int16_t counter) {
     return counter < std::numeric_limits<std::int16_t>::max() ? std::int16_t(counter + 1) : counter;
 }
 
-// The cursor keys compare with DrawnPage, the page on screen, so a key that
-// leaves it moves ViewPage by exactly one page.
-void CursorUp(EditorState& st) {
-    if (st.CursorY > 1) {
-        --st.CursorY;
-        if (st.CursorY < (st.DrawnPageY - 1) * ViewRows + 1) --st.ViewPageY;
-    }
+// The cursor one cell across (`across`) or down by `step` (+1 or -1),
+// staying within 1 and `last`; when it leaves the cells of the page on
+// screen (DrawnPage) that way, ViewPage moves one page along, so a key that
+// leaves the page moves the view by exactly one page.
+static void StepCursor(EditorState& st, bool across, int step, int last) {
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    std::int16_t& cursor = across ? st.CursorX : st.CursorY;
+    std::int16_t& viewPage = across ? st.ViewPageX : st.ViewPageY;
+    const int to = cursor + step;
+    if (to < 1 || to > last) return;
+    cursor = std::int16_t(to);
+    const bool leaves = step < 0 ? to < (across ? shown.Left : shown.Top)
+                                 : to > (across ? shown.Right : shown.Bottom);
+    if (leaves) viewPage = std::int16_t(viewPage + step);
 }
 
-void CursorDown(EditorState& st, int mapHeight) {
-    if (st.CursorY < mapHeight) {
-        ++st.CursorY;
-        if (st.CursorY > st.DrawnPageY * ViewRows) ++st.ViewPageY;
-    }
-}
+void CursorUp(EditorState& st) { StepCursor(st, false, -1, std::numeric_limits<int>::max()); }
 
-void CursorLeft(EditorState& st) {
-    if (st.CursorX > 1) {
-        --st.CursorX;
-        if (st.CursorX < (st.DrawnPageX - 1) * ViewColumns + 1) --st.ViewPageX;
-    }
-}
+void CursorDown(EditorState& st, int mapHeight) { StepCursor(st, false, +1, mapHeight); }
 
-void CursorRight(EditorState& st, int mapWidth) {
-    if (st.CursorX < mapWidth) {
-        ++st.CursorX;
-        if (st.CursorX > st.DrawnPageX * ViewColumns) ++st.ViewPageX;
-    }
-}
+void CursorLeft(EditorState& st) { StepCursor(st, true, -1, std::numeric_limits<int>::max()); }
+
+void CursorRight(EditorState& st, int mapWidth) { StepCursor(st, true, +1, mapWidth); }
 
 void NextTile() {
     auto& st = State;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/editing_commands.h"
 #include "editor/key_actions.h"
@@ -15,6 +16,7 @@
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/console/console.h"
 #include "platform/console/end_request.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
@@ -94,12 +96,14 @@ void CarryOutChord(char letter, bool shift) {
 
 void StartEditor(std::string_view mapPath) {
     auto& st = State;
+    // The device's report of a display that did not open reads as text on
+    // the terminal, which the editor's side puts back first.
+    platform::BeforeGraphicsReport = platform::RestoreTerminal;
     platform::InitGraph(platform::EGA, platform::EGAHi, " ");
-    // The tile pictures are drawn and captured on page 0 while page 1 is shown.
+    // The first use of the device: a display that did not open is reported
+    // here, before any tile file is read.
     platform::SetActivePage(0);
-    platform::SetVisualPage(1);
     tiles::LoadTileLibrary();
-    platform::SetVisualPage(0);
 
     // DrawnPage differs from ViewPage so that the first refresh draws the view.
     st.DrawnPageX = 2;
@@ -118,10 +122,10 @@ void StartEditor(std::string_view mapPath) {
     st.History = UndoHistory{};
     st.MapName = mapPath;
     st.SaveError = 0;
+    st.KeptVersion.clear();
     st.ShownTitle.clear();
     st.SecondByte = -1;
 
-    platform::SetFillStyle(platform::SolidFill, 0);  // the counters' bars clear to black
     platform::SetActivePage(1);
     DrawSidebar();
     platform::SetActivePage(0);
@@ -208,8 +212,12 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
+    const std::size_t foundBefore = map::MapDocument().Found.size();
     const int error = map::SaveMapFile(st.MapName);
     st.SaveError = error;
+    // The title names where a version another program wrote is kept, until the next save.
+    const std::vector<std::string>& found = map::MapDocument().Found;
+    st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         NoteMapSaved();
         platform::Tell("the map is saved as " + st.MapName);

@@ -95,7 +95,8 @@ struct EditorState {
     std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
-    std::string ShownTitle;  // the title last given to the display
+    std::string KeptVersion;  // where the last save-now kept a version found changed on disk
+    std::string ShownTitle;   // the title last given to the display
 };
 
 extern EditorState State;

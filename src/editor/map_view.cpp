@@ -1,14 +1,13 @@
-// The map view: a new page of the map is drawn on the hidden display page and
-// then shown; the cursor is moved by putting the cursor image with XORPut.
+// The map view's drawing: the cells of a view page handed to the grid of
+// cells at once, on the page given.
 #include "editor/map_view.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "editor/editor_state.h"
 #include "map/map_grid.h"
-#include "platform/graph/graph.h"
+#include "platform/graph/page.h"
 #include "tiles/tile_library.h"
 
 namespace editor {
@@ -26,9 +25,16 @@ const map::Layer* LabelsOf(const map::MapGrid& grid, LabelLayer labels) {
 
 }  // namespace
 
+ViewCells ViewPageCells(int pageX, int pageY) {
+    return {(pageX - 1) * ViewColumns + 1, (pageY - 1) * ViewRows + 1, pageX * ViewColumns,
+            pageY * ViewRows};
+}
+
+ViewPage ViewPageOf(int x, int y) { return {(x - 1) / ViewColumns + 1, (y - 1) / ViewRows + 1}; }
+
 ScreenPoint CellPosition(int x, int y, int drawnPageX, int drawnPageY) {
-    return {((x - 1) - (drawnPageX - 1) * ViewColumns) * tiles::CellWidth,
-            ((y - 1) - (drawnPageY - 1) * ViewRows) * tiles::CellHeight};
+    const ViewCells cells = ViewPageCells(drawnPageX, drawnPageY);
+    return {(x - cells.Left) * tiles::CellWidth, (y - cells.Top) * tiles::CellHeight};
 }
 
 std::string NumberText(int value) { return std::to_string(value); }
@@ -60,12 +66,12 @@ const platform::LabelInks& ViewLabels() {
 
 }  // namespace
 
-void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labels,
-                 const tiles::TileImageTable& table, int targetPage) {
+void DrawMapPage(platform::Canvas page, const map::MapGrid& grid, int pageX, int pageY,
+                 LabelLayer labels, const tiles::TileImageTable& table) {
     const map::Layer* numbers = LabelsOf(grid, labels);
-    platform::SetActivePage(targetPage);
+    const ViewCells shown = ViewPageCells(pageX, pageY);
     // The cells column by column, each from the top, as the view has always
-    // been drawn; PutCellGrid gives the page that order gives.
+    // been drawn; PutCellGridOn gives the page that order gives.
     std::array<const void*, ViewColumns * ViewRows> images{};
     std::array<std::uint16_t, ViewColumns * ViewRows> labelOf{};
     const void* const outside = tiles::OutsideImageIn(table);
@@ -74,14 +80,12 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
     const int width = std::min<int>(grid.MapWidth, map::MaxMapSize);
     const int height = std::min<int>(grid.MapHeight, map::MaxMapSize);
     std::size_t cell = 0;
-    for (int c = 1; c <= ViewColumns; ++c) {
-        const int mx = (pageX - 1) * ViewColumns + c;
+    for (int mx = shown.Left; mx <= shown.Right; ++mx) {
         const bool onMap = mx >= 1 && mx <= width;
         const auto column = static_cast<std::size_t>(onMap ? mx - 1 : 0);
         const std::int8_t* tileColumn = grid.TileLayer[column].data();
         const std::int8_t* numberColumn = numbers != nullptr ? (*numbers)[column].data() : nullptr;
-        for (int r = 1; r <= ViewRows; ++r, ++cell) {
-            const int my = (pageY - 1) * ViewRows + r;
+        for (int my = shown.Top; my <= shown.Bottom; ++my, ++cell) {
             if (!onMap || my < 1 || my > height) {
                 images[cell] = outside;  // and no number
                 labelOf[cell] = NoLabel;
@@ -104,33 +108,38 @@ void DrawMapPage(const map::MapGrid& grid, int pageX, int pageY, LabelLayer labe
         cells.LabelOf = labelOf;
     }
     cells.LabelY = LabelOffset;
-    platform::PutCellGrid(cells);
+    platform::PutCellGridOn(page, cells, LabelInk, LabelTextSize);
 }
 
-void RefreshView() {
-    auto& st = State;
-    bool redrawn = false;
-    // A new page (or a request by DrawnPageX = 1000) is drawn on the hidden
-    // display page and then shown whole; that page carries no cursor yet.
-    if (st.DrawnPageX != st.ViewPageX || st.DrawnPageY != st.ViewPageY) {
-        st.CurrentPage = st.CurrentPage == 0 ? 1 : 0;
-        redrawn = true;
-        st.DrawnPageX = st.ViewPageX;
-        st.DrawnPageY = st.ViewPageY;
-        DrawMapPage(map::Grid, st.ViewPageX, st.ViewPageY,
-                    st.EditMode == RoomMode ? LabelLayer::Room : LabelLayer::Trap, tiles::Table,
-                    st.CurrentPage);
-        platform::SetVisualPage(st.CurrentPage);
+namespace {
+
+void DrawCell(platform::Canvas page, int x, int y, const void* image, const std::uint16_t* label) {
+    const void* const images[] = {image};
+    platform::CellGrid cell;
+    cell.X = x;
+    cell.Y = y;
+    cell.CellWidth = tiles::CellWidth;
+    cell.CellHeight = tiles::CellHeight;
+    cell.Columns = 1;
+    cell.Rows = 1;
+    cell.Images = images;
+    if (label != nullptr) {
+        cell.Labels = &ViewLabels();
+        cell.LabelOf = std::span<const std::uint16_t>(label, 1);
     }
-    // XORPut twice restores a cell, so the old cursor is taken away by putting
-    // it again; a cursor that did not move is put back where it was.
-    if (!redrawn) {
-        const ScreenPoint old =
-            CellPosition(st.PreviousCursorX, st.PreviousCursorY, st.DrawnPageX, st.DrawnPageY);
-        platform::PutImage(old.X, old.Y, tiles::CursorImage(), platform::XORPut);
-    }
-    const ScreenPoint now = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
-    platform::PutImage(now.X, now.Y, tiles::CursorImage(), platform::XORPut);
+    cell.LabelY = LabelOffset;
+    platform::PutCellGridOn(page, cell, LabelInk, LabelTextSize);
+}
+
+}  // namespace
+
+void DrawViewCell(platform::Canvas page, int x, int y, const void* image) {
+    DrawCell(page, x, y, image, nullptr);
+}
+
+void DrawViewCell(platform::Canvas page, int x, int y, const void* image, std::int8_t number) {
+    const auto label = static_cast<std::uint16_t>(number + 128);
+    DrawCell(page, x, y, image, &label);
 }
 
 }  // namespace editor

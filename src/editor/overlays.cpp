@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,9 @@ constexpr int TextLineHeight = 10;  // pixels from one line of text to the next
 constexpr int Black = 0;
 constexpr int White = 15;
 
-// The fill the editor keeps between commands: solid black, as the counters' bars need.
-void RestoreFill() { platform::SetFillStyle(platform::SolidFill, Black); }
-
 void FillRect(int x1, int y1, int x2, int y2, int colour) {
     platform::SetFillStyle(platform::SolidFill, colour);
     platform::Bar(x1, y1, x2, y2);
-    RestoreFill();
 }
 
 // A one-pixel outline of the rectangle, corners included.
@@ -75,18 +70,16 @@ void DrawPalette() {
 // A tile's picture reduced to `scale` by taking the nearest pixel, as an
 // image the device puts.
 std::vector<std::uint8_t> ReducedImage(const void* tileImage, OverviewScale scale) {
-    platform::ImageHeader from{};
-    std::memcpy(&from, tileImage, sizeof from);
-    const auto* pixels = static_cast<const std::uint8_t*>(tileImage) + sizeof from;
-    const platform::ImageHeader to{std::uint16_t(scale.CellWidth), std::uint16_t(scale.CellHeight)};
-    std::vector<std::uint8_t> image(sizeof to + std::size_t(to.Width) * to.Height, Black);
-    std::memcpy(image.data(), &to, sizeof to);
+    const platform::ImageHeader from = platform::HeaderOf(tileImage);
+    const std::uint8_t* pixels = platform::ImagePixels(tileImage);
+    std::vector<std::uint8_t> image = platform::NewImage(scale.CellWidth, scale.CellHeight, Black);
     if (from.Width == 0 || from.Height == 0) return image;
-    for (int y = 0; y < to.Height; ++y) {
-        for (int x = 0; x < to.Width; ++x) {
-            const int fx = x * from.Width / to.Width;
-            const int fy = y * from.Height / to.Height;
-            image[sizeof to + std::size_t(y) * to.Width + x] = pixels[fy * from.Width + fx];
+    std::uint8_t* reduced = platform::ImagePixels(image.data());
+    for (int y = 0; y < scale.CellHeight; ++y) {
+        for (int x = 0; x < scale.CellWidth; ++x) {
+            const int fx = x * from.Width / scale.CellWidth;
+            const int fy = y * from.Height / scale.CellHeight;
+            reduced[std::size_t(y) * scale.CellWidth + x] = pixels[fy * from.Width + fx];
         }
     }
     return image;
@@ -112,10 +105,11 @@ void DrawOverview() {
     }
     if (width > 0 && height > 0) {
         // The page the view shows, framed just outside its cells.
-        const int left = (st.DrawnPageX - 1) * ViewColumns * scale.CellWidth;
-        const int top = (st.DrawnPageY - 1) * ViewRows * scale.CellHeight;
-        const int right = std::min(st.DrawnPageX * ViewColumns, width) * scale.CellWidth - 1;
-        const int bottom = std::min(st.DrawnPageY * ViewRows, height) * scale.CellHeight - 1;
+        const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+        const int left = (shown.Left - 1) * scale.CellWidth;
+        const int top = (shown.Top - 1) * scale.CellHeight;
+        const int right = std::min(shown.Right, width) * scale.CellWidth - 1;
+        const int bottom = std::min(shown.Bottom, height) * scale.CellHeight - 1;
         const int x1 = std::max(left - 1, 0);
         const int y1 = std::max(top - 1, 0);
         const int x2 = std::min(right + 1, ViewWidth - 1);
@@ -205,8 +199,9 @@ void HandleOverlayInput(const platform::InputEvent& input) {
         // the next refresh, which draws the cell's page first if it is another.
         st.CursorX = std::int16_t(x);
         st.CursorY = std::int16_t(y);
-        st.ViewPageX = std::int16_t((x - 1) / ViewColumns + 1);
-        st.ViewPageY = std::int16_t((y - 1) / ViewRows + 1);
+        const ViewPage page = ViewPageOf(x, y);
+        st.ViewPageX = std::int16_t(page.X);
+        st.ViewPageY = std::int16_t(page.Y);
     }
 }
 

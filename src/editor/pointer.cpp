@@ -62,20 +62,16 @@ bool InsideTilePreview(int x, int y) {
 MapCell ClampToShownMap(MapCell cell) {
     auto& st = State;
     auto& grid = map::Grid;
-    const int left = (st.DrawnPageX - 1) * ViewColumns + 1;
-    const int top = (st.DrawnPageY - 1) * ViewRows + 1;
-    const int right = std::min<int>(st.DrawnPageX * ViewColumns, grid.MapWidth);
-    const int bottom = std::min<int>(st.DrawnPageY * ViewRows, grid.MapHeight);
-    return {std::clamp(cell.X, left, std::max(left, right)),
-            std::clamp(cell.Y, top, std::max(top, bottom))};
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    const int right = std::min<int>(shown.Right, grid.MapWidth);
+    const int bottom = std::min<int>(shown.Bottom, grid.MapHeight);
+    return {std::clamp(cell.X, shown.Left, std::max(shown.Left, right)),
+            std::clamp(cell.Y, shown.Top, std::max(shown.Top, bottom))};
 }
 
 void XorLine(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    std::vector<std::uint8_t> image(sizeof(platform::ImageHeader) + std::size_t(width * height),
-                                    FrameInk);
-    const platform::ImageHeader header{std::uint16_t(width), std::uint16_t(height)};
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image.begin());
+    const std::vector<std::uint8_t> image = platform::NewImage(width, height, FrameInk);
     platform::PutImage(x, y, image.data(), platform::XORPut);
 }
 
@@ -148,17 +144,17 @@ void EditAlong(MapCell from, MapCell to) {
 
 MapCell MapCellAt(int x, int y) {
     auto& st = State;
-    return {(st.DrawnPageX - 1) * ViewColumns + FloorDiv(x, tiles::CellWidth) + 1,
-            (st.DrawnPageY - 1) * ViewRows + FloorDiv(y, tiles::CellHeight) + 1};
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    return {shown.Left + FloorDiv(x, tiles::CellWidth), shown.Top + FloorDiv(y, tiles::CellHeight)};
 }
 
 bool OnShownMap(MapCell cell) {
     auto& st = State;
     auto& grid = map::Grid;
-    const int column = cell.X - (st.DrawnPageX - 1) * ViewColumns;
-    const int row = cell.Y - (st.DrawnPageY - 1) * ViewRows;
-    return column >= 1 && column <= ViewColumns && row >= 1 && row <= ViewRows && cell.X >= 1 &&
-           cell.Y >= 1 && cell.X <= grid.MapWidth && cell.Y <= grid.MapHeight;
+    const ViewCells shown = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    return cell.X >= shown.Left && cell.X <= shown.Right && cell.Y >= shown.Top &&
+           cell.Y <= shown.Bottom && cell.X >= 1 && cell.Y >= 1 && cell.X <= grid.MapWidth &&
+           cell.Y <= grid.MapHeight;
 }
 
 void PointerDown(const platform::InputEvent& input) {

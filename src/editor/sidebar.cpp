@@ -39,6 +39,7 @@ void ShowTilePreview() {
 // start: a number of four or more digits is wider than the space up to x 530,
 // and a shorter bar would leave pieces of the old number beside the new one.
 static void ShowCounterOnActivePage(int labelY, std::string_view label, int textY, int value) {
+    platform::SetFillStyle(platform::SolidFill, 0);  // the old number cleared to black
     platform::Bar(SidebarLabelX, textY, platform::ScreenWidth - 1, textY + CounterTextHeight);
     platform::MoveTo(SidebarLabelX, labelY);
     platform::OutText(label);

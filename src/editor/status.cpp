@@ -36,6 +36,11 @@ std::string StatusText() {
         text += Separator + ("not saved: error " + std::to_string(st.SaveError) + ", " +
                              std::string(platform::DosErrorText(st.SaveError)));
     }
+    if (!st.KeptVersion.empty()) {
+        const std::size_t slash = st.KeptVersion.find_last_of("/\\");
+        text += Separator + ("changed on disk, the other version kept in " +
+                             Printable(st.KeptVersion.substr(slash + 1)));
+    }
     text +=
         Separator + ("(" + std::to_string(st.CursorX) + ", " + std::to_string(st.CursorY) + ")");
     text += Separator + ("tile " + std::to_string(st.CurrentTile));

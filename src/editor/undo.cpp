@@ -26,8 +26,9 @@ void ShowStepAt(const UndoStep& step) {
     auto& st = State;
     st.CursorX = step.CursorX;
     st.CursorY = step.CursorY;
-    st.ViewPageX = std::int16_t((std::max<int>(st.CursorX, 1) - 1) / ViewColumns + 1);
-    st.ViewPageY = std::int16_t((std::max<int>(st.CursorY, 1) - 1) / ViewRows + 1);
+    const ViewPage page = ViewPageOf(std::max<int>(st.CursorX, 1), std::max<int>(st.CursorY, 1));
+    st.ViewPageX = std::int16_t(page.X);
+    st.ViewPageY = std::int16_t(page.Y);
     st.DrawnPageX = RedrawRequest;
 }
 

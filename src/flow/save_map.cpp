@@ -19,6 +19,27 @@
 
 namespace flow {
 
+namespace {
+
+// Where the run's saves left the map and every version they kept, as the
+// run's last line says it: the same places its earlier lines named.
+std::string SavedText(const std::string& path) {
+    const platform::DocumentRecord& document = map::MapDocument();
+    std::string said = "the map is saved as " + platform::ShownPath(path);
+    if (!document.Written) return said + " (the file held it already, so it was not written)";
+    if (!document.Backup.empty())
+        said +=
+            "; its version from before this run is kept as " + platform::ShownPath(document.Backup);
+    for (std::size_t i = 0; i < document.Found.size(); ++i) {
+        said +=
+            i == 0 ? "; the version another program wrote meanwhile is kept as " : ", another as ";
+        said += platform::ShownPath(document.Found[i]);
+    }
+    return said;
+}
+
+}  // namespace
+
 void SaveMap() {
     const auto& name = flow::MapPath;
     const auto& st = editor::State;
@@ -27,11 +48,7 @@ void SaveMap() {
         platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
         platform::EndAsRequested();
     }
-    // Whether the save replaces a file, which it then keeps as the backup:
-    // looked at before the save, and only for the line a terminal is told.
     const bool told = platform::InputIsTerminal();
-    std::vector<std::uint8_t> none;
-    const bool replacing = told && platform::ReadFileStart(name, 0, none).Error == 0;
     if (const int number = map::SaveMapFile(name); number != 0) {
         const std::string kept = RescueUnsavedMap();
         platform::Tell(kept);
@@ -41,14 +58,8 @@ void SaveMap() {
     if (platform::EndRequested()) platform::EndAsRequested();
     // On a terminal the wait is told, on standard error: standard output
     // stays as it always was.
-    if (told) {
-        const std::string path = platform::ResolveFileName(name);
-        std::string said = "the map is saved as " + platform::ShownPath(path);
-        const std::string backup = platform::BackupName(path);
-        if (replacing && platform::ReadFileStart(backup, 0, none).Error == 0)
-            said += "; its previous version is kept as " + platform::ShownPath(backup);
-        platform::Tell(said + "; press Enter to end");
-    }
+    if (told)
+        platform::Tell(SavedText(platform::ResolveFileName(name)) + "; press Enter to end");
     platform::WaitForEnter();
 }
 

@@ -155,8 +155,8 @@ namespace {
 // program or session changed it in between.
 struct LoadedMapFile {
     std::string Name;
-    platform::FileStamp Stamp;
-    std::vector<std::uint8_t> Saved;  // the map as its last save wrote it
+    platform::DocumentRecord Document;  // the file as loaded, and what the run's saves kept
+    std::vector<std::uint8_t> Saved;    // the map as its last save wrote it
 };
 
 LoadedMapFile LoadedMap;
@@ -169,8 +169,14 @@ bool ReadMap(std::string_view name, bool missingIsNoMap) {
     const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
-    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
-    loaded = LoadedMapFile{std::string(name), stamp, {}};
+    // A save in place that was cut short is mended before the file is read.
+    platform::MendUnfinishedSave(name);
+    const platform::FileRead read =
+        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
+    loaded = LoadedMapFile{std::string(name), {}, {}};
+    loaded.Document.Stamp = stamp;
+    // The version loaded, for the run's backup should another program replace it meanwhile.
+    if (read.Error == 0 && !read.More) loaded.Document.Loaded = bytes;
     if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
     if (read.Error != 0) {
         platform::RunError(read.Error, ReadMapFileSite,
@@ -219,13 +225,15 @@ int SaveMapFile(std::string_view name) {
     auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
     // A map not read from this name is new here: nothing to tell apart.
-    platform::FileStamp stamp = loaded.Name == name ? loaded.Stamp : platform::FileStamp{};
-    const int number = platform::SaveWholeFile(name, bytes, stamp);
-    if (number == 0) loaded = LoadedMapFile{std::string(name), stamp, bytes};
+    if (loaded.Name != name) loaded = LoadedMapFile{std::string(name), {}, {}};
+    const int number = platform::SaveWholeFile(name, bytes, loaded.Document);
+    if (number == 0) loaded.Saved = bytes;
     return number;
 }
 
 const std::vector<std::uint8_t>& LastSavedMap() { return LoadedMap.Saved; }
+
+const platform::DocumentRecord& MapDocument() { return LoadedMap.Document; }
 
 void WriteMapFileFailed(int number, std::string_view name) {
     const std::string path = platform::ResolveFileName(name);

@@ -43,11 +43,14 @@ void ReadMapFile(std::string_view path);
 // exists) nothing is read and the result is false.
 bool ReadMapFileIfPresent(std::string_view path);
 
-// Saves the global Grid as the file at `path`, keeping the file it replaces
-// as NAME.BAK; a map changed on disk since it was read is saved all the same,
-// and standard error says so. Returns 0, or the DOS error number of a save
-// that failed (the map on disk is then as it was). The one save of the map:
-// the closing save and the editor's save-now both come here.
+// Saves the global Grid as the file at `path` by platform::SaveWholeFile:
+// the run's first save that changes the file keeps the version loaded as
+// NAME.BAK, and no later save of the run replaces it; a map changed on disk
+// since the run last read or wrote it is saved all the same, the other
+// version kept under a name of its own, and standard error says so; a file
+// that holds the map already is not written. Returns 0, or the DOS error
+// number of a save that failed (the map on disk is then as it was). The one
+// save of the map: the closing save and the editor's save-now both come here.
 int SaveMapFile(std::string_view path);
 
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
@@ -56,6 +59,11 @@ void WriteMapFile(std::string_view path);
 // The map's bytes as the last successful save of this run wrote them; empty
 // before any.
 const std::vector<std::uint8_t>& LastSavedMap();
+
+// What this run's loads and saves of the map file know and have kept: the
+// run's backup, the versions found changed on disk, whether the last save
+// wrote anything.
+const platform::DocumentRecord& MapDocument();
 
 // The report of a map file that could not be written, and its words.
 [[noreturn]] void WriteMapFileFailed(int number, std::string_view path);

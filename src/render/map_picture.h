@@ -1,12 +1,13 @@
 #pragma once
-// The whole map as one picture: every page drawn through the map view on the
-// graphics device, its cells copied side by side, cropped at the map's edge.
+// The whole map as one picture: every page drawn by the map view straight
+// into its place in the picture, cropped at the map's edge. No editor and no
+// graphics device: the view's drawing on a page of this program's own.
 #include <cstdint>
 #include <vector>
 
 #include "editor/map_view.h"
 #include "map/map_grid.h"
-#include "platform/graph/graph.h"
+#include "platform/graph/page.h"
 #include "tiles/tile_library.h"
 
 namespace render {
@@ -22,24 +23,17 @@ struct MapPicture {
     std::vector<std::uint8_t> Pixels;
 };
 
+// The picture as a page to draw on.
+platform::Canvas CanvasOf(MapPicture& picture);
+
 // Number of view pages needed to hold `cells` map columns (or rows) at
 // `cellsPerPage` a page; 0 for an empty map.
 int PagesFor(int cells, int cellsPerPage);
 
-// Copies the map cells of map page (pageX, pageY), as the view shows them on
-// `page`, into their place in the picture. Cells past the picture's edge
-// (beyond the map) are left out.
-void CopyPageCells(const platform::Page& page, int pageX, int pageY, MapPicture& picture);
-
-// Draws one page of `grid` on the cleared hidden display page, exactly as the
-// editor shows it with the images of `table` but without the cursor, and
-// returns that display page (0 or 1). The screen has been started as the
-// editor starts it (editor::StartEditor).
-int DrawViewPage(const map::MapGrid& grid, int pageX, int pageY, Labels labels,
-                 const tiles::TileImageTable& table);
-
-// The picture of a map, page by page through DrawViewPage, after
-// editor::StartEditor; the map is not empty.
+// The picture of a map, exactly as the editor shows it with the images of
+// `table` but without the cursor: each view page drawn by the view into its
+// place on the cleared picture, nothing of it reaching past that place (so a
+// tile larger than a cell never shows on the next page); the map is not empty.
 MapPicture DrawMapPicture(const map::MapGrid& grid, Labels labels,
                           const tiles::TileImageTable& table);
 

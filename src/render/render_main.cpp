@@ -1,15 +1,14 @@
-// mapedit-render: the whole map as one PNG picture, drawn on a display that is
-// never shown. Reads the map and starts the screen as the editor does, then
-// draws each page of the map through the editor's view.
+// mapedit-render: the whole map as one PNG picture. Reads the map and the
+// tiles as the editor does, then draws each page of the map through the
+// editor's view on a picture of its own: no display, no editor.
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/files/current_folder.h"
-#include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "render/command_line.h"
@@ -51,13 +50,9 @@ int main(int argc, char** argv) {
              render::NoPictureExit);
     }
 
-    // The editor's own start: graphics opened, the tiles drawn and captured on
-    // page 0 while page 1 is shown, the sidebar drawn, which also sets the
-    // small font that the cell labels are printed in.
-    editor::StartEditor();
+    tiles::LoadTileLibrary();
     const render::MapPicture picture =
         render::DrawMapPicture(grid, options.CellLabels, tiles::Table);
-    platform::CloseGraph();
 
     if (!platform::WritePng(output, picture.Width, picture.Height, picture.Pixels.data(), error)) {
         Fail("cannot write " + options.OutputFile + ": " + error, render::NoPictureExit);

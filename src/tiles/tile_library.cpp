@@ -1,5 +1,5 @@
-// The tile library: each picture named by "GRAPHIC.GAM" is drawn pixel by pixel
-// on the hidden page, captured with GetImage and filed under its tile number.
+// The tile library: each picture named by "GRAPHIC.GAM" is read, decoded from
+// its bytes and filed under its tile number.
 #include "tiles/tile_library.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "map/text_reader.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
-#include "platform/graph/graph.h"
+#include "platform/graph/page.h"
 #include "platform/run_error.h"
 
 namespace tiles {
@@ -40,15 +40,6 @@ constexpr std::uint8_t NoPictureEdge = 0;
 // Colour of the built-in cursor frame.
 constexpr std::uint8_t CursorFrameColor = 15;
 
-// An image in the device's layout: its header, then Width x Height colour indices.
-std::vector<std::uint8_t> CellImage(const std::vector<std::uint8_t>& pixels) {
-    std::vector<std::uint8_t> image(sizeof(platform::ImageHeader) + pixels.size());
-    const platform::ImageHeader header{CellWidth, CellHeight};
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(&header), sizeof header, image.begin());
-    std::copy(pixels.begin(), pixels.end(), image.begin() + sizeof header);
-    return image;
-}
-
 bool OnCellEdge(int x, int y) {
     return x == 0 || y == 0 || x == CellWidth - 1 || y == CellHeight - 1;
 }
@@ -58,7 +49,8 @@ bool OnCellEdge(int x, int y) {
 // cell's number.
 const std::vector<std::uint8_t>& NoPictureImage() {
     static const std::vector<std::uint8_t> image = [] {
-        std::vector<std::uint8_t> pixels(CellWidth * CellHeight, NoPictureGround);
+        std::vector<std::uint8_t> cell = platform::NewImage(CellWidth, CellHeight, NoPictureGround);
+        std::uint8_t* pixels = platform::ImagePixels(cell.data());
         for (int y = 0; y < CellHeight; ++y) {
             for (int x = 0; x < CellWidth; ++x) {
                 // The two diagonals of the cell inside its edge, one pixel thick.
@@ -73,7 +65,7 @@ const std::vector<std::uint8_t>& NoPictureImage() {
                 }
             }
         }
-        return CellImage(pixels);
+        return cell;
     }();
     return image;
 }
@@ -82,7 +74,8 @@ const std::vector<std::uint8_t>& NoPictureImage() {
 // clear inside, so that XORPut inverts only the cell's edge.
 const std::vector<std::uint8_t>& FrameCursorImage() {
     static const std::vector<std::uint8_t> image = [] {
-        std::vector<std::uint8_t> pixels(CellWidth * CellHeight, 0);
+        std::vector<std::uint8_t> cell = platform::NewImage(CellWidth, CellHeight, 0);
+        std::uint8_t* pixels = platform::ImagePixels(cell.data());
         for (int y = 0; y < CellHeight; ++y) {
             for (int x = 0; x < CellWidth; ++x) {
                 if (OnCellEdge(x, y)) {
@@ -90,20 +83,8 @@ const std::vector<std::uint8_t>& FrameCursorImage() {
                 }
             }
         }
-        return CellImage(pixels);
+        return cell;
     }();
-    return image;
-}
-
-// malloc, not new: a failure here is told as the tile picture's own report,
-// not by the allocator's handler for the rest of the program's memory.
-std::uint8_t* AllocateImage(std::size_t size) {
-    auto* image = static_cast<std::uint8_t*>(std::malloc(size));
-    if (image == nullptr) {
-        platform::RunError(
-            platform::HeapOverflow, ImageMemorySite,
-            "there is not enough memory for a tile picture of " + std::to_string(size) + " bytes");
-    }
     return image;
 }
 
@@ -133,6 +114,30 @@ std::string Printable(std::string_view name) {
 void LoadListedImage(std::string_view name, int slot, int line);
 
 }  // namespace
+
+void NoMemoryForPicture(std::size_t bytes) {
+    platform::RunError(
+        platform::HeapOverflow, ImageMemorySite,
+        "there is not enough memory for a tile picture of " + std::to_string(bytes) + " bytes");
+}
+
+TileImage DecodeTileImage(std::span<const std::uint8_t> bytes) {
+    std::size_t next = 0;
+    const auto readByte = [&bytes, &next]() -> std::uint8_t {
+        return next < bytes.size() ? bytes[next++] : MissingByte;
+    };
+    const int width = readByte();
+    const int height = readByte();
+    TileImage image(platform::ImageSize(0, 0, width - 1, height - 1));
+    platform::SetImageHeader(image.data(), width, height);
+    std::uint8_t* pixels = platform::ImagePixels(image.data());
+    const std::size_t count = image.size() - sizeof(platform::ImageHeader);
+    // The pixels the file holds, then the missing bytes' colour for the rest.
+    const std::size_t held = std::min(count, bytes.size() - next);
+    for (std::size_t i = 0; i < held; ++i) pixels[i] = bytes[next + i] & 0x0F;
+    std::fill(pixels + held, pixels + count, static_cast<std::uint8_t>(MissingByte & 0x0F));
+    return image;
+}
 
 void LoadTileLibrary() {
     std::vector<std::uint8_t> list;
@@ -193,39 +198,17 @@ void LoadListedImage(std::string_view name, int slot, int line) {
                                platform::ShownPath(read.Path) +
                                "), which cannot be read: " + read.Why);
     }
-    std::size_t next = 0;
-    const auto readByte = [&bytes, &next]() -> std::uint8_t {
-        return next < bytes.size() ? bytes[next++] : MissingByte;
-    };
-
-    const int width = readByte();
-    const int height = readByte();
-    for (int y = 1; y <= height; ++y) {
-        for (int x = 1; x <= width; ++x) {
-            const std::uint8_t color = readByte();
-            if (color != 0) {
-                platform::PutPixel(x, y, color);
-            }
-        }
-    }
-
-    // A width or height of 0 captures an image of no pixels, which PutImage
-    // draws as nothing.
-    std::uint8_t* image = AllocateImage(platform::ImageSize(1, 1, width, height));
-    platform::GetImage(1, 1, width, height, image);
-    platform::ClearDevice();
-
-    table.Slots[slot - FirstTile] = image;
+    TileImage& image = table.Images[static_cast<std::size_t>(slot - FirstTile)];
+    image = DecodeTileImage(bytes);
+    table.Slots[static_cast<std::size_t>(slot - FirstTile)] = image.data();
 }
 
 }  // namespace
 
 void ReleaseTileLibrary() {
     auto& table = Table;
-    for (const std::uint8_t*& image : table.Slots) {
-        std::free(const_cast<std::uint8_t*>(image));
-        image = nullptr;
-    }
+    table.Slots.fill(nullptr);
+    for (TileImage& image : table.Images) image = TileImage();
     for (std::string& name : table.Names) name.clear();
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// Tile pictures from their files into images the graphics device puts whole.
+// Tile pictures: each tile file decoded from its bytes into an image, plain
+// data in the layout the primitives put whole (platform/graph/page.h).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tiles {
 
@@ -15,16 +20,54 @@ constexpr int CursorTile = 35;                       // the edit cursor, put wit
 constexpr int CellWidth = 30;
 constexpr int CellHeight = 25;
 
-// One captured image per tile number from -9 to 123; null where the tile list
-// gave none. Images are allocated once and kept for the whole run.
+// Ends the run with the report of a tile picture that cannot be had:
+// run-time error 203 at the tile library's own site, and its size in words.
+[[noreturn]] void NoMemoryForPicture(std::size_t bytes);
+
+// Memory for tile pictures, from malloc: a failure is told as the tile
+// picture's own report, not by the allocator's handler for the rest of the
+// program's memory.
+template <typename T>
+struct PictureMemory {
+    using value_type = T;
+    PictureMemory() = default;
+    template <typename U>
+    PictureMemory(const PictureMemory<U>&) {}
+    T* allocate(std::size_t n) {
+        void* memory = std::malloc(n * sizeof(T));
+        if (memory == nullptr) NoMemoryForPicture(n * sizeof(T));
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    friend bool operator==(const PictureMemory&, const PictureMemory&) { return true; }
+};
+
+// A tile's picture: a platform::ImageHeader, then Width x Height colour
+// indices row by row (platform::ImagePixels). Plain bytes, to be changed and
+// put anywhere.
+using TileImage = std::vector<std::uint8_t, PictureMemory<std::uint8_t>>;
+
+// A tile file's bytes as its picture: the width and the height, a byte
+// each, then width x height colour indices row by row, each kept as its low
+// 4 bits. A byte past the end of the file reads as 26 (so colour 10), as the
+// game's reads gave it; bytes after the picture are not read. A width or
+// height of 0 is an image of no pixels, with the other side as the file gives it.
+TileImage DecodeTileImage(std::span<const std::uint8_t> bytes);
+
+// The tile library: what is drawn for each tile number from -9 to 123.
+// Slots holds the image the view puts (null where the tile list gave none);
+// for a loaded tile it is the start of Images, the picture decoded from its
+// file, which may be changed in place (a copy of the table keeps pointing at
+// the original's images).
 struct TileImageTable {
     std::array<const std::uint8_t*, SlotCount> Slots{};
+    std::array<TileImage, SlotCount> Images{};
     std::array<std::string, SlotCount> Names{};  // the file each slot's line of the list names
 };
 
 extern TileImageTable Table;
 
-// Fills the table from "GRAPHIC.GAM". The caller has made page 0 active.
+// Fills the table from "GRAPHIC.GAM" in the current folder.
 void LoadTileLibrary();
 
 // Loads one tile graphic file into one slot (a tile number, -9 to 123).

@@ -30,7 +30,7 @@ constexpr int ClearColor = 0;
 // the view draws it from `table` on the cleared page (the built-in "no
 // picture" cell for a value without an image), cut at the cell's edge.
 // `Numbers`: each value as the view draws a cell's number, on the
-// ClearColor. Drawn on the graphics device after editor::StartEditor.
+// ClearColor. Drawn by the view on the pictures themselves, with no device.
 struct TilesetPictures {
     render::MapPicture Tiles;
     render::MapPicture Numbers;

@@ -1,7 +1,7 @@
 // mapedit-tmx: a map to a Tiled TMX map and back. Export reads the map and
-// starts the screen as the editor does, draws the tilesets' pictures through
-// the editor's view on a display that is never shown, and writes the map and
-// its tilesets; import reads a TMX map and writes the map file through the
+// the tiles as the editor does, draws the tilesets' pictures through the
+// editor's view on pictures of its own (no display, no editor), and writes
+// the map and its tilesets; import reads a TMX map and writes the map file through the
 // map's own save.
 #include <cstdint>
 #include <filesystem>
@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor_loop.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
-#include "platform/graph/graph.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_error.h"
 #include "tiles/tile_library.h"
@@ -59,11 +57,8 @@ void Export(const tmx::TmxOptions& options) {
     if (!options.TileFolder.empty() && !platform::EnterFolder(options.TileFolder, error)) {
         Fail("cannot open the tile folder " + options.TileFolder + ": " + error, tmx::RefusedExit);
     }
-    // The editor's own start: graphics opened, the tiles drawn and captured,
-    // the sidebar drawn, which also sets the small font of the cell numbers.
-    editor::StartEditor();
+    tiles::LoadTileLibrary();
     const tmx::TilesetPictures pictures = tmx::DrawTilesetPictures(tiles::Table);
-    platform::CloseGraph();
     if (!platform::EnterFolder(here, error)) {
         Fail("cannot go back to " + here + ": " + error, tmx::RefusedExit);
     }

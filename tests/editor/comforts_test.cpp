@@ -462,6 +462,8 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     FillPatternMap(20, 15);
     StartSession();
     editor::State.MapName = "NOW.MAP";
+    // A file of that name before the run: the run's backup.
+    testing_support::PutFile("NOW.MAP", "found before the run");
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -471,12 +473,14 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(bytes.begin(), bytes.end()));
     editor::ShowStatus();
     EXPECT_EQ(platform::headless::Title().find(" *"), std::string::npos);
-    // The same save as at the end: the version it replaces is kept as NOW.BAK.
+    // The same save as at the end: NOW.BAK keeps the file as the run found
+    // it, and a later save of the run leaves it so.
+    EXPECT_EQ(testing_support::FileText("NOW.BAK"), "found before the run");
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testing_support::FileText("NOW.BAK"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(testing_support::FileText("NOW.BAK"), "found before the run");
     const auto second = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(second.begin(), second.end()));
 
@@ -496,6 +500,43 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     Press("6 ");  // editing goes on
     EXPECT_EQ(editor::State.CursorX, 4);
     EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 4, 1), 1);
+}
+
+// Another program writes the map between two Ctrl+S: its version is kept
+// under a name of its own, and the title names it until the next save.
+TEST_F(ComfortsTest, AVersionAnotherProgramWroteIsNamedInTheTitleAfterCtrlS) {
+    FillPatternMap(6, 5);
+    StartSession();
+    editor::State.MapName = "SEEN.MAP";
+    Press("= ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    testing_support::PutFile("SEEN.MAP", "another program's");
+    Press("6 ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::vector<std::string> kept;
+    for (const std::string& name : testing_support::Entries("."))
+        if (name.starts_with("SEEN-found-")) kept.push_back(name);
+    ASSERT_EQ(kept.size(), 1u) << said;
+    EXPECT_EQ(testing_support::FileText(kept[0]), "another program's");
+    EXPECT_NE(said.find("the version found on disk is kept in " + kept[0]), std::string::npos)
+        << said;
+    editor::ShowStatus();
+    EXPECT_NE(platform::headless::Title().find("SEEN.MAP \u2014 changed on disk, the other "
+                                               "version kept in " +
+                                               kept[0] + " \u2014 (2, 1)"),
+              std::string::npos)
+        << platform::headless::Title();
+    Press("6 ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    editor::ShowStatus();
+    EXPECT_EQ(platform::headless::Title().find("changed on disk"), std::string::npos)
+        << platform::headless::Title();
 }
 
 // Random edits by keys and by the mouse, then every step undone gives the map
@@ -539,4 +580,33 @@ TEST_F(ComfortsTest, UndoToTheStartAndRedoToTheEndGiveBothMapsByteForByte) {
 }
 
 }  // namespace
+// The frame lies just outside the cells of the page shown, here page (2, 1):
+// columns 15 to 28, rows 1 to 12, 7 pixels each; white outside, black inside.
+// A click on a page's last cell goes to that page.
+TEST_F(ComfortsTest, OverviewFramesThePageShownAndAClickOnAPagesLastCellStaysOnIt) {
+    FillPatternMap(60, 40);
+    StartSession();
+    Press(std::string(14, '6'));
+    ASSERT_EQ(editor::State.DrawnPageX, 2);
+    FunctionKey(4);
+    const auto at = [](int x, int y) {
+        return VisiblePage().Pixels[std::size_t(y) * platform::ScreenWidth + std::size_t(x)];
+    };
+    EXPECT_EQ(at(14 * 7 - 1, 40), 15) << "the left edge";
+    EXPECT_EQ(at(14 * 7, 40), 0);
+    EXPECT_EQ(at(28 * 7, 40), 15) << "the right edge";
+    EXPECT_EQ(at(28 * 7 - 1, 40), 0);
+    EXPECT_EQ(at(150, 12 * 7), 15) << "the bottom edge";
+    EXPECT_EQ(at(150, 12 * 7 - 1), 0);
+
+    Click(28 * 7 - 3, 12 * 7 - 3);  // in cell (28, 12), the last of page (2, 1)
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    FunctionKey(4);
+    Click(14 * 7 - 3, 24 * 7 - 3);  // in cell (14, 24), the last of page (1, 2)
+    EXPECT_EQ(editor::State.ViewPageX, 1);
+    EXPECT_EQ(editor::State.ViewPageY, 2);
+    ExpectViewMatchesMap();
+}
+
 }  // namespace editor_test

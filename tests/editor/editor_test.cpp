@@ -12,6 +12,8 @@
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "platform/console/console.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "tiles/tile_library.h"
 
@@ -36,6 +38,15 @@ TEST_F(EditorTest, FirstRefreshDrawsPageOneOnDisplayPageOneWithTheCursorAtCellOn
     EXPECT_EQ(editor::State.CurrentPage, 1);
     ExpectViewMatchesMap();
     ExpectSidebarOnBothPages();
+}
+
+// The device knows no terminal: the editor's start tells it to put the
+// terminal back before its report of a display used unopened.
+TEST_F(EditorTest, TheStartHasTheDevicePutTheTerminalBackBeforeItsReport) {
+    platform::BeforeGraphicsReport = nullptr;
+    FillPatternMap(3, 3);
+    StartSession();
+    EXPECT_EQ(platform::BeforeGraphicsReport, &platform::RestoreTerminal);
 }
 
 TEST_F(EditorTest, SixInTheLastColumnOfAPageShowsTheNextPageWithTheCursorInItsFirstColumn) {

@@ -358,6 +358,27 @@ TEST(CellPosition, FollowsTheDrawnPage) {
     }
 }
 
+// The view's pages tile the map: each 14 x 12 cells, one after the other
+// with no gap, and the page of every cell is the one whose cells hold it.
+TEST(ViewPageCells, ThePagesTileTheMapAndEachCellsPageHoldsIt) {
+    for (int page = 1; page <= 9; ++page) {
+        const editor::ViewCells cells = editor::ViewPageCells(page, page);
+        EXPECT_EQ(cells.Right - cells.Left + 1, editor::ViewColumns);
+        EXPECT_EQ(cells.Bottom - cells.Top + 1, editor::ViewRows);
+        const editor::ViewCells next = editor::ViewPageCells(page + 1, page + 1);
+        EXPECT_EQ(next.Left, cells.Right + 1);
+        EXPECT_EQ(next.Top, cells.Bottom + 1);
+    }
+    EXPECT_EQ(editor::ViewPageCells(1, 1).Left, 1);
+    EXPECT_EQ(editor::ViewPageCells(1, 1).Top, 1);
+    for (int cell = 1; cell <= 200; ++cell) {
+        const editor::ViewPage page = editor::ViewPageOf(cell, cell);
+        const editor::ViewCells cells = editor::ViewPageCells(page.X, page.Y);
+        EXPECT_TRUE(cell >= cells.Left && cell <= cells.Right) << "column " << cell;
+        EXPECT_TRUE(cell >= cells.Top && cell <= cells.Bottom) << "row " << cell;
+    }
+}
+
 TEST(NumberText, IsDecimalWithAMinusSignAndNoPadding) {
     EXPECT_EQ(editor::NumberText(0), "0");
     EXPECT_EQ(editor::NumberText(7), "7");

@@ -44,6 +44,12 @@ const std::string Example3x2 =
     "\r\n    1    2    3\r\n    4    5   -9\r\n"
     "\r\n    0    0   12\r\n    0    0    0\r\n"
     "\r\n    0    0    0\r\n    0    0    0";
+// Example3x2 after a space at (1, 1): tile 0 placed there.
+const std::string Edited3x2 =
+    "3 2\r\n"
+    "\r\n    0    2    3\r\n    4    5   -9\r\n"
+    "\r\n    0    0   12\r\n    0    0    0\r\n"
+    "\r\n    0    0    0\r\n    0    0    0";
 
 const std::string Prompts =
     "MAKE NEW MAP Y/N\nENTER MAP NAME:ENTER SIZE OF MAP X:ENTER SIZE OF MAP Y:";
@@ -144,15 +150,15 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
          Empty3x2},
         {"--help", {"--help"}, "", 0, "", "", "", ""},
         {"--version", {"--version"}, "", 0, "mapedit " MAPEDIT_VERSION "\n", "", "", ""},
-        {"an existing map, no dialogue", {"LOAD.MAP"}, "E\n", 0, "", "", "LOAD.MAP", Example3x2},
+        {"an existing map, no dialogue", {"LOAD.MAP"}, " E\n", 0, "", "", "LOAD.MAP", Edited3x2},
         {"an existing map named in other case",
          {"load.map"},
-         "E\n",
+         " E\n",
          0,
          "",
          "",
          "LOAD.MAP",
-         Example3x2},
+         Edited3x2},
         {"a new name: only the sizes asked",
          {"NEW.MAP"},
          "3\n2\nE\n",
@@ -203,12 +209,12 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
          ""},
         {"a name longer than 79 characters, loaded whole",
          {longName},
-         "E\n",
+         " E\n",
          0,
          "",
          "",
          longName,
-         Example3x2},
+         Edited3x2},
         {"a name longer than 79 characters, made whole",
          {longName + "X"},
          "3\n2\nE\n",
@@ -266,8 +272,13 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
             EXPECT_EQ(ReadFile(backup), Example3x2);
         }
         EXPECT_EQ(ReadFile(longName.substr(0, 79)), "NOT A MAP");
-        EXPECT_EQ(ReadFile(longName), Example3x2);
-        EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+        // The maps the run did not save are as they were.
+        if (c.SavedAs != longName) {
+            EXPECT_EQ(ReadFile(longName), Example3x2);
+        }
+        if (c.SavedAs != "LOAD.MAP") {
+            EXPECT_EQ(ReadFile("LOAD.MAP"), Example3x2);
+        }
     }
 }
 
@@ -527,9 +538,9 @@ TEST_F(Dialogue, PlantedLinkInASharedFolderIsRefusedForLoadAndSave) {
     EXPECT_NE(load.Errors.find("shared/NEW.MAP"), std::string::npos) << load.Errors;
     EXPECT_EQ(ReadFile("precious.txt"), "precious");
 
-    const Transcript own = RunProgram("N\nshared/OWN.MAP\nE\n");
+    const Transcript own = RunProgram("N\nshared/OWN.MAP\n E\n");
     EXPECT_EQ(own.ExitCode, 0) << own.Errors;
-    EXPECT_EQ(ReadFile("home/own.map"), Example3x2);
+    EXPECT_EQ(ReadFile("home/own.map"), Edited3x2);
     EXPECT_TRUE(fs::is_symlink(shared / "OWN.MAP"));
     EXPECT_EQ(ReadFile("home/own.BAK"), Example3x2);
 }

@@ -201,9 +201,10 @@ TEST_F(JobControl, StoppedAtTheKeyPromptAndTheLoadNameItGoesOnWhereItWas) {
     run.Type("E\r");
     ASSERT_TRUE(run.WaitFor("press Enter to end"));
     const std::string work = fs::canonical(Temp.Path / "work").string();
+    // Saved unchanged: the file held the map already, and no backup is made.
     EXPECT_NE(run.Output.find("the map is saved as " + work +
-                              "/SAMPLE.MAP; its previous version is kept as " + work +
-                              "/SAMPLE.BAK; press Enter to end"),
+                              "/SAMPLE.MAP (the file held it already, so it was not written); "
+                              "press Enter to end"),
               std::string::npos)
         << run.Output;
     run.Type("\r");
@@ -240,6 +241,41 @@ TEST_F(JobControl, StoppedAtTheNewMapPromptsTheTypedLinesSurvive) {
     run.Type("\r");
     EXPECT_EQ(run.Finish(), 0) << run.Output;
     EXPECT_EQ(FileText(Temp.Path / "work/NEW.MAP").substr(0, 6), "20 3\r\n");
+}
+
+// The last line on the terminal names every version the run's saves kept,
+// as the earlier lines named them: the backup, the version loaded, and the
+// version another program wrote while the map was edited.
+TEST_F(JobControl, TheLastLineNamesTheBackupAndTheVersionAnotherProgramWrote) {
+    PtyRun run;
+    ASSERT_TRUE(run.Start(Temp.Path / "work", Temp.Path / "data"));
+    ASSERT_TRUE(run.WaitFor("MAKE NEW MAP Y/N"));
+    run.Type("N");
+    ASSERT_TRUE(run.WaitFor("ENTER MAP NAME:\r\n"));
+    run.Type("SAMPLE.MAP\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string other = "1 1\r\n\r\n    7\r\n\r\n    0\r\n\r\n    0";
+    PutFile((Temp.Path / "work/SAMPLE.MAP").string(), other);  // another program
+    run.Type(" E\r");
+    ASSERT_TRUE(run.WaitFor("press Enter to end"));
+    const std::string work = fs::canonical(Temp.Path / "work").string();
+    std::string kept;
+    for (const std::string& name : Entries(work))
+        if (name.starts_with("SAMPLE-found-")) kept = work + "/" + name;
+    ASSERT_FALSE(kept.empty()) << run.Output;
+    EXPECT_EQ(FileText(kept), other);
+    EXPECT_EQ(FileText(work + "/SAMPLE.BAK"), FileText(Sample / "SAMPLE.MAP"));
+    EXPECT_NE(run.Output.find("the version found on disk is kept in "), std::string::npos)
+        << run.Output;
+    EXPECT_NE(run.Output.find("the map is saved as " + work +
+                              "/SAMPLE.MAP; its version from before this run is kept as " + work +
+                              "/SAMPLE.BAK; the version another program wrote meanwhile is "
+                              "kept as " +
+                              kept + "; press Enter to end"),
+              std::string::npos)
+        << run.Output;
+    run.Type("\r");
+    EXPECT_EQ(run.Finish(), 0) << run.Output;
 }
 
 }  // namespace

@@ -278,7 +278,8 @@ TEST_F(NoLoss, ALoadedMapWithANewerRescueCopySaysWhereItIs) {
     const std::string rescue = RescueFileTold(FinishProgram(run, 20, false).Err);
     ASSERT_FALSE(rescue.empty());
 
-    const ProgramEnd again = RunProgram(Headless, Work, "N\nSAMPLE.MAP\nE\n", Env());
+    // Loaded again, and the same edit made and saved.
+    const ProgramEnd again = RunProgram(Headless, Work, "N\nSAMPLE.MAP\n= E\n", Env());
     EXPECT_EQ(again.ExitCode, 0);
     EXPECT_NE(again.Err.find("a rescue copy of a map named SAMPLE.MAP, newer than the file "
                              "loaded, is kept in " +

@@ -439,7 +439,15 @@ TEST_F(Rescue, AClosedStandardErrorNeverCutsASaveShort) {
     EXPECT_EQ(end.Signal, 0);
     EXPECT_EQ(end.ExitCode, 0);
     EXPECT_EQ(FileText(Work / "SAMPLE.MAP"), Expected);
-    EXPECT_EQ(FileText(Work / "SAMPLE.BAK"), FileText(Sample / "SAMPLE.MAP") + "\r\n");
+    // The run's backup is the version it loaded; the other program's is kept beside it.
+    EXPECT_EQ(FileText(Work / "SAMPLE.BAK"), FileText(Sample / "SAMPLE.MAP"));
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(Work)) {
+        if (entry.path().filename().string().rfind("SAMPLE-found-", 0) != 0) continue;
+        ++found;
+        EXPECT_EQ(FileText(entry.path()), FileText(Sample / "SAMPLE.MAP") + "\r\n");
+    }
+    EXPECT_EQ(found, 1);
 }
 
 // A user's terminal window closed under bash with the program running in it:

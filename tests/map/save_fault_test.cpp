@@ -173,9 +173,10 @@ TEST_F(SaveFault, FileSizeLimitIsDiskFull) {
     EXPECT_EQ(Entries(folder / "maps"), std::vector<std::string>{"old.map"});
 }
 
-// A map with a second name is written in place; when the write fails half
-// way (a full disk, a file size limit), the old contents are put back, so
-// both names hold the old map whole, and so does its backup.
+// A map with a second name is written in place; when the room for it (a
+// full disk) or for the record of the save that keeps its old contents (a
+// file size limit) cannot be had, nothing is changed, so both names hold the
+// old map whole, and so does its backup.
 TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
     const std::string disk = folder / "disk";
     fs::create_directory(disk);
@@ -184,12 +185,14 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
     struct Case {
         const char* name;
         std::string dir;
-        rlim_t limit;  // a file size limit, or RLIM_INFINITY
-        bool putBack;  // the old contents written back after a failed write
+        rlim_t limit;       // a file size limit, or RLIM_INFINITY
+        std::string words;  // the line on standard error that tells why
     };
     const std::vector<Case> cases = {
-        {"full disk", disk, RLIM_INFINITY, false},
-        {"file size limit", folder / "limited", 16384, true},
+        {"full disk", disk, RLIM_INFINITY, ""},
+        {"file size limit", folder / "limited", 16384,
+         "no record of the save of " + folder / "limited/old.map" +
+             " in place can be kept (File too large)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +200,7 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
         const std::string other = c.dir + "/other.map";
         ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
         const ChildResult child = RunInChild([&] {
+            ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
             const rlimit limit{c.limit, c.limit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(SetupFailed);
             map::Grid = newMap;
@@ -205,12 +209,9 @@ TEST_F(SaveFault, HardLinkedMapKeepsTheOldMapWhenTheWriteFails) {
         });
         EXPECT_EQ(child.ExitCode, 101);
         EXPECT_EQ(child.Out, "Runtime error 101 at 0001:0003.\r\n");
-        // A full disk is found before a byte changes (the room is asked for
-        // first); a size limit only by the write, which is then undone.
-        const bool told = child.Err.find("writing " + path +
-                                         " in place failed (File too large); its old contents "
-                                         "are put back") != std::string::npos;
-        EXPECT_EQ(told, c.putBack) << child.Err;
+        if (!c.words.empty()) {
+            EXPECT_NE(child.Err.find(c.words), std::string::npos) << child.Err;
+        }
         EXPECT_EQ(FileBytes(path), oldBytes);
         EXPECT_EQ(FileBytes(other), oldBytes);
         EXPECT_EQ(FileBytes(c.dir + "/old.BAK"), oldBytes);
@@ -261,8 +262,9 @@ TEST_F(SaveFault, EverySaveKeepsThePreviousVersion) {
 
 // Another program changes the map between its load and its save: the save
 // still writes what the user made, says on standard error that the file had
-// changed, and keeps the other version in NAME.BAK. A map that did not
-// change says nothing.
+// changed, and keeps the other version under a time-stamped name beside the
+// map; NAME.BAK holds the version loaded. A map that did not change says
+// nothing.
 TEST_F(SaveFault, MapChangedOnDiskSinceItWasLoaded) {
     const std::vector<std::uint8_t> otherBytes = map::FormatMapFile(RandomMap(20, 10, 3));
     ASSERT_EQ(otherBytes.size(), oldBytes.size());
@@ -308,18 +310,59 @@ TEST_F(SaveFault, MapChangedOnDiskSinceItWasLoaded) {
         EXPECT_EQ(child.ExitCode, 0) << child.Err;
         EXPECT_EQ(FileBytes(path), map::FormatMapFile(newMap));
         const std::string backup = folder / "maps/old.BAK";
+        EXPECT_EQ(FileBytes(backup), oldBytes) << "the backup is the version loaded";
         const bool told =
             child.Err.find(path + " had changed on disk since it was loaded") != std::string::npos;
         EXPECT_EQ(told, c.told) << child.Err;
+        std::vector<std::string> kept;
+        for (const std::string& name : Entries(folder / "maps"))
+            if (name.starts_with("old-found-") && name.ends_with(".map")) kept.push_back(name);
         if (c.told) {
-            EXPECT_NE(child.Err.find("kept in " + backup), std::string::npos) << child.Err;
-            EXPECT_NE(FileBytes(backup), oldBytes);
+            ASSERT_EQ(kept.size(), 1u) << child.Err;
+            const std::string keptPath = folder / ("maps/" + kept[0]);
+            EXPECT_NE(child.Err.find("the version found on disk is kept in " + keptPath),
+                      std::string::npos)
+                << child.Err;
+            EXPECT_NE(FileBytes(keptPath), oldBytes);
+            EXPECT_NE(FileBytes(keptPath), map::FormatMapFile(newMap));
         } else {
             EXPECT_EQ(child.Err, "");
-            EXPECT_EQ(FileBytes(backup), oldBytes);
+            EXPECT_TRUE(kept.empty());
         }
         fs::remove_all(folder / "maps");
     }
+}
+
+// A save that fails after it kept the version another program wrote (a
+// hard-linked map on a full disk: the room for the new map cannot be had),
+// tried again in the same run: that version is kept once, told of once, and
+// the map is as the other program left it.
+TEST_F(SaveFault, ARetriedSaveKeepsAVersionFoundChangedOnce) {
+    const std::string disk = folder / "disk";
+    fs::create_directory(disk);
+    MAPEDIT_NEED(MountSmallDisk(disk), "cannot mount a small file system here (needs root)");
+    const Unmount unmount{disk};
+    const std::string path = PutOldMap(disk);
+    ASSERT_EQ(::link(path.c_str(), (disk + "/other.map").c_str()), 0);
+    const std::string data = folder / "data";
+    const std::string otherBytes = "1 1\r\n\r\n    7\r\n\r\n    0\r\n\r\n    0";
+    const ChildResult child = RunInChild([&] {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        map::ReadMapFile(path);
+        PutFile(path, otherBytes);  // another program
+        map::Grid = newMap;
+        const int first = map::SaveMapFile(path);
+        const int second = map::SaveMapFile(path);
+        std::printf("%d %d %zu\n", first, second, map::MapDocument().Found.size());
+    });
+    EXPECT_EQ(child.ExitCode, 0) << child.Err;
+    EXPECT_EQ(child.Out, "101 101 1\n") << child.Err;
+    std::size_t told = 0;
+    for (std::size_t at = child.Err.find("had changed on disk"); at != std::string::npos;
+         at = child.Err.find("had changed on disk", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << child.Err;
+    EXPECT_EQ(FileText(path), otherBytes);
 }
 
 TEST_F(SaveFault, ReadOnlyMediumIsWriteProtected) {
@@ -369,7 +412,13 @@ TEST_F(SaveFault, ReadOnlyFolderIsWrittenInPlaceWithTheBackupInTheRescueFolder) 
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"old.map"});
-    const std::string backup = data + "/mapedit/rescue/old.BAK";
+    // Under a name of its own there, so that a backup of another map of the
+    // same name is never replaced.
+    const std::string rescue = data + "/mapedit/rescue";
+    const std::vector<std::string> there = Entries(rescue);
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_TRUE(there[0].starts_with("old-backup-") && there[0].ends_with(".BAK")) << there[0];
+    const std::string backup = rescue + "/" + there[0];
     EXPECT_EQ(FileBytes(backup), oldBytes);
     EXPECT_NE(child.Err.find(backup), std::string::npos) << child.Err;
 }

@@ -15,6 +15,7 @@
 
 #include "graph_fixture.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/small_font.h"
 
 namespace {
 
@@ -215,5 +216,90 @@ TEST(CellGrid, LabelsThatNameNoTextDrawNothing) {
     }
     CloseGraph();
 }
+
+// A grid on a canvas that is no display page: wider than a page, cut short,
+// or with rows further apart than its width (a part of a larger picture).
+// Drawn at once it gives what putting its cells one by one on the same
+// canvas gives, and no byte between or after its rows changes.
+struct CanvasCase {
+    const char* What;
+    int Width, Height, Stride;
+    int X, Y;
+    int CellWidth, CellHeight;
+    int Columns, Rows;
+    bool Labelled;
+};
+
+const CanvasCase CanvasCases[] = {
+    {"wider than a page, more cells across than a page holds", 1100, 40, 1100, 4, 2, 16, 12, 64, 3,
+     false},
+    {"wider than a page, labelled", 1100, 80, 1100, 0, 0, 30, 25, 36, 3, true},
+    {"rows further apart than the canvas is wide", 400, 100, 523, 0, 0, 30, 25, 13, 4, true},
+    {"a grid cut at the canvas's edges", 173, 121, 180, 0, 0, 30, 25, 14, 12, true},
+    {"a canvas of one pixel", 1, 1, 3, 0, 0, 30, 25, 2, 2, true},
+};
+
+void PrintTo(const CanvasCase& c, std::ostream* os) { *os << c.What; }
+
+class CellGridCanvasTest : public ::testing::TestWithParam<CanvasCase> {};
+
+TEST_P(CellGridCanvasTest, GivesWhatPuttingEachCellGivesAndStaysOnTheCanvas) {
+    const CanvasCase& c = GetParam();
+    std::vector<std::vector<std::uint8_t>> images;
+    std::vector<const void*> pointers;
+    std::vector<std::string> texts;
+    std::vector<std::uint16_t> labelOf;
+    for (int i = 0; i < c.Columns * c.Rows; ++i) {
+        images.push_back(TestImage(c.CellWidth, c.CellHeight, i));
+        texts.push_back(std::to_string(i * 37 % 256 - 128));
+    }
+    for (const auto& image : images) pointers.push_back(image.data());
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    const LabelInks inks = MakeLabelInks(views, 10);
+    for (std::size_t i = 0; i < texts.size(); ++i) labelOf.push_back(std::uint16_t(i));
+
+    const std::size_t bytes = std::size_t(c.Stride) * std::size_t(c.Height) + 64;
+    std::vector<std::uint8_t> atOnce(bytes, GuardByte);
+    std::vector<std::uint8_t> oneByOne(bytes, GuardByte);
+    const Canvas fast(atOnce.data(), c.Width, c.Height, c.Stride);
+    const Canvas slow(oneByOne.data(), c.Width, c.Height, c.Stride);
+    for (int y = 0; y < c.Height; ++y) {
+        BarOn(fast, 0, y, c.Width - 1, y, 0);
+        BarOn(slow, 0, y, c.Width - 1, y, 0);
+    }
+    CellGrid grid;
+    grid.X = c.X;
+    grid.Y = c.Y;
+    grid.CellWidth = c.CellWidth;
+    grid.CellHeight = c.CellHeight;
+    grid.Columns = c.Columns;
+    grid.Rows = c.Rows;
+    grid.Images = pointers;
+    if (c.Labelled) {
+        grid.Labels = &inks;
+        grid.LabelOf = labelOf;
+    }
+    grid.LabelY = 10;
+    PutCellGridOn(fast, grid, 15, 3);
+    for (int col = 0; col < c.Columns; ++col) {
+        for (int row = 0; row < c.Rows; ++row) {
+            const auto cell = static_cast<std::size_t>(col * c.Rows + row);
+            const int x = c.X + col * c.CellWidth;
+            const int y = c.Y + row * c.CellHeight;
+            PutImageOn(slow, x, y, pointers[cell], CopyPut);
+            if (c.Labelled) DrawSmallText(slow, x + 10, y + 10, texts[cell], 3, 15);
+        }
+    }
+    EXPECT_EQ(atOnce, oneByOne) << c.What;
+    for (std::size_t at = 0; at < bytes; ++at) {
+        const bool onCanvas = at < std::size_t(c.Stride) * std::size_t(c.Height) &&
+                              int(at % std::size_t(c.Stride)) < c.Width;
+        if (!onCanvas) {
+            ASSERT_EQ(atOnce[at], GuardByte) << c.What << ": byte " << at;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, CellGridCanvasTest, ::testing::ValuesIn(CanvasCases));
 
 }  // namespace

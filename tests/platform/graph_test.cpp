@@ -543,6 +543,18 @@ TEST(NotInitialized, AfterADisplayThatFailedToOpenTheReasonGoesToStandardError) 
                               ": cannot open the display: No available video device\n");
 }
 
+// The program's side is called first (the editor puts its terminal back
+// there), so that the report follows it.
+TEST(NotInitialized, TheProgramsHookIsCalledBeforeTheReport) {
+    const auto result = testing_support::RunInChild([] {
+        Graph.Initialized = false;
+        BeforeGraphicsReport = [] { std::fputs("terminal restored\n", stdout); };
+        PutPixel(1, 1, 15);
+    });
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, std::string("terminal restored\n") + NotInitialized);
+}
+
 TEST(NotInitialized, AnOperationAfterCloseGraphEndsTheProgram) {
     const auto result = testing_support::RunInChild([] {
         InitGraph(EGA, EGAHi, " ");

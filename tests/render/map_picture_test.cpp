@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
+#include "map/map_grid.h"
 #include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
 #include "render/map_picture.h"
@@ -197,6 +199,46 @@ TEST_F(RenderPicture, NoLabelsShowTheTilePicturesAlone) {
         }
     }
     EXPECT_GT(changed, 0);
+}
+
+// Each page is drawn on its own cleared part of the picture: a tile larger
+// than a cell in a page's last column does not reach onto the next page,
+// where a smaller tile shows the cleared ground around it. No device is open.
+TEST(MapPictureOnItsOwn, APageNeverReachesOntoTheNext) {
+    ASSERT_FALSE(platform::Graph.Initialized);
+    const auto solid = [](int width, int height, std::uint8_t colour) {
+        return platform::NewImage(width, height, colour);
+    };
+    const std::vector<std::uint8_t> outside = solid(30, 25, 1);
+    const std::vector<std::uint8_t> wide = solid(60, 40, 9);
+    const std::vector<std::uint8_t> small = solid(10, 10, 4);
+    tiles::TileImageTable table;
+    table.Slots[std::size_t(tiles::OutsideTile - tiles::FirstTile)] = outside.data();
+    table.Slots[std::size_t(1 - tiles::FirstTile)] = wide.data();
+    table.Slots[std::size_t(2 - tiles::FirstTile)] = small.data();
+    map::MapGrid grid;
+    grid.MapWidth = 15;
+    grid.MapHeight = 13;
+    for (int y = 1; y <= 13; ++y) {
+        for (int x = 1; x <= 15; ++x)
+            map::SetCell(grid.TileLayer, x, y, (x == 14 && y == 1) || (x == 1 && y == 12) ? 1 : 2);
+    }
+    const render::MapPicture picture = render::DrawMapPicture(grid, render::Labels::None, table);
+    ASSERT_EQ(picture.Width, 15 * 30);
+    ASSERT_EQ(picture.Height, 13 * 25);
+    const auto at = [&picture](int x, int y) {
+        return picture.Pixels[std::size_t(y) * std::size_t(picture.Width) + std::size_t(x)];
+    };
+    // Cell (15, 1), on page (2, 1): the small tile, the ground around it.
+    EXPECT_EQ(at(14 * 30 + 5, 5), 4);
+    EXPECT_EQ(at(14 * 30 + 20, 5), 0) << "the wide tile of cell (14, 1) reached onto page 2";
+    EXPECT_EQ(at(14 * 30 + 5, 20), 0);
+    // Cell (1, 13), on page (1, 2), under the wide tile of cell (1, 12).
+    EXPECT_EQ(at(5, 12 * 25 + 5), 4);
+    EXPECT_EQ(at(15, 12 * 25 + 5), 0) << "the wide tile of cell (1, 12) reached onto page 2";
+    // Within a page a wide tile reaches into the cell below, as on the editor's screen.
+    EXPECT_EQ(at(13 * 30 + 20, 25 + 5), 9);
+    EXPECT_EQ(at(13 * 30 + 5, 25 + 5), 4);
 }
 
 }  // namespace

@@ -218,19 +218,36 @@ TEST(WindowsFiles, WriteFailuresGiveDosNumbersAndKeepWhatWasThere) {
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LOCKED.MAP", "SUB"}));
 }
 
-TEST(WindowsFiles, ASavedMapKeepsItsPreviousVersionAsBak) {
+// One backup per run: NAME.BAK is the version the run loaded, made by its
+// first save that changes the file; later saves leave it, a save of the
+// bytes the file holds writes nothing, and a version another program wrote
+// meanwhile is kept under a time-stamped name beside the map.
+TEST(WindowsFiles, ASavedMapKeepsTheVersionItsRunLoadedAsBak) {
     TempFolder temp;
     PutFile(temp / "LEVEL1.MAP", "first");
-    platform::FileStamp stamp;
+    platform::DocumentRecord document;
     std::vector<std::uint8_t> bytes;
-    ASSERT_EQ(platform::ReadWholeFile(temp / "level1.map", bytes, stamp), 0);
-    EXPECT_TRUE(stamp.Known);
-    ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), stamp), 0);
-    EXPECT_EQ(stamp.Size, 6u) << "the stamp tells the file as saved";
-    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), stamp), 0);
+    ASSERT_EQ(platform::ReadWholeFile(temp / "level1.map", bytes, document.Stamp), 0);
+    EXPECT_TRUE(document.Stamp.Known);
+    document.Loaded = bytes;
+    ASSERT_EQ(platform::SaveWholeFile(temp / "level1.map", Bytes("second"), document), 0);
+    EXPECT_EQ(document.Stamp.Size, 6u) << "the stamp tells the file as saved";
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), document), 0);
     EXPECT_EQ(FileText(temp / "LEVEL1.MAP"), "third");
-    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "second");
+    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "first");
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("third"), document), 0);
+    EXPECT_TRUE(document.LastWroteNothing);
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"LEVEL1.BAK", "LEVEL1.MAP"}));
+
+    PutFile(temp / "LEVEL1.MAP", "another program's");
+    ASSERT_EQ(platform::SaveWholeFile(temp / "LEVEL1.MAP", Bytes("fourth"), document), 0);
+    EXPECT_EQ(FileText(temp / "LEVEL1.MAP"), "fourth");
+    EXPECT_EQ(FileText(temp / "LEVEL1.BAK"), "first");
+    ASSERT_EQ(document.Found.size(), 1u);
+    const std::vector<std::string> entries = Entries(temp.Path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].rfind("LEVEL1-found-", 0), 0u) << entries[0];
+    EXPECT_EQ(FileText(temp / entries[0]), "another program's");
 }
 
 TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
@@ -240,11 +257,16 @@ TEST(WindowsFiles, ABackupTheFolderCannotTakeGoesToTheRescueFolder) {
     PutFile(temp / "A.MAP", "old");
     // A folder stands where the backup would go.
     std::filesystem::create_directory(temp.Path / "A.BAK");
-    platform::FileStamp stamp;
-    ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), stamp), 0);
+    platform::DocumentRecord document;
+    ASSERT_EQ(platform::SaveWholeFile(temp / "A.MAP", Bytes("new"), document), 0);
     EXPECT_EQ(FileText(temp / "A.MAP"), "new");
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path / "A.BAK"));
-    EXPECT_EQ(FileText(local / "mapedit\\rescue\\A.BAK"), "old");
+    // Under a time-stamped name, so that another map's backup is never replaced.
+    const std::vector<std::string> rescued = Entries(local.Path / "mapedit" / "rescue");
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].rfind("A-backup-", 0), 0u) << rescued[0];
+    EXPECT_EQ(FileText(local.Path / "mapedit" / "rescue" / rescued[0]), "old");
+    EXPECT_EQ(FileText(document.Backup), "old") << "the record names where the backup went";
     EXPECT_EQ(Entries(temp.Path), (std::vector<std::string>{"A.BAK", "A.MAP"}));
 }
 

@@ -37,10 +37,12 @@ std::string PlainErrorText(int number) {
     }
 }
 
-std::string ChangedOnDiskText(const std::string& path, const std::string& backup) {
-    return path + " had changed on disk since it was loaded; it is saved as asked, and " +
-           (backup.empty() ? std::string("the version found on disk could not be kept")
-                           : "the version found on disk is kept in " + backup);
+std::string ChangedOnDiskText(const std::string& path, const std::string& kept, bool sinceSaved) {
+    return path + " had changed on disk since " +
+           (sinceSaved ? "this run last saved it" : "it was loaded") +
+           "; it is saved as asked, and " +
+           (kept.empty() ? std::string("the version found on disk could not be kept")
+                         : "the version found on disk is kept in " + kept);
 }
 
 namespace {
@@ -71,14 +73,33 @@ std::string TypedNamePath(std::string_view typed) {
     return std::string(typed.substr(0, FileNameMax));
 }
 
+std::string KeptVersionName(std::string_view fileName, std::string_view what, std::string_view time,
+                            int copy) {
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && dot > 0;
+    std::string_view stem = hasExtension ? fileName.substr(0, dot) : fileName;
+    const std::string_view extension = hasExtension ? fileName.substr(dot) : std::string_view();
+    // Room for the rest within the longest name a folder takes (255 bytes),
+    // the stem cut at a character's start.
+    constexpr std::size_t StemMax = 160;
+    if (stem.size() > StemMax) {
+        std::size_t cut = StemMax;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem = stem.substr(0, cut);
+    }
+    std::string name = std::string(stem) + "-" + std::string(what) + "-" + std::string(time);
+    if (copy > 1) name += "-" + std::to_string(copy);
+    return name + std::string(extension.substr(0, 32));
+}
+
 int WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes) {
     return WritePath(ResolveFileName(path), bytes, WriteRequest{});
 }
 
-int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes, FileStamp& stamp) {
+int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes,
+                  DocumentRecord& document) {
     WriteRequest request;
-    request.KeepBackup = true;
-    request.Stamp = &stamp;
+    request.Document = &document;
     return WritePath(ResolveFileName(path), bytes, request);
 }
 

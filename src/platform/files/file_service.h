@@ -99,12 +99,28 @@ int ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes, FileS
 // otherwise 0. Reads and writes both ask it, so that they agree.
 int CheckLinks(std::string_view path);
 
+// A user's document (the map) as one run knows it, so that its saves keep
+// every version they replace and no later save of the run loses one: the
+// run's one backup (NAME.BAK, the version the run loaded, or the file as
+// first found for a new map), made at the first save that changes the file,
+// and each version that another program wrote meanwhile, under a name of its
+// own that no save replaces.
+struct DocumentRecord {
+    FileStamp Stamp;                   // the file as this run last read or wrote it
+    std::vector<std::uint8_t> Loaded;  // the file's bytes as loaded, when read whole
+    bool BackupDone = false;           // the run's backup is made (or there was none to make)
+    bool Written = false;              // a save of this run has changed the file
+    bool LastWroteNothing = false;     // the last save found the file holding its bytes already
+    std::string Backup;                // where the run's backup is; "" when none
+    std::vector<std::string> Found;    // where each version found changed on disk is kept
+};
+
 // How a write treats the file it replaces.
 struct WriteRequest {
-    bool KeepBackup = false;     // a replaced file keeps its previous version as NAME.BAK
-    bool MustBeNew = false;      // a name already taken is left alone: DosFileExists
-    FileStamp* Stamp = nullptr;  // in: what was loaded, told apart from what is on
-                                 // disk now; out: the file as written
+    bool MustBeNew = false;  // a name already taken is left alone: DosFileExists
+    // A user's document: the backup rule of DocumentRecord; a file that holds
+    // the bytes already is left untouched; what the save did is noted there.
+    DocumentRecord* Document = nullptr;
 };
 
 // The write service, on a path used as given (a picture's output, a rescue
@@ -128,19 +144,37 @@ int WritePath(std::string_view path, std::span<const std::uint8_t> bytes,
 // user's work.
 int WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);
 
-// A user's document (the map) saved as its path (ResolveFileName) by WritePath:
-// a replaced file keeps its previous version as its BackupName beside it, or
-// in the rescue folder when the folder cannot hold it (a line on standard
-// error says where). `stamp` is what was loaded (Known false for a new map):
-// a file changed on disk since is saved all the same, and standard error says
-// so and that the other version is in the backup. On success `stamp` tells
-// the file as saved.
-int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes, FileStamp& stamp);
+// A user's document (the map) saved as its path (ResolveFileName) by WritePath,
+// by the rule of DocumentRecord: the run's backup is its BackupName beside
+// it, or a time-stamped name in the rescue folder when the folder takes no
+// new file (a line on standard error says where). A file changed on disk
+// since `document.Stamp` is saved all the same, and standard error says so
+// and where the other version is kept (KeptVersionName, beside the map or in
+// the rescue folder). A file that holds `bytes` already is not written.
+// On success `document` tells the file as saved.
+int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes,
+                  DocumentRecord& document);
+
+// Looks for what an in-place save of the file at `path` left when it was cut
+// short (its record of the old and new contents, beside the file or in the
+// rescue folder), and mends it: a file that holds neither gets its old
+// contents back, what it held kept under a name of its own. Says on
+// standard error what it found and what it did; nothing when there is nothing.
+// The map's load calls it, and every save of an existing file does.
+void MendUnfinishedSave(std::string_view path);
 
 // The backup's name for a file's path: the name's extension replaced by
 // "BAK" ("maps/LEVEL1.MAP" -> "maps/LEVEL1.BAK"), ".BAK" added to a name
 // without one ("LEVEL1" -> "LEVEL1.BAK", ".hidden" -> ".hidden.BAK"), and
 // to a name whose extension is BAK already ("OLD.BAK" -> "OLD.BAK.BAK").
 std::string BackupName(std::string_view path);
+
+// The name under which a version of the file `fileName` (a name, no folder)
+// is kept beside the run's backup, never over another file: `what` and the
+// local time before the extension, "-2" and on for the further ones of the
+// same second ("LEVEL1.MAP", "found" -> "LEVEL1-found-20260105-143000.MAP",
+// copy 2 "LEVEL1-found-20260105-143000-2.MAP").
+std::string KeptVersionName(std::string_view fileName, std::string_view what, std::string_view time,
+                            int copy);
 
 }  // namespace platform

@@ -13,8 +13,9 @@ namespace platform {
 std::string PlainErrorText(int number);
 
 // The line a save tells when the file it replaces had changed on disk since
-// it was loaded: saved as asked all the same, and the version found on disk
-// kept in `backup` ("" when it could not be kept).
-std::string ChangedOnDiskText(const std::string& path, const std::string& backup);
+// it was loaded (or, `sinceSaved`, since the run's last save of it): saved as
+// asked all the same, and the version found on disk kept in `kept` ("" when
+// it could not be kept).
+std::string ChangedOnDiskText(const std::string& path, const std::string& kept, bool sinceSaved);
 
 }  // namespace platform

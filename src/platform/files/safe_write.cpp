@@ -18,6 +18,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -335,19 +336,29 @@ int CopyAttributes(const std::string& from, int fd) {
 }
 
 // ---------------------------------------------------------------------------
-// Backups
+// Kept versions: the backup and the versions found changed on disk
 
-// Where a backup was put, for the messages: empty when none could be made.
-struct BackupResult {
-    std::string Path;
-};
+// Gives the finished temporary file `temp` the name `path`; when `mustBeNew`,
+// only while that name is free, in one step. Returns 0 or an errno value
+// (EEXIST: the name is taken).
+int MoveIntoPlace(const std::string& temp, const std::string& path, bool mustBeNew) {
+    if (!mustBeNew) return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // A file system without renameat2's flag: a hard link is the same test.
+    if (errno != EINVAL) return errno;
+    if (::link(temp.c_str(), path.c_str()) != 0) return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
 
 // A copy of `old` (the contents of the file `status` describes) put under
-// `path` by a temporary file renamed over it. Its owner, group and attributes
-// are the old file's where they can be kept; where not, it is closed to
-// everyone else. Returns 0 or an errno value.
+// `path` by a temporary file renamed over it, or, `mustBeNew`, only onto a
+// free name. Its owner, group and attributes are the old file's where they
+// can be kept; where not, it is closed to everyone else. Returns 0 or an
+// errno value.
 int PutCopy(const std::string& path, const std::string& from, const struct stat& status,
-            std::span<const std::uint8_t> old) {
+            std::span<const std::uint8_t> old, bool mustBeNew) {
     const std::string folder = FolderOf(path);
     RemoveStaleTemps(folder, NameOf(path));
     TempFile temp;
@@ -361,13 +372,50 @@ int PutCopy(const std::string& path, const std::string& from, const struct stat&
     mode_t mode = status.st_mode & 0777;  // never setuid or setgid
     if (!groupKept || CopyAttributes(from, temp.Fd) != 0) mode &= 0700;
     int err = FillTemp(temp, old, mode);
-    if (err == 0 && ::rename(temp.Path.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0) err = MoveIntoPlace(temp.Path, path, mustBeNew);
     if (err != 0) {
         DropTemp(temp);
         return err;
     }
     ::close(temp.Fd);
     return FlushFolder(folder);
+}
+
+// A copy put in `folder` ("" for the current one) under
+// KeptVersionName(fileName, what, ...), on the first name of the series that
+// is free. Returns its path, or "" with the errno value in `err`.
+std::string PutNewCopy(const std::string& folder, const std::string& fileName,
+                       std::string_view what, const std::string& from, const struct stat& status,
+                       std::span<const std::uint8_t> bytes, int& err) {
+    const std::string time = LocalTimeStamp();
+    // Each name tried is a file that exists, so the series ends; the bound
+    // only guards against a folder that answers every name with "exists".
+    for (int copy = 1; copy <= 100000; ++copy) {
+        const std::string name = KeptVersionName(fileName, what, time, copy);
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        err = PutCopy(path, from, status, bytes, true);
+        if (err == 0) return path;
+        if (err != EEXIST) return {};
+    }
+    return {};
+}
+
+// Keeps `bytes`, a version of the file `target`, under a name of its own
+// that no save replaces: beside the file, or failing that in the rescue
+// folder. Returns where, or "" when neither took it (`err` tells why).
+std::string KeepVersion(const Target& target, std::string_view what,
+                        std::span<const std::uint8_t> bytes, int& err) {
+    const std::string name = NameOf(target.Path);
+    // Named as the file is: "LEVEL1.MAP" keeps "LEVEL1-found-....MAP", no "./".
+    const std::string beside =
+        target.Path.find('/') == std::string::npos ? std::string() : FolderOf(target.Path);
+    std::string kept = PutNewCopy(beside, name, what, target.Path, target.Status, bytes, err);
+    if (!kept.empty()) return kept;
+    const std::string rescue = RescueFolder();
+    int rescueErr = 0;
+    if (!rescue.empty())
+        kept = PutNewCopy(rescue, name, what, target.Path, target.Status, bytes, rescueErr);
+    return kept;
 }
 
 // The backup kept by a second name for the old file itself: a hard link made
@@ -413,61 +461,278 @@ int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// Keeps the previous version of `target` as its backup: beside it (by a hard
-// link when `mayLink`, else by a copy of `old`), or failing that in the
-// rescue folder, with a line on standard error. `old` may be empty when a
-// link is to be tried first; it is then read from the file if needed.
-BackupResult KeepBackup(const Target& target, bool mayLink, const std::vector<std::uint8_t>* old) {
-    BackupResult result;
-    const std::string backup = BackupName(target.Path);
-    std::vector<std::uint8_t> read;
-    auto contents = [&]() -> const std::vector<std::uint8_t>* {
-        if (old != nullptr) return old;
-        const int fd = ::open(target.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return nullptr;
-        const int err = ReadAll(fd, read);
-        ::close(fd);
-        return err == 0 ? &read : nullptr;
-    };
+// Reads the whole file at `path` (never waiting on a pipe). Returns 0 or an errno value.
+int ReadPath(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = ReadAll(fd, bytes);
+    ::close(fd);
+    return err;
+}
 
+// Keeps `old`, the version of `target` a run's first save replaces (read
+// from the file when null), as the run's backup: beside it as its BackupName
+// (by a hard link to the file itself when `mayLink`), or failing that in the
+// rescue folder under a time-stamped name, so that a backup of another map
+// of the same name is never replaced; a line on standard error says so.
+// Returns where, or "".
+std::string KeepBackup(const Target& target, bool mayLink, const std::vector<std::uint8_t>* old) {
+    const std::string backup = BackupName(target.Path);
     int err = mayLink ? LinkBackup(target.Path, backup) : -1;
-    if (err == 0) {
-        result.Path = backup;
-        return result;
-    }
-    const std::vector<std::uint8_t>* bytes = contents();
-    if (bytes == nullptr) {
+    if (err == 0) return backup;
+    std::vector<std::uint8_t> read;
+    if (old == nullptr && ReadPath(target.Path, read) == 0) old = &read;
+    if (old == nullptr) {
         Tell("no backup of " + target.Path + " could be made: its old contents cannot be read");
-        return result;
+        return {};
     }
-    err = PutCopy(backup, target.Path, target.Status, *bytes);
-    if (err == 0) {
-        result.Path = backup;
-        return result;
-    }
+    err = PutCopy(backup, target.Path, target.Status, *old, false);
+    if (err == 0) return backup;
     const std::string rescue = RescueFolder();
-    const std::string elsewhere = rescue.empty() ? std::string() : rescue + "/" + NameOf(backup);
-    if (!elsewhere.empty() && PutCopy(elsewhere, target.Path, target.Status, *bytes) == 0) {
+    int rescueErr = 0;
+    const std::string elsewhere = rescue.empty()
+                                      ? std::string()
+                                      : PutNewCopy(rescue, NameOf(backup), "backup", target.Path,
+                                                   target.Status, *old, rescueErr);
+    if (!elsewhere.empty()) {
         Tell("the backup of " + target.Path + " cannot be made beside it (" + Reason(err) +
-             "); the previous version is kept in " + elsewhere);
-        result.Path = elsewhere;
-        return result;
+             "); the version from before this run is kept in " + elsewhere);
+        return elsewhere;
     }
     Tell("no backup of " + target.Path + " could be made (" + Reason(err) +
          "), neither beside it nor in the rescue folder");
-    return result;
+    return {};
+}
+
+// What a document's save keeps before it replaces the file found at `target`
+// (its contents `found`, null when they cannot be read): a version that
+// another program wrote since the run last read or wrote the file, under a
+// name of its own, and at the run's first save that changes the file the
+// run's backup, which holds the version loaded. `mayLink`: the file itself
+// is renamed away, so the backup may be a second name of it.
+void KeepVersions(const Target& target, DocumentRecord& document,
+                  const std::vector<std::uint8_t>* found, bool mayLink) {
+    const bool changed = document.Stamp.Known && posix::StampOf(target.Status) != document.Stamp;
+    if (changed) {
+        int err = 0;
+        const std::string kept =
+            found == nullptr ? std::string() : KeepVersion(target, "found", *found, err);
+        if (!kept.empty()) document.Found.push_back(kept);
+        Tell(ChangedOnDiskText(target.Path, kept, document.Written));
+        // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
+        document.Stamp = posix::StampOf(target.Status);
+    }
+    if (document.BackupDone) return;
+    document.BackupDone = true;
+    if (!changed) {
+        document.Backup = KeepBackup(target, mayLink, found);
+    } else if (!document.Loaded.empty()) {
+        // The version loaded is no longer on disk; the run still holds it.
+        document.Backup = KeepBackup(target, false, &document.Loaded);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The record of an in-place save
+//
+// An in-place save changes the only copy of the file, so a kill in the middle
+// could leave the new bytes followed by the old tail. Before the first byte
+// changes, the old and the new contents are put whole in a record beside the
+// file (or in the rescue folder), named for the file's device and inode and
+// held under a lock while the save runs; the save removes it when done. A
+// record that no one holds is what a killed save left: the next load or save
+// of the file mends it (MendAt).
+
+constexpr std::string_view RecordTitle = "mapedit unfinished in-place save\n";
+
+std::string RecordName(const struct stat& file) {
+    return ".mapedit-unfinished-" + std::to_string(file.st_dev) + "-" + std::to_string(file.st_ino);
+}
+
+// Where a record of the file may be: beside it, then the rescue folder.
+std::vector<std::string> RecordPlaces(const Target& target) {
+    std::vector<std::string> places = {FolderOf(target.Path)};
+    const std::string rescue = ExistingRescueFolder();
+    if (!rescue.empty() && rescue != places[0]) places.push_back(rescue);
+    return places;
+}
+
+// A record being kept: its path and its open, locked descriptor.
+struct SaveRecord {
+    std::string Path;
+    int Fd = -1;
+};
+
+// The record's bytes: a title, the numbers, the file's path, old, new.
+std::vector<std::uint8_t> RecordBytes(const Target& target, const struct stat& file,
+                                      std::span<const std::uint8_t> old,
+                                      std::span<const std::uint8_t> bytes) {
+    const std::string head = std::string(RecordTitle) + std::to_string(file.st_dev) + " " +
+                             std::to_string(file.st_ino) + " " + std::to_string(old.size()) + " " +
+                             std::to_string(bytes.size()) + " " +
+                             std::to_string(target.Path.size()) + "\n" + target.Path;
+    std::vector<std::uint8_t> record(head.begin(), head.end());
+    record.insert(record.end(), old.begin(), old.end());
+    record.insert(record.end(), bytes.begin(), bytes.end());
+    return record;
+}
+
+// What a record holds, read back.
+struct RecordContents {
+    std::uint64_t Device = 0, Inode = 0;
+    std::string Path;
+    std::vector<std::uint8_t> Old, New;
+};
+
+bool ParseRecord(const std::vector<std::uint8_t>& record, RecordContents& contents) {
+    const std::string_view text(reinterpret_cast<const char*>(record.data()), record.size());
+    if (!text.starts_with(RecordTitle)) return false;
+    const std::size_t lineEnd = text.find('\n', RecordTitle.size());
+    if (lineEnd == std::string_view::npos) return false;
+    const std::string numbers(text.substr(RecordTitle.size(), lineEnd - RecordTitle.size()));
+    unsigned long long device = 0, inode = 0, oldSize = 0, newSize = 0, pathSize = 0;
+    char end = 0;
+    if (std::sscanf(numbers.c_str(), "%llu %llu %llu %llu %llu%c", &device, &inode, &oldSize,
+                    &newSize, &pathSize, &end) != 5)
+        return false;
+    const std::size_t at = lineEnd + 1;
+    const std::size_t left = record.size() - at;
+    if (pathSize > left || oldSize > left || newSize > left || pathSize + oldSize + newSize != left)
+        return false;
+    contents.Device = device;
+    contents.Inode = inode;
+    contents.Path.assign(text.substr(at, pathSize));
+    const auto oldStart = record.begin() + static_cast<std::ptrdiff_t>(at + pathSize);
+    const auto newStart = oldStart + static_cast<std::ptrdiff_t>(oldSize);
+    contents.Old.assign(oldStart, newStart);
+    contents.New.assign(newStart, record.end());
+    return true;
+}
+
+// Waits, a few seconds at most, for the lock of a record that a live save
+// holds. Returns whether it is ours now.
+bool LockRecord(int fd) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// Writes `bytes` over the open file from its start, cut to their length, flushed.
+int Overwrite(int fd, std::span<const std::uint8_t> bytes) {
+    int err = posix::WriteAll(fd, bytes, 0);
+    if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    return err;
+}
+
+// Mends what a killed in-place save of the file at `target` left, by the
+// record it kept: a file holding the old or the new contents whole stays as
+// it is; one holding neither (a mix) is kept under a name of its own and
+// gets its old contents back. Each finding is told on standard error.
+void MendAt(const Target& target) {
+    const std::string name = RecordName(target.Status);
+    for (const std::string& place : RecordPlaces(target)) {
+        const std::string path = place + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        std::vector<std::uint8_t> record;
+        RecordContents contents;
+        if (!LockRecord(fd)) {
+            Tell("a save of " + target.Path + " that is under way keeps its record in " + path +
+                 "; it is left to that save");
+        } else if (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+                   !SameFile(held, named)) {
+            // The save finished and removed its record meanwhile.
+        } else if (ReadAll(fd, record) != 0 || !ParseRecord(record, contents) ||
+                   contents.Device != target.Status.st_dev ||
+                   contents.Inode != target.Status.st_ino) {
+            Tell("the record " + path + " of an unfinished save of " + target.Path +
+                 " cannot be read; it is left as it is");
+        } else {
+            std::vector<std::uint8_t> now;
+            const int file = ::open(target.Path.c_str(), O_RDWR | O_CLOEXEC);
+            int err = file < 0 ? errno : ReadAll(file, now);
+            const std::string start = "a save of " + target.Path + " in place was cut short";
+            if (err == 0 && (now == contents.New || now == contents.Old)) {
+                Tell(start +
+                     (now == contents.New ? " after it was written whole"
+                                          : " before it changed the file") +
+                     "; the file holds its " + (now == contents.New ? "new" : "old") +
+                     " version whole, and the save's record " + path + " is removed");
+                ::unlink(path.c_str());
+            } else if (err == 0) {
+                int keptErr = 0;
+                const std::string kept = KeepVersion(target, "unfinished", now, keptErr);
+                err = Overwrite(file, contents.Old);
+                if (err == 0) {
+                    Tell(
+                        start +
+                        " and left it holding neither its old nor its new version; "
+                        "its old version is put back from the save's record " +
+                        path + " (now removed)" +
+                        (kept.empty() ? std::string("") : ", and what it held is kept in " + kept));
+                    ::unlink(path.c_str());
+                }
+            }
+            if (err != 0) {
+                Tell(start + ", and its old version cannot be put back (" + Reason(err) +
+                     "); it is in the save's record " + path);
+            }
+            if (file >= 0) ::close(file);
+        }
+        ::close(fd);
+    }
+}
+
+// Removes the record of a save that is over.
+void EndRecord(SaveRecord& record) {
+    if (record.Fd < 0) return;
+    ::unlink(record.Path.c_str());
+    ::close(record.Fd);
+    record.Fd = -1;
+}
+
+// Keeps the record of an in-place save of the open file (`file` its status):
+// beside it, or failing that in the rescue folder; whole and flushed before
+// it takes its name, which must be free. Returns 0 or an errno value.
+int StartRecord(const Target& target, const struct stat& file, std::span<const std::uint8_t> old,
+                std::span<const std::uint8_t> bytes, SaveRecord& record) {
+    const std::vector<std::uint8_t> contents = RecordBytes(target, file, old, bytes);
+    const std::string name = RecordName(file);
+    const std::string beside = FolderOf(target.Path);
+    int err = 0;
+    for (int tries = 0; tries < 2; ++tries) {
+        // The rescue folder is made only when the file's own folder takes no record.
+        const std::string place = tries == 0 ? beside : RescueFolder();
+        if (place.empty() || (tries == 1 && place == beside)) break;
+        RemoveStaleTemps(place, name);
+        TempFile temp;
+        err = MakeTemp(place, name, temp);
+        if (err == 0) err = FillTemp(temp, contents, 0600);
+        record.Path = place + "/" + name;
+        if (err == 0) err = MoveIntoPlace(temp.Path, record.Path, true);
+        if (err != 0) {
+            DropTemp(temp);
+            // A file size limit holds in every folder.
+            if (err == EFBIG) break;
+            continue;
+        }
+        // The lock goes with the record's name.
+        record.Fd = temp.Fd;
+        err = FlushFolder(place);
+        if (err == 0) return 0;
+        EndRecord(record);
+    }
+    return err;
 }
 
 // ---------------------------------------------------------------------------
 // The three ways of writing
-
-// Tells when the file found at `now` is not the one loaded (`loaded`, when
-// the save was given what was read).
-void TellIfChanged(const FileStamp* loaded, const struct stat& now, const Target& target,
-                   const BackupResult& backup) {
-    if (loaded != nullptr && loaded->Known && posix::StampOf(now) != *loaded)
-        Tell(ChangedOnDiskText(target.Path, backup.Path));
-}
 
 // The permission bits a file created now gets (0666 less the umask).
 mode_t NewFileMode() {
@@ -507,6 +772,15 @@ void PauseBeforeClaim(const std::string& name) {
 }
 #endif
 
+// What a document's save notes when it has written the file.
+void NoteWritten(const WriteRequest& request, const struct stat& written) {
+    if (request.Document == nullptr) return;
+    request.Document->Stamp = posix::StampOf(written);
+    request.Document->Written = true;
+    // A new file has no version to keep; later saves of the run replace the run's own.
+    request.Document->BackupDone = true;
+}
+
 // A name not yet taken: the file is made under a temporary name and then
 // given its own, so that no one ever sees half of it.
 int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
@@ -541,7 +815,7 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
         return request.MustBeNew && err == EEXIST ? DosFileExists : NumberFor(err, target.Path);
     }
     ::close(temp.Fd);
-    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    NoteWritten(request, written);
     return DosErrorFromErrno(FlushFolder(folder));
 }
 
@@ -557,8 +831,9 @@ int WriteDevice(const Target& target, std::span<const std::uint8_t> bytes) {
 
 // A regular file that cannot be replaced by a new one (several hard links, a
 // folder the user may not write, an owner or group that cannot be kept):
-// written where it is, after its old contents are kept. A write that fails
-// puts them back.
+// written where it is, after its old contents are kept, first in the save's
+// record (so that a kill at any moment is mended by the next load or save),
+// and a document's in its backup. A write that fails puts them back.
 int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
                  const WriteRequest& request) {
     bool readable = true;
@@ -577,13 +852,10 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         return DosErrorFromErrno(err);
     }
 
-    BackupResult backup;
-    if (request.KeepBackup) {
-        Target now = target;
-        now.Status = before;
-        backup = KeepBackup(now, false, readable ? &old : nullptr);
-    }
-    TellIfChanged(request.Stamp, before, target, backup);
+    Target now = target;
+    now.Status = before;
+    if (request.Document != nullptr)
+        KeepVersions(now, *request.Document, readable ? &old : nullptr, false);
 
     // Room for the new contents first where the file system can promise it,
     // so that a full disk is mostly found before a byte is changed.
@@ -595,36 +867,51 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         return DosErrorFromErrno(err);
     }
 
-    err = posix::WriteAll(fd, bytes, 0);
-    if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    SaveRecord record;
+    if (readable) {
+        err = StartRecord(target, before, old, bytes, record);
+        if (err != 0) {
+            // Without the record a kill could leave a mixed file: not written.
+            Tell("no record of the save of " + target.Path + " in place can be kept (" +
+                 Reason(err) + "), neither beside it nor in the rescue folder");
+            ::close(fd);
+            return DosErrorFromErrno(err);
+        }
+    }
+
+    err = Overwrite(fd, bytes);
     struct stat written {};
     if (err == 0 && ::fstat(fd, &written) != 0) err = errno;
     if (err != 0) {
-        bool putBack = readable && posix::WriteAll(fd, old, 0) == 0 &&
-                       ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
-        putBack = putBack && ::fsync(fd) == 0;
+        const bool putBack = readable && Overwrite(fd, old) == 0;
         ::close(fd);
         if (putBack) {
+            EndRecord(record);
             Tell("writing " + target.Path + " in place failed (" + Reason(err) +
                  "); its old contents are put back");
         } else {
+            // The record stays, so that the next load or save puts them back.
             Tell("writing " + target.Path + " in place failed (" + Reason(err) +
                  ") and its old contents could not be put back" +
-                 (backup.Path.empty() ? std::string() : "; they are in " + backup.Path));
+                 (record.Fd < 0 ? std::string()
+                                : "; they are in " + record.Path +
+                                      ", and the next load or save puts them back"));
+            if (record.Fd >= 0) ::close(record.Fd);
         }
         return DosErrorFromErrno(err);
     }
     const int closeErr = CloseChecked(fd);
+    EndRecord(record);
     if (closeErr != 0) return DosErrorFromErrno(closeErr);
-    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    NoteWritten(request, written);
     return 0;
 }
 
 // A regular file replaced by a new one beside it. `temp` is made and holds
-// the old owner, group and attributes already.
+// the old owner, group and attributes already; `found` is the file's
+// contents, for a document (null when they cannot be read).
 int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::uint8_t> bytes,
-                    const WriteRequest& request) {
+                    const WriteRequest& request, const std::vector<std::uint8_t>* found) {
     int err = FillTemp(temp, bytes, target.Status.st_mode & 07777);
     struct stat written {};
     if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
@@ -633,9 +920,7 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
         return DosErrorFromErrno(err);
     }
 
-    BackupResult backup;
-    if (request.KeepBackup) backup = KeepBackup(target, true, nullptr);
-    TellIfChanged(request.Stamp, target.Status, target, backup);
+    if (request.Document != nullptr) KeepVersions(target, *request.Document, found, true);
 
     if (::rename(temp.Path.c_str(), target.Path.c_str()) != 0) {
         err = errno;
@@ -644,7 +929,7 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
     }
     ::close(temp.Fd);
     temp.Fd = -1;
-    if (request.Stamp != nullptr) *request.Stamp = posix::StampOf(written);
+    NoteWritten(request, written);
     return DosErrorFromErrno(FlushFolder(FolderOf(target.Path)));
 }
 
@@ -666,10 +951,19 @@ bool posix::IsRefusedLink(const std::string& path) {
     return FollowLinks(path, target, false) == DosAccessDenied;
 }
 
+void MendUnfinishedSave(std::string_view path) {
+    Target target;
+    if (FollowLinks(ResolveFileName(path), target, false) != 0 || !target.Exists ||
+        !S_ISREG(target.Status.st_mode))
+        return;
+    MendAt(target);
+}
+
 int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
               const WriteRequest& request) {
     IgnoreFileSizeSignal();
     const std::string path(pathText);
+    if (request.Document != nullptr) request.Document->LastWroteNothing = false;
     if (request.MustBeNew) {
         // A name that must be new is never followed through a link either:
         // anything standing there (a file, a link, even one that leads
@@ -702,12 +996,33 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
         return NumberFor(errno, target.Path);
 
     // What killed saves left goes first: a backup's temporary name is a
-    // second link to the map and would make it look hard-linked.
+    // second link to the map and would make it look hard-linked, and a cut
+    // in-place save is mended before the file is read.
     const std::string folder = FolderOf(target.Path);
     RemoveStaleTemps(folder, NameOf(target.Path));
     RemoveStaleTemps(folder, NameOf(BackupName(target.Path)));
+    MendAt(target);
     if (::lstat(target.Path.c_str(), &target.Status) != 0) return NumberFor(errno, target.Path);
     if (!S_ISREG(target.Status.st_mode)) return DosAccessDenied;  // changed under us
+
+    // A document that holds these bytes already is left as it is, and so is its backup.
+    std::vector<std::uint8_t> found;
+    bool foundRead = false;
+    if (request.Document != nullptr) {
+        // Read when it may hold these bytes, or when it is another program's
+        // version to keep: not a large file that the map merely replaces.
+        const DocumentRecord& document = *request.Document;
+        const bool changed =
+            document.Stamp.Known && posix::StampOf(target.Status) != document.Stamp;
+        if (changed || static_cast<std::size_t>(target.Status.st_size) == bytes.size())
+            foundRead = ReadPath(target.Path, found) == 0;
+        // Its stamp stays: had another program written these bytes, the
+        // version loaded is still to be kept by the next save that changes it.
+        if (foundRead && std::equal(found.begin(), found.end(), bytes.begin(), bytes.end())) {
+            request.Document->LastWroteNothing = true;
+            return 0;
+        }
+    }
 
     // A save killed between its backup's link and its rename leaves the
     // backup as a second name of the map; that link is ours, not the user's.
@@ -722,7 +1037,7 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
         const int err = MakeTemp(folder, NameOf(target.Path), temp);
         if (err == 0 && CopyOwner(temp.Fd, target.Status) == 0 &&
             CopyAttributes(target.Path, temp.Fd) == 0)
-            return ReplaceByRename(target, temp, bytes, request);
+            return ReplaceByRename(target, temp, bytes, request, foundRead ? &found : nullptr);
         DropTemp(temp);
         // A folder the user may not write, or attributes that cannot be
         // carried: the file is written in place. Any other failure (a full

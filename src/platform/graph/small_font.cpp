@@ -116,55 +116,31 @@ constexpr StrokePoint GlyphSpace[] = {Move(0, 0)};
 // Drawn for every character the font lacks.
 constexpr StrokePoint GlyphBox[] = {Move(0, 2), Line(3, 2), Line(3, 6), Line(0, 6), Line(0, 2)};
 
+// The characters the font has, each with its strokes.
+struct GlyphEntry {
+    char Code;
+    std::span<const StrokePoint> Strokes;
+};
+
+// clang-format off
+constexpr GlyphEntry Glyphs[] = {
+    {'A', GlyphA}, {'B', GlyphB}, {'C', GlyphC}, {'D', GlyphD}, {'E', GlyphE}, {'F', GlyphF},
+    {'G', GlyphG}, {'H', GlyphH}, {'I', GlyphI}, {'J', GlyphJ}, {'K', GlyphK}, {'L', GlyphL},
+    {'M', GlyphM}, {'N', GlyphN}, {'O', GlyphO}, {'P', GlyphP}, {'Q', GlyphQ}, {'R', GlyphR},
+    {'S', GlyphS}, {'T', GlyphT}, {'U', GlyphU}, {'V', GlyphV}, {'W', GlyphW}, {'X', GlyphX},
+    {'Y', GlyphY}, {'Z', GlyphZ}, {'0', Glyph0}, {'1', Glyph1}, {'2', Glyph2}, {'3', Glyph3},
+    {'4', Glyph4}, {'5', Glyph5}, {'6', Glyph6}, {'7', Glyph7}, {'8', Glyph8}, {'9', Glyph9},
+    {'-', GlyphMinus}, {'+', GlyphPlus}, {'=', GlyphEquals}, {'.', GlyphPeriod},
+    {',', GlyphComma}, {'(', GlyphOpenParen}, {')', GlyphCloseParen}, {' ', GlyphSpace},
+};
+// clang-format on
+
 // Every character by its code; the box for a character the font lacks.
 constexpr std::span<const StrokePoint> GlyphFor(char c) {
-    switch (c) {
-    case 'A': return GlyphA;
-    case 'B': return GlyphB;
-    case 'C': return GlyphC;
-    case 'D': return GlyphD;
-    case 'E': return GlyphE;
-    case 'F': return GlyphF;
-    case 'G': return GlyphG;
-    case 'H': return GlyphH;
-    case 'I': return GlyphI;
-    case 'J': return GlyphJ;
-    case 'K': return GlyphK;
-    case 'L': return GlyphL;
-    case 'M': return GlyphM;
-    case 'N': return GlyphN;
-    case 'O': return GlyphO;
-    case 'P': return GlyphP;
-    case 'Q': return GlyphQ;
-    case 'R': return GlyphR;
-    case 'S': return GlyphS;
-    case 'T': return GlyphT;
-    case 'U': return GlyphU;
-    case 'V': return GlyphV;
-    case 'W': return GlyphW;
-    case 'X': return GlyphX;
-    case 'Y': return GlyphY;
-    case 'Z': return GlyphZ;
-    case '0': return Glyph0;
-    case '1': return Glyph1;
-    case '2': return Glyph2;
-    case '3': return Glyph3;
-    case '4': return Glyph4;
-    case '5': return Glyph5;
-    case '6': return Glyph6;
-    case '7': return Glyph7;
-    case '8': return Glyph8;
-    case '9': return Glyph9;
-    case '-': return GlyphMinus;
-    case '+': return GlyphPlus;
-    case '=': return GlyphEquals;
-    case '.': return GlyphPeriod;
-    case ',': return GlyphComma;
-    case '(': return GlyphOpenParen;
-    case ')': return GlyphCloseParen;
-    case ' ': return GlyphSpace;
-    default: return GlyphBox;
+    for (const GlyphEntry& glyph : Glyphs) {
+        if (glyph.Code == c) return glyph.Strokes;
     }
+    return GlyphBox;
 }
 
 // --- Drawing -------------------------------------------------------------------
@@ -252,15 +228,15 @@ long long UnitsToPixels(long long units, int size) {
 
 int ClampTextSize(int charSize) { return std::clamp(charSize, TextSizeMin, TextSizeMax); }
 
-void PlotClipped(Page& page, long long x, long long y, std::uint8_t color) {
-    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
-    page.Pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] = color;
+void PlotClipped(const Canvas& page, long long x, long long y, std::uint8_t color) {
+    if (x < 0 || x >= page.Width || y < 0 || y >= page.Height) return;
+    page.Pixels[y * page.Stride + x] = color;
 }
 
-void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& rows,
+void DrawUnitSize(const Canvas& page, long long left, long long top, const GlyphRows& rows,
                   std::uint8_t color) {
-    const bool onPage = left >= 0 && left + GlyphWidth <= ScreenWidth && top >= 0 &&
-                        top + SmallFontHeight <= ScreenHeight;
+    const bool onPage = left >= 0 && left + GlyphWidth <= page.Width && top >= 0 &&
+                        top + SmallFontHeight <= page.Height;
     if (!onPage) {
         for (int row = 0; row < SmallFontHeight; ++row) {
             unsigned bits = rows[static_cast<std::size_t>(row)];
@@ -270,15 +246,15 @@ void DrawUnitSize(Page& page, long long left, long long top, const GlyphRows& ro
         }
         return;
     }
-    std::uint8_t* line = &page.Pixels[static_cast<std::size_t>(top * ScreenWidth + left)];
-    for (int row = 0; row < SmallFontHeight; ++row, line += ScreenWidth)
+    std::uint8_t* line = page.Pixels + top * page.Stride + left;
+    for (int row = 0; row < SmallFontHeight; ++row, line += page.Stride)
         InkRow(line, rows[static_cast<std::size_t>(row)], color);
 }
 
 // `originUnits` is where the character starts, counted from the text's
 // start: points are scaled from there, so rounding never drifts along a line.
-void DrawScaled(Page& page, int x, int y, long long originUnits, std::span<const StrokePoint> glyph,
-                int size, std::uint8_t color) {
+void DrawScaled(const Canvas& page, int x, int y, long long originUnits,
+                std::span<const StrokePoint> glyph, int size, std::uint8_t color) {
     TraceGlyph(
         glyph,
         [&](const StrokePoint& p) {
@@ -316,14 +292,15 @@ PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize) {
             static_cast<int>(bottom - top)};
 }
 
-void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color) {
+void DrawSmallText(Canvas page, int x, int y, std::string_view text, int charSize, int color) {
     const int size = ClampTextSize(charSize);
+    if (page.Changes != nullptr) NoteShownChange(*page.Changes, SmallTextBounds(x, y, text, size));
     const auto ink = static_cast<std::uint8_t>(color & 0x0F);
     if (size == SmallFontUnitSize) {
         // One font unit is one pixel: the characters stand SmallFontAdvance apart.
         long long left = x;
         for (const char c : text) {
-            if (left >= ScreenWidth) return;  // past the right edge nothing more can show
+            if (left >= page.Width) return;  // past the right edge nothing more can show
             DrawUnitSize(page, left, y, UnitSizeRows[static_cast<unsigned char>(c)], ink);
             left += SmallFontAdvance;
         }
@@ -331,7 +308,7 @@ void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long originUnits = static_cast<long long>(i) * SmallFontAdvance;
-        if (x + UnitsToPixels(originUnits, size) >= ScreenWidth) return;
+        if (x + UnitsToPixels(originUnits, size) >= page.Width) return;
         DrawScaled(page, x, y, originUnits, GlyphFor(text[i]), size, ink);
     }
 }

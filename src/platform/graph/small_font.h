@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/graph/graph.h"
+#include "platform/graph/page.h"
 
 namespace platform {
 
@@ -40,8 +40,9 @@ int SmallTextWidth(std::string_view text, int charSize);
 PageRect SmallTextBounds(int x, int y, std::string_view text, int charSize);
 
 // Draws `text` with its top-left corner at (x, y) in colour `color` (low 4
-// bits), clipped to the page. Pixels between the strokes keep their colour.
-void DrawSmallText(Page& page, int x, int y, std::string_view text, int charSize, int color);
+// bits), clipped to the canvas. Pixels between the strokes keep their colour.
+// A canvas that notes its changes notes SmallTextBounds.
+void DrawSmallText(Canvas page, int x, int y, std::string_view text, int charSize, int color);
 
 // The pixels DrawSmallText inks for `text` at size 3 with its top-left corner
 // at (x, 0) of a strip `width` pixels wide and SmallFontHeight tall, row by

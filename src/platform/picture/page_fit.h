@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graph/graph.h"
+#include "platform/graph/page.h"
 
 namespace platform {
 

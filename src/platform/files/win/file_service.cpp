@@ -7,8 +7,11 @@
 //  - a file with several hard links, and a device, are written in place, a
 //    file only after its old contents are kept, and with them put back when
 //    the write fails;
-//  - a map keeps its previous version as NAME.BAK, or in the rescue folder
-//    when its folder cannot hold it;
+//  - a map keeps the version its run loaded as NAME.BAK (made by the run's
+//    first save that changes it, never replaced by a later one), or under a
+//    time-stamped name in the rescue folder when its folder cannot hold it;
+//    a version another program wrote meanwhile is kept under a time-stamped
+//    name of its own; a save of the bytes the file holds writes nothing;
 //  - temporary files are named as ours and held open without sharing while
 //    written, so those of killed saves, which no one holds, are removed by
 //    the next save of the same target.
@@ -275,20 +278,77 @@ DWORD PutCopy(const std::wstring& from, const std::wstring& path) {
     return ERROR_SUCCESS;
 }
 
-// Keeps the previous version of `target` as its backup beside it, or failing
-// that in the rescue folder, with a line on standard error. Where it went, or
-// "" when nowhere.
-std::string KeepBackup(const Target& target) {
+// `bytes` put under `path` by a temporary file moved there, flushed: over a
+// file of that name, or, `mustBeNew`, only onto a free name.
+DWORD PutBytes(std::span<const std::uint8_t> bytes, const std::wstring& path, bool mustBeNew) {
+    RemoveStaleTemps(path);
+    std::wstring temp;
+    DWORD err = ERROR_SUCCESS;
+    {
+        Handle file = MakeTemp(path, temp, err);
+        if (!file.Valid()) return err;
+        err = WriteAll(file.Value, bytes);
+        if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Value)) err = GetLastError();
+        const DWORD closeErr = file.Close();
+        if (err == ERROR_SUCCESS) err = closeErr;
+    }
+    const DWORD how =
+        mustBeNew ? MOVEFILE_WRITE_THROUGH : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (err == ERROR_SUCCESS && !MoveFileExW(temp.c_str(), path.c_str(), how)) err = GetLastError();
+    if (err != ERROR_SUCCESS) DeleteFileW(temp.c_str());
+    return err;
+}
+
+// `bytes` put in `folder` (ending in its separator) under KeptVersionName,
+// on the first name of the series that is free. Its path, or "".
+std::wstring PutNewCopy(const std::wstring& folder, const std::wstring& fileName,
+                        std::string_view what, std::span<const std::uint8_t> bytes, DWORD& err) {
+    const std::string time = LocalTimeStamp();
+    for (int copy = 1; copy <= 100000; ++copy) {
+        const std::wstring path =
+            folder + WideFromUtf8(KeptVersionName(Utf8FromWide(fileName), what, time, copy));
+        err = PutBytes(bytes, path, true);
+        if (err == ERROR_SUCCESS) return path;
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return {};
+    }
+    return {};
+}
+
+// Keeps `bytes`, a version of `target`, under a name of its own that no
+// save replaces: beside it, or failing that in the rescue folder. Where, or "".
+std::string KeepVersion(const Target& target, std::string_view what,
+                        std::span<const std::uint8_t> bytes) {
+    DWORD err = ERROR_SUCCESS;
+    std::wstring kept = PutNewCopy(FolderOf(target.Path), NameOf(target.Path), what, bytes, err);
+    const std::string rescue = kept.empty() ? RescueFolder() : std::string();
+    if (!rescue.empty())
+        kept = PutNewCopy(WideFromUtf8(rescue) + L"\\", NameOf(target.Path), what, bytes, err);
+    return Utf8FromWide(kept);
+}
+
+// Keeps the version of `target` that a run's first save replaces (`old`,
+// or the file itself when null) as the run's backup beside it, or failing
+// that in the rescue folder under a time-stamped name, with a line on
+// standard error. Where it went, or "" when nowhere.
+std::string KeepBackup(const Target& target, const std::vector<std::uint8_t>* old) {
     const std::wstring backup = BackupPathOf(target.Path);
     RemoveStaleTemps(backup);
-    const DWORD err = PutCopy(target.Path, backup);
+    const DWORD err = old == nullptr ? PutCopy(target.Path, backup) : PutBytes(*old, backup, false);
     if (err == ERROR_SUCCESS) return Utf8FromWide(backup);
-    const std::string rescue = RescueFolder();
+    std::vector<std::uint8_t> read;
+    if (old == nullptr) {
+        Handle file(CreateFileW(target.Path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Valid() && ReadAll(file.Value, read) == ERROR_SUCCESS) old = &read;
+    }
+    const std::string rescue = old == nullptr ? std::string() : RescueFolder();
     if (!rescue.empty()) {
-        const std::wstring elsewhere = WideFromUtf8(rescue) + L"\\" + NameOf(backup);
-        if (PutCopy(target.Path, elsewhere) == ERROR_SUCCESS) {
+        DWORD rescueErr = ERROR_SUCCESS;
+        const std::wstring elsewhere =
+            PutNewCopy(WideFromUtf8(rescue) + L"\\", NameOf(backup), "backup", *old, rescueErr);
+        if (!elsewhere.empty()) {
             Tell("the backup of " + Shown(target) + " cannot be made beside it (" + Reason(err) +
-                 "); the previous version is kept in " + Utf8FromWide(elsewhere));
+                 "); the version from before this run is kept in " + Utf8FromWide(elsewhere));
             return Utf8FromWide(elsewhere);
         }
     }
@@ -297,17 +357,38 @@ std::string KeepBackup(const Target& target) {
     return {};
 }
 
-// Before a file that was loaded is replaced: its backup when one is asked
-// for, and a line when it changed on disk since it was loaded.
-void BeforeReplacing(const Target& target, const WriteRequest& request) {
-    std::string backup;
-    if (request.KeepBackup) backup = KeepBackup(target);
-    if (request.Stamp != nullptr && request.Stamp->Known && target.Stamp != *request.Stamp)
-        Tell(ChangedOnDiskText(Shown(target), backup));
+// Before a document's file is replaced (`found` its contents, null when
+// unread): a version another program wrote since the run last read or wrote
+// it kept under a name of its own, and at the run's first save that changes
+// the file the run's backup, the version loaded.
+void BeforeReplacing(const Target& target, const WriteRequest& request,
+                     const std::vector<std::uint8_t>* found) {
+    if (request.Document == nullptr) return;
+    DocumentRecord& document = *request.Document;
+    const bool changed = document.Stamp.Known && target.Stamp != document.Stamp;
+    if (changed) {
+        const std::string kept =
+            found == nullptr ? std::string() : KeepVersion(target, "found", *found);
+        if (!kept.empty()) document.Found.push_back(kept);
+        Tell(ChangedOnDiskText(Shown(target), kept, document.Written));
+        // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
+        document.Stamp = target.Stamp;
+    }
+    if (document.BackupDone) return;
+    document.BackupDone = true;
+    if (!changed) {
+        document.Backup = KeepBackup(target, nullptr);
+    } else if (!document.Loaded.empty()) {
+        // The version loaded is no longer on disk; the run still holds it.
+        document.Backup = KeepBackup(target, &document.Loaded);
+    }
 }
 
 void AfterWriting(const Target& target, const WriteRequest& request) {
-    if (request.Stamp != nullptr) *request.Stamp = StampOfPath(target.Path);
+    if (request.Document == nullptr) return;
+    request.Document->Stamp = StampOfPath(target.Path);
+    request.Document->Written = true;
+    request.Document->BackupDone = true;  // a new file had no version to keep
 }
 
 // ---------------------------------------------------------------------------
@@ -380,7 +461,7 @@ DWORD WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
     std::vector<std::uint8_t> old;
     DWORD err = ReadAll(file.Value, old);
     if (err != ERROR_SUCCESS) return err;
-    BeforeReplacing(target, request);
+    BeforeReplacing(target, request, &old);
     err = Overwrite(file.Value, bytes);
     if (err != ERROR_SUCCESS) {
         const bool putBack = Overwrite(file.Value, old) == ERROR_SUCCESS;
@@ -396,7 +477,7 @@ DWORD WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
 
 // A file replaced by a new one written beside it and swapped in.
 DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
-                    const WriteRequest& request) {
+                    const WriteRequest& request, const std::vector<std::uint8_t>* found) {
     std::wstring temp;
     DWORD err = WriteTemp(target, bytes, temp);
     if (err != ERROR_SUCCESS) return err;
@@ -408,7 +489,7 @@ DWORD ReplaceBeside(const Target& target, std::span<const std::uint8_t> bytes,
                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     SetFileAttributesW(temp.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
 
-    BeforeReplacing(target, request);
+    BeforeReplacing(target, request, found);
     if (ReplaceFileW(target.Path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
         AfterWriting(target, request);
@@ -623,6 +704,9 @@ int CheckCanSave(std::string_view name, std::string& why) {
     return number;
 }
 
+// The Windows form keeps no record of its in-place saves: nothing to mend.
+void MendUnfinishedSave(std::string_view) {}
+
 // Windows follows no rule like the kernel's protected symlinks: nothing to refuse.
 int CheckLinks(std::string_view) { return 0; }
 
@@ -644,8 +728,23 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     // A folder cannot be replaced; a read-only file is refused as DOS refused it.
     if ((target.Attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return DosAccessDenied;
+    if (request.Document != nullptr) request.Document->LastWroteNothing = false;
+    // A document that holds these bytes already is left as it is, and so is its backup.
+    std::vector<std::uint8_t> found;
+    bool foundRead = false;
+    if (request.Document != nullptr) {
+        Handle file(CreateFileW(target.Path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        foundRead = file.Valid() && ReadAll(file.Value, found) == ERROR_SUCCESS;
+        // Its stamp stays: had another program written these bytes, the
+        // version loaded is still to be kept by the next save that changes it.
+        if (foundRead && std::equal(found.begin(), found.end(), bytes.begin(), bytes.end())) {
+            request.Document->LastWroteNothing = true;
+            return 0;
+        }
+    }
     if (target.Links > 1) return DosErrorFromWin32(WriteInPlace(target, bytes, request));
-    return DosErrorFromWin32(ReplaceBeside(target, bytes, request));
+    return DosErrorFromWin32(ReplaceBeside(target, bytes, request, foundRead ? &found : nullptr));
 }
 
 }  // namespace platform
