@@ -99,32 +99,36 @@ protected:
 
 // The tests' private mounts never reach the machine's, even where the machine
 // shares its mounts (as systemd makes every mount shared). A child plays the
-// machine: a namespace of its own in which the test's folder is a shared
-// mount. Its children make private mounts there as the tests do: beside /,
-// they work and the machine sees none of them; in a chroot whose / is no
-// mount point, on that shared mount, they are refused and nothing is left.
+// machine: in private mounts of its own, a folder that is a shared mount. Its
+// children make private mounts there as the tests do: beside / (where / is a
+// mount point, not in a chroot), they work and the machine sees none of
+// them; in a chroot whose / is no mount point, on that shared mount, they are
+// refused and nothing is left.
 TEST(PrivateMounts, NeverReachTheMachinesMountsEvenWhereItSharesThem) {
     TempFolder folder;
-    const std::string top = fs::canonical(folder.Path).string();
-    const std::string plain = top + "/plain";
+    const std::string shared = fs::canonical(folder.Path).string() + "/machine";
+    const std::string plain = shared + "/plain";
     const std::string disk = plain + "/disk";
-    const std::string root = top + "/root";
+    const std::string root = shared + "/root";
     fs::create_directories(disk);
     fs::create_directories(root + "/proc");
     fs::create_directories(root + "/tmp/test");
     const ChildResult machine = RunInChild([&] {
-        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(top.c_str(), top.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, top.c_str(), nullptr, MS_SHARED, nullptr) != 0)
+        if (!EnterPrivateMounts(folder.Path)) std::_Exit(SetupFailed);
+        // Whether / is a mount point (its own copy, made private once more).
+        const bool rootIsAMount = ::mount(nullptr, "/", nullptr, MS_PRIVATE, nullptr) == 0;
+        if (::mount(shared.c_str(), shared.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, shared.c_str(), nullptr, MS_SHARED, nullptr) != 0)
             std::_Exit(SetupFailed);
-        const ChildResult beside = RunInChild([&] {
-            std::_Exit(!EnterPrivateMounts(plain)                                      ? 1
-                       : ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") ? 2
-                                                                                       : 0);
-        });
-        if (beside.ExitCode != 0) std::_Exit(10 + beside.ExitCode);
-        if (MountOn(plain) || MountOn(disk)) std::_Exit(20);
+        if (rootIsAMount) {
+            const ChildResult beside = RunInChild([&] {
+                std::_Exit(!EnterPrivateMounts(plain)                                      ? 1
+                           : ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") ? 2
+                                                                                           : 0);
+            });
+            if (beside.ExitCode != 0) std::_Exit(10 + beside.ExitCode);
+            if (MountOn(plain) || MountOn(disk)) std::_Exit(20);
+        }
         const ChildResult chrooted = RunInChild([&] {
             if (::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0 ||
                 ::chroot(root.c_str()) != 0 || ::chdir("/") != 0)
