@@ -13,14 +13,40 @@ namespace {
 
 constexpr const char* Separator = " \u2014 ";  // an em dash between spaces
 
-// A name as the title can show it: the title is UTF-8, and a name typed or
-// read from the tile list is DOS text, so a byte past ASCII (or a control
-// byte) shows as "?", never as broken UTF-8 that the window would refuse.
+// The length of the whole UTF-8 character that starts `text`: 0 when its
+// first byte starts none (a DOS character past ASCII, a byte cut off), when
+// its bytes are an overlong form or a surrogate, or when it is a control
+// character (C0, DEL or C1).
+std::size_t WholeCharacter(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned first = byte(0);
+    if (first < 0x80) return first >= 0x20 && first != 0x7F ? 1 : 0;
+    const std::size_t length = first >= 0xC2 && first <= 0xDF   ? 2
+                               : first >= 0xE0 && first <= 0xEF ? 3
+                               : first >= 0xF0 && first <= 0xF4 ? 4
+                                                                : 0;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    const unsigned second = byte(1);
+    if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second >= 0xA0) ||
+        (first == 0xF0 && second < 0x90) || (first == 0xF4 && second >= 0x90) ||
+        (first == 0xC2 && second < 0xA0))
+        return 0;
+    return length;
+}
+
+// A name as the title can show it: the title is UTF-8, so a UTF-8 name shows
+// as it is; a byte of no whole character (a name of DOS text past ASCII) or
+// a control character shows as "?", never as broken UTF-8 that the window
+// would refuse.
 std::string Printable(std::string_view name) {
-    std::string text(name);
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) c = '?';
+    std::string text;
+    text.reserve(name.size());
+    while (!name.empty()) {
+        const std::size_t length = WholeCharacter(name);
+        text += length == 0 ? std::string_view("?") : name.substr(0, length);
+        name.remove_prefix(length == 0 ? 1 : length);
     }
     return text;
 }

@@ -1,14 +1,14 @@
 // The command line of mapedit.
 #include "flow/command_line.h"
 
+#include "platform/display.h"
+#include "platform/program_name.h"
+
 namespace flow {
 
-const std::string_view UsageText =
-    "Usage: mapedit [MAPFILE]\n"
-    "\n"
-    "Edits a tile map of the game in a window, with the tile list GRAPHIC.GAM\n"
-    "and the tile pictures of the current folder.\n"
-    "\n"
+namespace {
+
+constexpr std::string_view CommonUsage =
     "Without MAPFILE it asks on the terminal: MAKE NEW MAP Y/N, then the map's\n"
     "name (and for a new map its size). With MAPFILE it opens that map at once;\n"
     "when no file has that name, it makes a new map of that name and asks only\n"
@@ -20,8 +20,15 @@ const std::string_view UsageText =
     "\n"
     "Exit codes: 0 saved; 2 wrong command line; 255 Ctrl+Break (nothing saved);\n"
     "a file that cannot be read or written ends the run with its \"Runtime error\"\n"
-    "report and number (2 file not found, 5 access denied, 106 bad number, ...).\n"
-    "See man mapedit.\n";
+    "report and number (2 file not found, 5 access denied, 106 bad number, ...).\n";
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: " + std::string(platform::ProgramName()) + " [MAPFILE]\n\n" +
+           std::string(platform::DisplayHelp()) + "\n" + std::string(CommonUsage) +
+           platform::ManualLine("mapedit");
+}
 
 std::string VersionText() { return "mapedit " MAPEDIT_VERSION "\n"; }
 
@@ -33,7 +40,7 @@ bool ParseCommandLine(std::span<const std::string_view> args, CommandLine& line,
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && arg == "--help") {
+        if (!optionsEnded && (arg == "--help" || platform::IsSystemHelpSwitch(arg))) {
             line.Help = true;
             return true;
         }

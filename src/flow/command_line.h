@@ -16,8 +16,9 @@ struct CommandLine {
     std::string MapFile;  // the map to open, used whole
 };
 
-// What --help prints.
-extern const std::string_view UsageText;
+// What --help prints: the display's own lines (platform/display.h) and the
+// system's manual.
+std::string UsageText();
 
 // What --version prints: the program's name and version, and a line end.
 std::string VersionText();

@@ -23,10 +23,7 @@ int main(int argc, char** argv) {
                              flow::UsageExit);
     }
     // A text that did not reach its file (a full disk) is a failed run.
-    // The headless display adds the variables it reads.
-    if (line.Help)
-        platform::PrintAndEnd(std::string(flow::UsageText) + std::string(platform::DisplayHelp()),
-                              "the help text");
+    if (line.Help) platform::PrintAndEnd(flow::UsageText(), "the help text");
     if (line.Version) platform::PrintAndEnd(flow::VersionText(), "the version");
 
     if (line.HasMapFile) {

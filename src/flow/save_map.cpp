@@ -58,8 +58,7 @@ void SaveMap() {
     if (platform::EndRequested()) platform::EndAsRequested();
     // On a terminal the wait is told, on standard error: standard output
     // stays as it always was.
-    if (told)
-        platform::Tell(SavedText(platform::ResolveFileName(name)) + "; press Enter to end");
+    if (told) platform::Tell(SavedText(platform::ResolveFileName(name)) + "; press Enter to end");
     platform::WaitForEnter();
 }
 

@@ -67,14 +67,62 @@ void PutLayer(std::vector<std::uint8_t>& out, const Layer& layer, int width, int
     }
 }
 
+// Row y of a layer when it is laid out as the writer lays it: after the line
+// ends before it, `width` fields of 5 bytes, each a blank, more blanks, an
+// optional '-' and digits, and then a byte that ends a token. The reading
+// rules read such a row as these values, so it is decoded field by field,
+// without a token search. Anything else gives false, with nothing stored,
+// and the row is read by the rules token by token.
+bool ReadWriterRow(TextReader& reader, Layer& layer, int width, int y) {
+    // A row of no cells reads nothing, not even the line ends before it.
+    if (width <= 0) return false;
+    const std::span<const std::uint8_t> data = reader.Data;
+    std::size_t at = reader.Position;
+    while (at < data.size() && (data[at] == '\r' || data[at] == '\n')) ++at;
+    const std::size_t end =
+        at + static_cast<std::size_t>(CellField) * static_cast<std::size_t>(width);
+    if (end > data.size() || (end < data.size() && data[end] > ' ')) return false;
+    std::array<int, MaxMapSize> values;
+    for (int x = 1; x <= width; ++x, at += CellField) {
+        const std::uint8_t* field = &data[at];
+        if (field[0] != ' ') return false;
+        int value = 0;
+        bool negative = false;
+        bool digits = false;
+        for (int i = 1; i < CellField; ++i) {
+            const std::uint8_t byte = field[i];
+            if (static_cast<unsigned>(byte - '0') < 10u) {
+                value = value * 10 + (byte - '0');
+                digits = true;
+            } else if (digits || negative || (byte != ' ' && byte != '-')) {
+                return false;
+            } else {
+                negative = byte == '-';
+            }
+        }
+        if (!digits) return false;
+        values[x - 1] = negative ? -value : value;
+    }
+    // Stored only once the whole row is known to be in the layout: a value's
+    // token ends only where the next field starts with a blank.
+    for (int x = 1; x <= width; ++x) {
+        // The low 8 bits as a signed byte, as SetCell stores them.
+        layer[x - 1][y - 1] = static_cast<std::int8_t>(static_cast<std::uint8_t>(values[x - 1]));
+    }
+    reader.Position = end;
+    return true;
+}
+
 // Reads the rows of one layer; false on a token that is not an integer,
 // which stops before its value is stored.
 bool ReadLayer(TextReader& reader, Layer& layer, int width, int height) {
     for (int y = 1; y <= height; ++y) {
-        for (int x = 1; x <= width; ++x) {
-            std::int32_t value = 0;
-            if (!ReadInteger(reader, value)) return false;
-            SetCell(layer, x, y, value);
+        if (!ReadWriterRow(reader, layer, width, y)) {
+            for (int x = 1; x <= width; ++x) {
+                std::int32_t value = 0;
+                if (!ReadInteger(reader, value)) return false;
+                SetCell(layer, x, y, value);
+            }
         }
         SkipLine(reader);
     }
@@ -171,8 +219,7 @@ bool ReadMap(std::string_view name, bool missingIsNoMap) {
     platform::FileStamp stamp;
     // A save in place that was cut short is mended before the file is read.
     platform::MendUnfinishedSave(name);
-    const platform::FileRead read =
-        platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
+    const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
     loaded = LoadedMapFile{std::string(name), {}, {}};
     loaded.Document.Stamp = stamp;
     // The version loaded, for the run's backup should another program replace it meanwhile.

@@ -6,6 +6,7 @@
 #include "map/text_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace map {
 
@@ -70,8 +71,16 @@ bool ConvertInto(std::string_view token, std::int32_t& value) {
 
 TextReader ReaderFor(std::span<const std::uint8_t> data) {
     TextReader reader{data};
-    const auto end = std::find(data.begin(), data.end(), EndOfFileByte);
-    reader.LineFeedEndsLine = std::find(data.begin(), end, CarriageReturn) == end;
+    // memchr, not std::find: a whole map file is looked through for byte 26,
+    // and memchr does it several times as fast.
+    const void* const found =
+        data.empty() ? nullptr : std::memchr(data.data(), EndOfFileByte, data.size());
+    const std::size_t length =
+        found == nullptr
+            ? data.size()
+            : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data());
+    reader.LineFeedEndsLine =
+        length == 0 || std::memchr(data.data(), CarriageReturn, length) == nullptr;
     return reader;
 }
 

@@ -59,11 +59,11 @@ struct InputEvent {
 // end while it waits, End.
 InputEvent ReadInput();
 
-// What a display adds to the program's --help: "" for the window; the
-// headless display's environment variables.
-std::string_view DisplayHelp();
-
 // The window's title (UTF-8); a display without a title keeps it for its tests.
 void SetDisplayTitle(std::string_view title);
+
+// The editor's --help on what this display is: how the map is shown, where
+// the keys come from and what the display reads besides, in whole lines.
+std::string_view DisplayHelp();
 
 }  // namespace platform

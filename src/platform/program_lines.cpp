@@ -26,6 +26,7 @@ void Tell(std::string_view message) {
     // One write for the whole line: standard error is unbuffered, and lines of
     // programs that share it do not mix.
     const std::string line = std::string(ProgramName()) + ": " + EscapeControls(message) + "\n";
+    if (WriteToConsole(2, line)) return;
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -33,15 +33,26 @@ void FlushAll() {
 
 [[noreturn]] void ExitNow(int exitCode) {
     FlushAll();
+    HoldConsoleForReading();
     std::_Exit(exitCode);
+}
+
+// 0: each failure ends with its own number; otherwise the exit code of every failure.
+int FailureExitCode = 0;
+
+[[noreturn]] void ExitFailed(int exitCode) {
+    ExitNow(FailureExitCode != 0 ? FailureExitCode : exitCode);
 }
 
 void WriteReport(int number, ErrorSite site) {
     FlushAll();
     RestoreTerminal();
     // "Runtime error 002 at 0001:0003." and CR LF, as the DOS run-time library wrote it.
-    std::printf("Runtime error %03d at %04X:%04X.\r\n", number, static_cast<unsigned>(site.Segment),
-                static_cast<unsigned>(site.Offset));
+    char report[48];
+    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", number,
+                  static_cast<unsigned>(site.Segment), static_cast<unsigned>(site.Offset));
+    if (WriteToConsole(1, report)) return;
+    std::fputs(report, stdout);
     std::fflush(stdout);
 }
 
@@ -54,7 +65,7 @@ void OutOfMemory() {
     WriteReport(HeapOverflow, MemorySite);
     std::fputs(ProgramName(), stderr);
     std::fputs(": there is not enough memory to go on\n", stderr);
-    ExitNow(HeapOverflow);
+    ExitFailed(HeapOverflow);
 }
 
 // Set before main runs, for every program that links the run's ends.
@@ -64,19 +75,21 @@ void OutOfMemory() {
 
 void RunError(int number, ErrorSite site) {
     WriteReport(number, site);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void RunError(int number, ErrorSite site, std::string_view why) {
     WriteReport(number, site);
     Tell(why);
-    ExitNow(number);
+    ExitFailed(number);
 }
 
 void Break() {
     FlushAll();
     RestoreTerminal();
-    std::fputs("^C\n", stdout);
+    if (!WriteToConsole(1, "^C\n")) std::fputs("^C\n", stdout);
+    // The user asked for the end: nothing shown is left to be read.
+    NoteConsoleRead();
     ExitNow(255);
 }
 
@@ -84,10 +97,11 @@ void TellAndEnd(std::string_view message, int exitCode) {
     FlushAll();
     RestoreTerminal();
     Tell(message);
-    ExitNow(exitCode);
+    ExitFailed(exitCode);
 }
 
 void PrintAndEnd(std::string_view text, std::string_view what) {
+    if (WriteToConsole(1, text)) ExitNow(0);
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     int err = errno;
@@ -107,5 +121,7 @@ void Terminate(int exitCode) {
     RestoreTerminal();
     ExitNow(exitCode);
 }
+
+void EndFailuresWith(int exitCode) { FailureExitCode = exitCode; }
 
 }  // namespace platform

@@ -44,4 +44,10 @@ struct ErrorSite {
 // Restores the terminal and ends the process with `exitCode`.
 [[noreturn]] void Terminate(int exitCode);
 
+// For a program whose exit codes have meanings of their own (mapedit-git, as
+// diff: 1 for maps that differ, 2 for trouble): from now on RunError, TellAndEnd
+// and the report of memory that cannot be had end the process with
+// `exitCode` instead of their own number. The reports themselves are as before.
+void EndFailuresWith(int exitCode);
+
 }  // namespace platform

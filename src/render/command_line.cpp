@@ -1,6 +1,8 @@
 // The command line of mapedit-render.
 #include "render/command_line.h"
 
+#include "platform/program_name.h"
+
 namespace render {
 
 const std::string_view UsageText =
@@ -29,8 +31,8 @@ bool ParseCommandLine(std::span<const std::string_view> args, RenderOptions& opt
     std::size_t positionalCount = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? options.Help : options.Version) = true;
+        if (arg == "--help" || arg == "--version" || platform::IsSystemHelpSwitch(arg)) {
+            (arg == "--version" ? options.Version : options.Help) = true;
             return true;
         }
         if (arg == "--tiles" || arg == "--labels") {

@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     if (!render::ParseCommandLine(args, options, error)) {
         Fail(error + " (see " + platform::ProgramName() + " --help)", render::UsageExit);
     }
-    if (options.Help) platform::PrintAndEnd(render::UsageText, "the help text");
+    if (options.Help)
+        platform::PrintAndEnd(
+            std::string(render::UsageText) + platform::ManualLine("mapedit-render"),
+            "the help text");
     if (options.Version) platform::PrintAndEnd(render::VersionText, "the version");
 
     auto& grid = map::Grid;

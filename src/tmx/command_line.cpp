@@ -1,6 +1,8 @@
 // The command line of mapedit-tmx.
 #include "tmx/command_line.h"
 
+#include "platform/program_name.h"
+
 #include <vector>
 
 namespace tmx {
@@ -15,9 +17,13 @@ const std::string_view UsageText =
     "        pixels with the layers \"tiles\", \"rooms\" and \"traps\" (hidden), and\n"
     "        beside it the tilesets OUT-tiles.tsx and OUT-numbers.tsx with their\n"
     "        pictures OUT-tiles.png and OUT-numbers.png, drawn as the editor\n"
-    "        draws its cells.\n"
-    "import  reads IN.tmx as Tiled saves it (any layer format, tilesets embedded\n"
-    "        or not) and writes MAPFILE as the editor saves a map.\n"
+    "        draws its cells. OUT.tmj gives a Tiled JSON map. An OUT.tmx already\n"
+    "        there is brought up to date: its other layers, objects, properties\n"
+    "        and tilesets stay, and the file replaced is kept as OUT.BAK.\n"
+    "import  reads IN.tmx (or a Tiled JSON map, IN.tmj) as Tiled saves it (any\n"
+    "        layer format, tilesets embedded or not) and writes MAPFILE as the\n"
+    "        editor saves a map. Layers left out and empty cells (taken as 0)\n"
+    "        are named on standard error.\n"
     "\n"
     "  --tiles DIR     export: read GRAPHIC.GAM and its tile files from DIR\n"
     "                  (default: the current folder)\n"
@@ -38,8 +44,8 @@ bool ParseCommandLine(std::span<const std::string_view> args, TmxOptions& option
     bool tilesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? options.Help : options.Version) = true;
+        if (arg == "--help" || arg == "--version" || platform::IsSystemHelpSwitch(arg)) {
+            (arg == "--version" ? options.Version : options.Help) = true;
             return true;
         }
         if (arg == "--tiles") {

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "editor/map_view.h"
+#include "platform/files/utf8_path.h"
 #include "platform/graph/page.h"
 #include "tmx/tmx_map.h"
 
 namespace tmx {
 
 ExportFiles ExportFilesFor(std::string_view mapPath) {
-    const std::filesystem::path map{std::string(mapPath)};
-    const std::string stem = map.stem().string();
+    const std::filesystem::path map = platform::PathFromUtf8(mapPath);
+    const std::string stem = platform::Utf8FromPath(map.stem());
     ExportFiles files;
-    files.Map = map.string();
+    files.Map = platform::Utf8FromPath(map);
     const auto beside = [&map, &stem](const char* suffix, std::string& path, std::string& name) {
         name = stem + suffix;
-        path = (map.parent_path() / name).string();
+        path = platform::Utf8FromPath(map.parent_path() / platform::PathFromUtf8(name));
     };
     beside("-tiles.tsx", files.TilesTsx, files.TilesTsxName);
     beside("-tiles.png", files.TilesPng, files.TilesPngName);

@@ -449,13 +449,37 @@ TEST_F(ComfortsTest, TitleShowsNameMarkCursorTileWithItsFileAndModeWithItsCounte
         "mapedit \u2014 LEVEL1.MAP \u2014 (3, 3) \u2014 tile 12 T21.PIC \u2014 trap mode, trap 5");
 }
 
-TEST_F(ComfortsTest, TitleShowsANameOfDosTextAsAsciiSoItStaysUtf8) {
+TEST_F(ComfortsTest, TitleShowsAUtf8NameAsItIsAndOtherBytesAsQuestionMarks) {
     FillPatternMap(5, 5);
     StartSession();
-    editor::State.MapName = "CAF\x82.MAP";  // e acute in code page 437
-    editor::ShowStatus();
-    EXPECT_EQ(platform::headless::Title().rfind("mapedit \u2014 CAF?.MAP \u2014 (1, 1)", 0), 0u)
-        << platform::headless::Title();
+    struct Case {
+        const char* Name;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"Gr\u00FCn.MAP", "Gr\u00FCn.MAP"},
+        {"\u0418\u0433\u0440\u0430 \u00DCber \u00E9.MAP",
+         "\u0418\u0433\u0440\u0430 \u00DCber \u00E9.MAP"},
+        {"\u20AC\U0001F5FA.MAP", "\u20AC\U0001F5FA.MAP"},  // three and four bytes
+        {"CAF\x82.MAP", "CAF?.MAP"},                       // e acute in code page 437
+        {"GR\xC3.MAP", "GR?.MAP"},                         // a character cut off
+        {"\xC3\xC3\xBC", "?\u00FC"},                       // cut off, then whole
+        {"\xC0\xAF.MAP", "??.MAP"},                        // an overlong slash
+        {"\xED\xA0\x80.MAP", "???.MAP"},                   // a surrogate
+        {"\xF4\x90\x80\x80", "????"},                      // past U+10FFFF
+        {"A\x01\x7F\xC2\x85"
+         "B",
+         "A????B"},                            // C0, DEL and C1 controls
+        {"\xC2\xA0\xDF\xBF", "\u00A0\u07FF"},  // the first and last of two bytes
+    };
+    for (const Case& c : cases) {
+        editor::State.MapName = c.Name;
+        editor::ShowStatus();
+        EXPECT_EQ(platform::headless::Title().rfind(
+                      std::string("mapedit \u2014 ") + c.Shown + " \u2014 (1, 1)", 0),
+                  0u)
+            << platform::headless::Title();
+    }
 }
 
 TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {

@@ -181,6 +181,22 @@ TEST_F(WindowSessionTest, TypedSessionSavesTheExpectedMapAndShowsWhatTheHeadless
     EXPECT_EQ(ReadFile(folder.Path / "SAMPLE.MAP"), expected);
 }
 
+TEST_F(WindowSessionTest, TheTitleShowsAUtf8MapNameAsItIs) {
+    const std::string name = "Gr\u00FCn \u00E9 \u041A\u0430\u0440\u0442\u0430.MAP";
+    SampleCopy folder;
+    fs::copy(folder.Path / "SAMPLE.MAP",
+             folder.Path / fs::path(std::u8string(name.begin(), name.end())));
+    StartEditor(folder.Path);
+    Send("N\n" + name + "\n");
+    FindAndFocusWindow();
+    const std::string start = "mapedit \u2014 " + name + " \u2014 (";
+    EXPECT_EQ(testing_support::WaitForTitle(X, Win, start).rfind(start, 0), 0u)
+        << testing_support::WindowTitle(X, Win);
+    ASSERT_TRUE(testing_support::Xdotool("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << ReadFile(Output);
+}
+
 // Held keys: 200 presses sent through XTest as fast as the X server takes
 // them, the cursor running down and right placing tiles, then back up and
 // left. The window ends as the headless run of the same keys, the map is saved

@@ -236,8 +236,13 @@ TEST_F(Dialogue, TheCommandLineOpensANamedMapOrPrintsAndEnds) {
         const Transcript run = RunProgram(c.Input, c.Args);
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Errors;
         if (c.Args == std::vector<std::string>{"--help"}) {
-            EXPECT_EQ(run.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u) << run.Output;
+            // The program without a window says what it is, and where its manual is.
+            EXPECT_EQ(run.Output.rfind("Usage: mapedit-headless [MAPFILE]\n", 0), 0u) << run.Output;
+            EXPECT_NE(run.Output.find("without a window"), std::string::npos) << run.Output;
+            EXPECT_NE(run.Output.find("MAPEDIT_SCREENSHOT"), std::string::npos) << run.Output;
             EXPECT_NE(run.Output.find("--version"), std::string::npos);
+            const std::string end = "\nSee man mapedit.\n";
+            EXPECT_EQ(run.Output.substr(run.Output.size() - end.size()), end) << run.Output;
         } else {
             EXPECT_EQ(run.Output, c.Output);
         }
@@ -291,7 +296,12 @@ TEST_F(Dialogue, TheWindowProgramPrintsItsHelpAndVersionWithoutADisplay) {
     EXPECT_EQ(version.Output, "mapedit " MAPEDIT_VERSION "\n");
     const Transcript help = RunProgram("", {"--help"}, windowProgram);
     EXPECT_EQ(help.ExitCode, 0) << help.Errors;
-    EXPECT_EQ(help.Output.rfind("Usage: mapedit [MAPFILE]\n", 0), 0u);
+    EXPECT_EQ(help.Output.rfind(
+                  "Usage: mapedit [MAPFILE]\n\nEdits a tile map of the game in a window", 0),
+              0u)
+        << help.Output;
+    EXPECT_EQ(help.Output.find("MAPEDIT_SCREENSHOT"), std::string::npos) << help.Output;
+    EXPECT_TRUE(help.Output.ends_with("\nSee man mapedit.\n")) << help.Output;
     const Transcript wrong = RunProgram("", {"-x"}, windowProgram);
     EXPECT_EQ(wrong.ExitCode, 2);
     EXPECT_EQ(wrong.Errors, "mapedit: unknown option '-x' (see mapedit --help)\n");

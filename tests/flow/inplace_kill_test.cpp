@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -243,12 +244,15 @@ TEST_F(InPlaceKill, KilledAtRandomMomentsAfterENeverLeavesAMixUntold) {
         Type(timed, "E\n");
         ASSERT_EQ(FinishProgram(timed).ExitCode, 0);
         const auto span = std::chrono::steady_clock::now() - start;
-        std::uniform_int_distribution<long> delay(
-            0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 3 / 2);
+        long upper = std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 3 / 2;
 
         Tally tally;
-        // Until as many runs were killed as asked (a kill after the end kills nothing).
-        for (int i = 0; tally.Killed < kills && i < 4 * kills; ++i) {
+        // Until as many runs were killed as asked (a kill after the end kills
+        // nothing). A busy machine makes the saves slower or faster than the
+        // one timed: each run that ended before its kill brings the latest
+        // moment in, so the kills keep landing inside the save.
+        for (int i = 0; tally.Killed < kills && i < 20 * kills; ++i) {
+            std::uniform_int_distribution<long> delay(0, upper);
             PutOld(old);
             RunningProgram run = StartProgram(Headless, {}, Work.string(), Env());
             Type(run, Dialogue + EditKeys);
@@ -258,7 +262,11 @@ TEST_F(InPlaceKill, KilledAtRandomMomentsAfterENeverLeavesAMixUntold) {
             Signal(run, SIGKILL);
             const ProgramEnd end = FinishProgram(run);
             ++tally.Runs;
-            if (!end.Exited) ++tally.Killed;
+            if (!end.Exited) {
+                ++tally.Killed;
+            } else {
+                upper = std::max(1L, upper * 9 / 10);
+            }
             Judge(old, saved, tally, "random kill " + std::to_string(i));
             if (tally.Untold > 0) break;
         }

@@ -41,9 +41,9 @@ for lib in libsdl2 libpng16 libpugixml libc6; do
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for file in usr/bin/mapedit usr/bin/mapedit-render usr/bin/mapedit-tmx \
+for file in usr/bin/mapedit usr/bin/mapedit-render usr/bin/mapedit-tmx usr/bin/mapedit-git \
             usr/share/man/man1/mapedit.1.gz usr/share/man/man1/mapedit-render.1.gz \
-            usr/share/man/man1/mapedit-tmx.1.gz \
+            usr/share/man/man1/mapedit-tmx.1.gz usr/share/man/man1/mapedit-git.1.gz \
             usr/share/doc/mapedit/copyright usr/share/doc/mapedit/changelog.gz; do
   [ -f "$tmp/root/$file" ] || fail "the package holds no /$file"
 done
@@ -64,4 +64,11 @@ mkdir "$tmp/tmx" "$tmp/tmx-built"
   --tiles "$source/sample" >"$tmp/tmx-built.out"
 diff -r "$tmp/tmx" "$tmp/tmx-built" >"$tmp/tmx.diff" ||
   fail "the installed mapedit-tmx exports the sample otherwise than the built one"
+got=$("$tmp/root/usr/bin/mapedit-git" --version)
+[ "$got" = "mapedit-git $version" ] || fail "installed mapedit-git --version printed '$got'"
+"$tmp/root/usr/bin/mapedit-git" textconv "$source/sample/SAMPLE.MAP" >"$tmp/cells.txt" ||
+  fail "installed mapedit-git failed"
+"$build/src/mapedit-git" textconv "$source/sample/SAMPLE.MAP" >"$tmp/cells-built.txt"
+cmp -s "$tmp/cells.txt" "$tmp/cells-built.txt" ||
+  fail "the installed mapedit-git reads the sample otherwise than the built one"
 echo "ok: $(basename "$deb") built, lintian-clean, installed programs run"

@@ -167,6 +167,39 @@ inline WindowCapture CaptureWindow(Display* x, Window window) {
     return capture;
 }
 
+// The window's title as its _NET_WM_NAME property holds it, byte for byte
+// (UTF-8 by that property's rule); "" when it has none.
+inline std::string WindowTitle(Display* x, Window window) {
+    const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XErrors = 0;
+    const int got = XGetWindowProperty(x, window, name, 0, 4096, False, AnyPropertyType, &type,
+                                       &format, &count, &after, &data);
+    XSync(x, False);
+    std::string title;
+    if (got == Success && XErrors == 0 && data != nullptr && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+// Waits up to 10 seconds for the window's title to start with `start`; the
+// last title read.
+inline std::string WaitForTitle(Display* x, Window window, const std::string& start) {
+    using namespace std::chrono_literals;
+    std::string title;
+    for (int i = 0; i < 100; ++i) {
+        title = WindowTitle(x, window);
+        if (title.rfind(start, 0) == 0) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    return title;
+}
+
 // The exit code of the child `pid` (128 + the signal when one ended it), or
 // -1 when it has not ended within 10 seconds. Once it has ended, `pid` is set
 // to -1: there is nothing left to kill.

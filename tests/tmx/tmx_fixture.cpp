@@ -20,7 +20,8 @@ namespace {
 constexpr const char* FormatsScript = R"js(
 function copyOf(map, change) {
   const copy = new TileMap();
-  copy.setSize(map.width, map.height);
+  const grow = change.grow ? change.grow : [0, 0];
+  copy.setSize(map.width + grow[0], map.height + grow[1]);
   copy.setTileSize(map.tileWidth, map.tileHeight);
   copy.orientation = map.orientation;
   copy.renderOrder = map.renderOrder;
@@ -32,8 +33,8 @@ function copyOf(map, change) {
   for (let i = 0; i < map.layerCount; ++i) {
     const layer = map.layerAt(i);
     const fresh = new TileLayer(layer.name);
-    fresh.width = layer.width;
-    fresh.height = layer.height;
+    fresh.width = layer.width + grow[0];
+    fresh.height = layer.height + grow[1];
     fresh.visible = layer.visible;
     const edit = fresh.edit();
     for (let y = 0; y < layer.height; ++y)
@@ -56,16 +57,19 @@ const changes = {
   "swapped": { format: TileMap.CSV, swapTilesets: true },
   "flipped": { format: TileMap.CSV, flipLayer: "rooms" },
   "infinite": { format: TileMap.CSV, infinite: true },
+  "grown": { format: TileMap.CSV, grow: [2, 1] },
 };
 for (const key in changes) {
   const change = changes[key];
-  tiled.registerMapFormat("tmx-" + key, {
-    name: "TMX, " + key, extension: "tmx",
-    write: function(map, fileName) {
-      const error = tiled.mapFormat("tmx").write(copyOf(map, change), fileName);
-      return error ? error : undefined;
-    }
-  });
+  for (const kind of ["tmx", "json"]) {
+    tiled.registerMapFormat((kind == "tmx" ? "tmx-" : "tmj-") + key, {
+      name: kind + ", " + key, extension: kind == "tmx" ? "tmx" : "tmj",
+      write: function(map, fileName) {
+        const error = tiled.mapFormat(kind).write(copyOf(map, change), fileName);
+        return error ? error : undefined;
+      }
+    });
+  }
 }
 )js";
 
@@ -164,20 +168,29 @@ ProgramRun RunRender(const std::filesystem::path& folder, const std::vector<std:
 
 ProgramRun RunTiled(const std::filesystem::path& folder, const std::filesystem::path& home,
                     const std::string& program, const std::vector<std::string>& args) {
-    const std::filesystem::path runtime = home / "runtime";
-    std::filesystem::create_directories(home / ".config" / "tiled" / "extensions");
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::vector<std::string> environment = TiledEnvironment(home);
     PutText(home / ".config" / "tiled" / "extensions" / "formats.js", FormatsScript);
+    return RunProgram(folder, "/usr/bin/" + program, args, environment);
+}
+
+std::vector<std::string> TiledEnvironment(const std::filesystem::path& home) {
+    const std::filesystem::path runtime = home / "runtime";
+    const std::filesystem::path extensions = home / ".config" / "tiled" / "extensions";
+    std::filesystem::create_directories(extensions);
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(home / "tmp");
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(MAPEDIT_SOURCE_DIR "/src/tmx/mapedit.js", extensions / "mapedit.js",
+                               std::filesystem::copy_options::overwrite_existing);
     const char* display = std::getenv("DISPLAY");
-    return RunProgram(
-        folder, "/usr/bin/" + program, args,
-        {"DISPLAY=" + std::string(display != nullptr ? display : ""), "QT_QPA_PLATFORM=xcb",
-         "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
-         "XDG_DATA_HOME=" + (home / ".local" / "share").string(),
-         "XDG_CACHE_HOME=" + (home / ".cache").string(),
-         "XDG_STATE_HOME=" + (home / ".local" / "state").string(),
-         "XDG_RUNTIME_DIR=" + runtime.string()});
+    return {"DISPLAY=" + std::string(display != nullptr ? display : ""), "QT_QPA_PLATFORM=xcb",
+            "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+            "XDG_DATA_HOME=" + (home / ".local" / "share").string(),
+            "XDG_CACHE_HOME=" + (home / ".cache").string(),
+            "XDG_STATE_HOME=" + (home / ".local" / "state").string(),
+            "XDG_RUNTIME_DIR=" + runtime.string(),
+            // The extension's program, and its folders inside the test's.
+            "MAPEDIT_TMX=" MAPEDIT_TMX_PROGRAM, "TMPDIR=" + (home / "tmp").string()};
 }
 
 }  // namespace tmx_test

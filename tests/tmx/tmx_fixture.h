@@ -41,12 +41,19 @@ ProgramRun RunProgram(const std::filesystem::path& folder, const std::string& pr
 ProgramRun RunTmx(const std::filesystem::path& folder, const std::vector<std::string>& args);
 ProgramRun RunRender(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
-// Tiled (or tmxrasterizer) on the test display, with its home, settings,
-// caches and runtime folder all inside `home`, which also holds the script
-// formats "tmx-csv", "tmx-base64", "tmx-zlib", "tmx-gzip", "tmx-zstd",
+// Tiled (or tmxrasterizer) on the test display, in TiledEnvironment(home),
+// with the script formats "tmx-csv", "tmx-base64", "tmx-zlib", "tmx-gzip", "tmx-zstd",
 // "tmx-xml" (the map saved again in that layer format), "tmx-swapped" (its
 // tilesets in the other order, so other firstgids), "tmx-flipped" (room of
-// cell (3, 2) flipped) and "tmx-infinite" (the map made infinite).
+// cell (3, 2) flipped), "tmx-infinite" (the map made infinite) and
+// "tmx-grown" (two columns and a row of empty cells added), and the
+// same as Tiled JSON maps ("tmj-csv", ...).
+// The environment of Tiled in a test: its home, settings, caches and
+// runtime folder all inside `home`, whose extensions folder gets the
+// shipped extension mapedit.js, run with the built mapedit-tmx
+// (MAPEDIT_TMX) and its scratch folders in home/tmp (TMPDIR).
+std::vector<std::string> TiledEnvironment(const std::filesystem::path& home);
+
 ProgramRun RunTiled(const std::filesystem::path& folder, const std::filesystem::path& home,
                     const std::string& program, const std::vector<std::string>& args);
 

@@ -1,12 +1,15 @@
 // mapedit-tmx run as a child process: its command line, the files it writes,
 // exact round trips of what the map reader accepts, and how it fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "map/map_file.h"
 #include "support/temp_folder.h"
+#include "tmx/map_source.h"
 #include "tmx_fixture.h"
 
 namespace tmx_test {
@@ -173,7 +176,7 @@ TEST(TmxProgram, FilesThatCannotBeReadOrWrittenEndTheRunWithTheirReason) {
          {"import", "none.tmx", "BACK.TXT"},
          1,
          "",
-         "mapedit-tmx: cannot read none.tmx: it does not exist\n"},
+         "mapedit-tmx: cannot read none.tmx: it does not exist; BACK.TXT not written\n"},
         {"no folder for the map file",
          {"import", "in.tmx", "gone/BACK.TXT"},
          3,
@@ -191,6 +194,180 @@ TEST(TmxProgram, FilesThatCannotBeReadOrWrittenEndTheRunWithTheirReason) {
         EXPECT_TRUE(StartsWith(run.Err, c.err)) << run.Err;
         EXPECT_EQ(Entries(folder.Path), before) << "no file written, whole or half";
     }
+}
+
+}  // namespace
+}  // namespace tmx_test
+
+namespace tmx_test {
+namespace {
+
+// A map exported to m.tmx in a fresh folder with tiles, MAP.TXT its map.
+struct Exported {
+    TempFolder Folder;
+    std::string Map;
+
+    explicit Exported(const map::MapGrid& grid, const std::string& out = "m.tmx") {
+        WriteTiles(Folder.Path);
+        Map = MapText(grid);
+        PutText(Folder.Path / "MAP.TXT", Map);
+        const ProgramRun run = RunTmx(Folder.Path, {"export", "MAP.TXT", out});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    }
+};
+
+std::string WithBeforeEnd(const std::string& text, const std::string& added) {
+    std::string changed = text;
+    changed.insert(changed.rfind("</map>"), added);
+    return changed;
+}
+
+const char* const TiledOnly =
+    " <layer id=\"4\" name=\"decor\" width=\"6\" height=\"5\">\n"
+    "  <properties><property name=\"mood\" value=\"dark\"/></properties>\n"
+    "  <data encoding=\"csv\">\n0,0,3,0,0,0,\n0,0,0,0,0,0,\n0,0,0,0,0,0,\n0,0,0,0,0,0,\n"
+    "9,0,0,0,0,0\n</data>\n </layer>\n"
+    " <objectgroup id=\"5\" name=\"doors\">\n  <object id=\"1\" x=\"30\" y=\"25\"/>\n"
+    "  <object id=\"2\" name=\"back\" x=\"60\" y=\"50\"><properties><property name=\"to\" "
+    "value=\"LEVEL2.MAP\"/></properties></object>\n </objectgroup>\n";
+
+TEST(TmxProgram, ImportNamesOnStandardErrorWhatTheMapFileCannotKeep) {
+    Exported exported(RandomMap(6, 5, 21));
+    const auto& folder = exported.Folder.Path;
+    PutText(folder / "m.tmx", WithBeforeEnd(GetText(folder / "m.tmx"), TiledOnly));
+    const ProgramRun run = RunTmx(folder, {"import", "m.tmx", "BACK.TXT"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Err,
+              "mapedit-tmx: m.tmx: tile layer \"decor\" left out: 2 painted cells\n"
+              "mapedit-tmx: m.tmx: object layer \"doors\" left out: 2 objects\n");
+    EXPECT_EQ(GetText(folder / "BACK.TXT"), exported.Map);
+}
+
+TEST(TmxProgram, AnExportOverAMapTiledChangedKeepsItsWorkAndTheFileItReplaced) {
+    Exported exported(RandomMap(6, 5, 22));
+    const auto& folder = exported.Folder.Path;
+    const std::string changed = WithBeforeEnd(GetText(folder / "m.tmx"), TiledOnly);
+    PutText(folder / "m.tmx", changed);
+    std::string tileset = GetText(folder / "m-tiles.tsx");
+    // A collision shape drawn on tile 5 (id 133) in Tiled's tileset editor.
+    const std::string tile = "<tile id=\"133\" type=\"T14.TIL\">";
+    ASSERT_NE(tileset.find(tile), std::string::npos);
+    tileset.insert(tileset.find(tile) + tile.size(), "\n  <objectgroup draworder=\"index\"/>");
+    PutText(folder / "m-tiles.tsx", tileset);
+    const std::string edited = MapText(RandomMap(6, 5, 23));
+    PutText(folder / "MAP.TXT", edited);
+
+    const ProgramRun run = RunTmx(folder, {"export", "MAP.TXT", "m.tmx"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(GetText(folder / "m.BAK"), changed) << "the replaced map is its backup";
+    EXPECT_EQ(GetText(folder / "m-tiles.BAK"), tileset);
+    const std::string now = GetText(folder / "m.tmx");
+    for (const char* kept : {"<property name=\"mood\" value=\"dark\" />",
+                             "<data encoding=\"csv\">\n0,0,3,0,0,0,\n0,0,0,0,0,0,\n",
+                             "<object id=\"2\" name=\"back\" x=\"60\" y=\"50\">",
+                             "<property name=\"to\" value=\"LEVEL2.MAP\" />"}) {
+        EXPECT_NE(now.find(kept), std::string::npos) << kept << "\n" << now;
+    }
+    EXPECT_NE(GetText(folder / "m-tiles.tsx").find(tile), std::string::npos);
+    EXPECT_NE(GetText(folder / "m-tiles.tsx").find("<objectgroup draworder=\"index\" />"),
+              std::string::npos);
+    const ProgramRun imported = RunTmx(folder, {"import", "m.tmx", "BACK.TXT"});
+    ASSERT_EQ(imported.ExitCode, 0) << imported.Err;
+    EXPECT_EQ(GetText(folder / "BACK.TXT"), edited);
+}
+
+// LEVEL1.tmx beside LEVEL1.MAP: both have the backup name LEVEL1.BAK, which
+// holds the map's backup; the TMX map's goes beside it instead.
+TEST(TmxProgram, AnExportOverAMapNamedAsTheMapFileLeavesTheMapsBackupAlone) {
+    const TempFolder folder;
+    WriteTiles(folder.Path);
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 26)));
+    PutText(folder.Path / "LEVEL1.BAK", MapText(RandomMap(4, 3, 27)));
+    ASSERT_EQ(RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"}).ExitCode, 0);
+    const std::string first = GetText(folder.Path / "LEVEL1.tmx");
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 28)));
+    const ProgramRun again = RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.BAK"), MapText(RandomMap(4, 3, 27)));
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.tmx.BAK"), first);
+    EXPECT_NE(GetText(folder.Path / "LEVEL1.tmx"), first);
+    // With no backup of the map there, the TMX map's takes the name, as ever.
+    const std::string second = GetText(folder.Path / "LEVEL1.tmx");
+    std::filesystem::remove(folder.Path / "LEVEL1.BAK");
+    std::filesystem::remove(folder.Path / "LEVEL1.tmx.BAK");
+    PutText(folder.Path / "LEVEL1.MAP", MapText(RandomMap(4, 3, 29)));
+    ASSERT_EQ(RunTmx(folder.Path, {"export", "LEVEL1.MAP", "LEVEL1.tmx"}).ExitCode, 0);
+    EXPECT_EQ(GetText(folder.Path / "LEVEL1.BAK"), second);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path / "LEVEL1.tmx.BAK"));
+}
+
+TEST(TmxProgram, AFileInTheWayOfTheExportThatIsNoMapIsLeftAlone) {
+    const TempFolder folder;
+    WriteTiles(folder.Path);
+    PutText(folder.Path / "MAP.TXT", MapText(RandomMap(4, 3, 2)));
+    PutText(folder.Path / "m.tmx", "my notes, not a map");
+    const std::vector<std::string> before = Entries(folder.Path);
+    const ProgramRun run = RunTmx(folder.Path, {"export", "MAP.TXT", "m.tmx"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err,
+              "mapedit-tmx: m.tmx is there and not readable as XML: No document element found at "
+              "byte 19; nothing written\n");
+    EXPECT_EQ(Entries(folder.Path), before);
+    EXPECT_EQ(GetText(folder.Path / "m.tmx"), "my notes, not a map");
+}
+
+TEST(TmxProgram, AnOutputNamedTmjIsATiledJsonMap) {
+    Exported exported(RandomMap(9, 7, 24), "m.tmj");
+    const auto& folder = exported.Folder.Path;
+    const std::string text = GetText(folder / "m.tmj");
+    EXPECT_EQ(text.substr(0, 2), "{\n");
+    EXPECT_NE(text.find("\"type\": \"map\""), std::string::npos);
+    const ProgramRun imported = RunTmx(folder, {"import", "m.tmj", "BACK.TXT"});
+    ASSERT_EQ(imported.ExitCode, 0) << imported.Err;
+    EXPECT_EQ(GetText(folder / "BACK.TXT"), exported.Map);
+}
+
+// Files too large for a map are refused unread, however large (a sparse
+// file of 8 GiB costs no disk), and what is no file at once.
+TEST(TmxProgram, AMapFileOverTheBoundOrNoFileIsRefusedUnread) {
+    Exported exported(RandomMap(4, 3, 25));
+    const auto& folder = exported.Folder.Path;
+    const std::string tmx = GetText(folder / "m.tmx");
+    ASSERT_EQ(::mkfifo((folder / "pipe.tmx").c_str(), 0600), 0);
+    const struct {
+        const char* file;
+        std::uintmax_t size;  // 0: as it is
+        std::string message;
+    } cases[] = {
+        {"big.tmx", tmx::MapReadMax + 1,
+         "mapedit-tmx: big.tmx is larger than 16 MiB, more than a Tiled map or tileset here holds; "
+         "BACK.TXT not written\n"},
+        {"huge.tmx", std::uintmax_t{8} << 30,
+         "mapedit-tmx: huge.tmx is larger than 16 MiB, more than a Tiled map or tileset here "
+         "holds; BACK.TXT not written\n"},
+        {"pipe.tmx", 0,
+         "mapedit-tmx: cannot read pipe.tmx: it is a named pipe (FIFO), not a file; "
+         "BACK.TXT not written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.size != 0) {
+            PutText(folder / c.file, tmx);
+            std::filesystem::resize_file(folder / c.file, c.size);
+        }
+        const ProgramRun run = RunTmx(folder, {"import", c.file, "BACK.TXT"});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, c.message);
+        EXPECT_FALSE(std::filesystem::exists(folder / "BACK.TXT"));
+    }
+    // The bound itself is read: the map padded with blanks to it.
+    std::string padded = tmx;
+    padded.insert(padded.rfind("</map>"), std::string(tmx::MapReadMax - tmx.size(), ' '));
+    PutText(folder / "full.tmx", padded);
+    const ProgramRun run = RunTmx(folder, {"import", "full.tmx", "BACK.TXT"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(GetText(folder / "BACK.TXT"), exported.Map);
 }
 
 }  // namespace

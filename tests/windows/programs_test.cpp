@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_rect.h"
 #include "support/child_run.h"
+#include "support/needs.h"
 #include "support/temp_folder.h"
 #include "support/x_window.h"
 
@@ -105,6 +108,18 @@ RunResult RunIn(const fs::path& folder, const std::string& command, const std::s
     fs::remove(folder / "output.bin");
     fs::remove(folder / "errors.txt");
     return run;
+}
+
+// A UTF-8 name as std::filesystem takes it.
+fs::path PathOf(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// A Unix path as a Windows program under Wine names it (Wine's Z: is /).
+std::string WindowsPathOf(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
 }
 
 // A picture as colour indices; empty when it cannot be read.
@@ -323,6 +338,229 @@ TEST_F(WindowsPrograms, TmxExportWritesTheSameFilesAsOnLinuxAndImportsBack) {
                           Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string()))));
 }
 
+// A map of 4 x 2 cells in the map file's layout, its tiles given row by row,
+// its rooms and traps 0.
+std::string SmallMap(const std::vector<int>& tiles) {
+    std::string text = "4 2\r\n";
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int y = 0; y < 2; ++y) {
+            text += "\r\n";
+            for (int x = 0; x < 4; ++x) {
+                const std::string value = std::to_string(layer == 0 ? tiles[y * 4 + x] : 0);
+                text += std::string(5 - value.size(), ' ') + value;
+            }
+        }
+        if (layer < 2) text += "\r\n";
+    }
+    return text;
+}
+
+TEST_F(WindowsPrograms, GitDiffTextconvAndMergeAsOnLinux) {
+    const std::string base = SmallMap({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string ours = SmallMap({9, 9, 3, 4, 5, 6, 7, 20});
+    const std::string theirs = SmallMap({1, 2, 3, 30, 5, 6, 7, 21});
+    const std::string clean = SmallMap({1, 2, 3, 30, 5, 6, 7, 8});
+    struct Case {
+        const char* name;
+        std::string theirs;
+        std::string args;
+    };
+    for (const Case& c : {Case{"diff", theirs, " diff BASE.MAP THEIRS.MAP"},
+                          Case{"textconv", theirs, " textconv OURS.MAP"},
+                          Case{"a clean merge", clean, " merge BASE.MAP OURS.MAP THEIRS.MAP"},
+                          Case{"a merge with a conflict", theirs,
+                               " merge BASE.MAP OURS.MAP THEIRS.MAP --name maps/L.MAP"}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder linux;
+        TempFolder windows;
+        for (const TempFolder* folder : {&linux, &windows}) {
+            fs::create_directory(folder->Path / "maps");
+            PutFile(*folder / "BASE.MAP", base);
+            PutFile(*folder / "OURS.MAP", ours);
+            PutFile(*folder / "THEIRS.MAP", c.theirs);
+        }
+        const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_GIT_PROGRAM) + c.args, "");
+        const RunResult got = RunIn(windows.Path, Windows("mapedit-git") + c.args, "");
+        EXPECT_EQ(got.Exit, want.Exit);
+        EXPECT_TRUE(SameBytes(got.Output, want.Output));
+        EXPECT_TRUE(
+            SameBytes(Text(FileBytes(windows / "OURS.MAP")), Text(FileBytes(linux / "OURS.MAP"))));
+        EXPECT_EQ(Text(FileBytes(windows / "maps/L.MAP.conflicts.txt")),
+                  Text(FileBytes(linux / "maps/L.MAP.conflicts.txt")));
+    }
+}
+
+TEST_F(WindowsPrograms, TmxCarriesNamesInCyrillicAndWithAccentsThereAndBack) {
+    // Folders and names past ASCII reach the file system whole: the same files
+    // under the same names as on Linux, the map pointing at its tilesets.
+    const std::string folderName = "\u0418\u0433\u0440\u0430 \u00DCber \u00E9";
+    const std::string stem = "\u041A\u0430\u0440\u0442\u0430 \u00E9";
+    TempFolder linux;
+    TempFolder windows;
+    for (const fs::path& top : {linux.Path, windows.Path}) {
+        fs::copy(SourceDir / "sample", top, fs::copy_options::recursive);
+        fs::copy(top / "SAMPLE.MAP", top / PathOf(stem + ".MAP"));
+        fs::create_directory(top / PathOf(folderName));
+    }
+    const std::string exportArgs =
+        " export " + Quoted(stem + ".MAP") + " " + Quoted(folderName + "/" + stem + ".tmx");
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_TMX_PROGRAM) + exportArgs, "").Exit, 0);
+    const RunResult got = RunIn(windows.Path, Windows("mapedit-tmx") + exportArgs, "");
+    ASSERT_EQ(got.Exit, 0) << got.Output;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(windows.Path / PathOf(folderName))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.insert(std::string(name.begin(), name.end()));
+    }
+    const std::set<std::string> expected = {stem + ".tmx", stem + "-tiles.tsx",
+                                            stem + "-numbers.tsx", stem + "-tiles.png",
+                                            stem + "-numbers.png"};
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : expected) {
+        const fs::path file = PathOf(folderName) / PathOf(name);
+        EXPECT_TRUE(
+            SameBytes(Text(FileBytes(windows.Path / file)), Text(FileBytes(linux.Path / file))))
+            << name;
+    }
+    const std::string tmx =
+        Text(FileBytes(windows.Path / PathOf(folderName) / PathOf(stem + ".tmx")));
+    EXPECT_NE(tmx.find("source=\"" + stem + "-tiles.tsx\""), std::string::npos) << tmx;
+    EXPECT_NE(tmx.find("source=\"" + stem + "-numbers.tsx\""), std::string::npos) << tmx;
+
+    // Back, by either separator, the tilesets found beside the map.
+    const std::string sample = Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string()));
+    for (const std::string separator : {"/", "\\"}) {
+        SCOPED_TRACE(separator);
+        const std::string back =
+            folderName + separator + "\u041D\u0430\u0437\u0430\u0434 \u00E9.MAP";
+        const RunResult imported =
+            RunIn(windows.Path,
+                  Windows("mapedit-tmx") + " import " +
+                      Quoted(folderName + separator + stem + ".tmx") + " " + Quoted(back),
+                  "");
+        ASSERT_EQ(imported.Exit, 0) << imported.Output;
+        EXPECT_TRUE(SameBytes(Text(FileBytes(windows.Path / PathOf(folderName) /
+                                             PathOf("\u041D\u0430\u0437\u0430\u0434 \u00E9.MAP"))),
+                              sample));
+    }
+}
+
+TEST_F(WindowsPrograms, HelpSwitchIsHelpAndEachProgramsHelpFitsWindowsAndItself) {
+    // "/?" is --help; the text is the Linux program's own, but for where the
+    // manual is: README.txt beside the programs, as no manual pages come in the zip.
+    TempFolder folder;
+    const std::pair<const char*, const char*> programs[] = {
+        {"mapedit", MAPEDIT_WINDOW_PROGRAM},
+        {"mapedit-headless", MAPEDIT_HEADLESS},
+        {"mapedit-render", MAPEDIT_RENDER_PROGRAM},
+        {"mapedit-tmx", MAPEDIT_TMX_PROGRAM}};
+    for (const auto& [name, linuxProgram] : programs) {
+        SCOPED_TRACE(name);
+        const RunResult linux = RunIn(folder.Path, Quoted(linuxProgram) + " --help", "");
+        ASSERT_EQ(linux.Exit, 0);
+        const std::string page = std::string(name) == "mapedit-headless" ? "mapedit" : name;
+        const std::string manEnd = "See man " + page + ".\n";
+        ASSERT_TRUE(linux.Output.ends_with(manEnd)) << linux.Output;
+        const std::string want = linux.Output.substr(0, linux.Output.size() - manEnd.size()) +
+                                 "/? is the same as --help. See README.txt beside the program.\n";
+        for (const char* option : {" /?", " --help"}) {
+            const RunResult got = RunIn(folder.Path, Windows(name) + option, "");
+            EXPECT_EQ(got.Exit, 0) << option;
+            EXPECT_EQ(got.Output, want) << option;
+        }
+        EXPECT_EQ(linux.Output.rfind("Usage: " + std::string(name) + " ", 0), 0u) << linux.Output;
+    }
+}
+
+TEST_F(WindowsPrograms, EachProgramCarriesItsManifestAndIconAndTheReadmeHasCrLfLineEnds) {
+    const std::string probe = Environment("MAPEDIT_CONSOLE_PROBE");
+    ASSERT_FALSE(probe.empty());
+    TempFolder folder;
+    for (const char* name : {"mapedit", "mapedit-headless", "mapedit-render", "mapedit-tmx"}) {
+        const RunResult run =
+            RunIn(folder.Path,
+                  Quoted(Wine) + " " + Quoted(probe) + " icons " +
+                      Quoted(WindowsPathOf(fs::path(Bin) / (std::string(name) + ".exe"))),
+                  "");
+        EXPECT_EQ(run.Output, "icons: 1\n") << name;
+        // The manifest as the system's loader reads it: the code page UTF-8,
+        // long paths, and the display's real pixels on every monitor.
+        const RunResult settings =
+            RunIn(folder.Path,
+                  Quoted(Wine) + " " + Quoted(probe) + " settings " +
+                      Quoted(WindowsPathOf(fs::path(Bin) / (std::string(name) + ".exe"))),
+                  "");
+        EXPECT_EQ(settings.Output,
+                  "activeCodePage: UTF-8\nlongPathAware: true\ndpiAware: true/pm\n"
+                  "dpiAwareness: PerMonitorV2, PerMonitor\n")
+            << name;
+    }
+    // The README of the zip: the one of docs/windows/ line for line, each line
+    // ended by CR LF, whatever the checkout's line ends.
+    std::string source = Text(FileBytes((SourceDir / "docs/windows/README.txt").string()));
+    std::erase(source, '\r');
+    std::string want;
+    for (const char c : source) want += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string readme =
+        Text(FileBytes((fs::path(Bin).parent_path() / "README.txt").string()));
+    EXPECT_TRUE(SameBytes(readme, want));
+    EXPECT_GT(std::count(readme.begin(), readme.end(), '\n'), 50);
+}
+
+TEST_F(WindowsPrograms, AMapInAFolderThatRefusesNewFilesIsSavedInPlaceWithItsBackup) {
+    // A folder where no new file can be made (immutable; for a user who is
+    // not root, one without write permission), with a writable map in it.
+    TempFolder top;
+    const fs::path folder = top / "game";
+    fs::create_directory(folder);
+    fs::copy(SourceDir / "sample", folder, fs::copy_options::recursive);
+    const std::string before = Text(FileBytes(folder / "SAMPLE.MAP"));
+    TempFolder linux;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    const std::string keys = "N\nSAMPLE.MAP\nC6 6 E\n";
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_HEADLESS), keys).Exit, 0);
+    const std::string want = Text(FileBytes(linux / "SAMPLE.MAP"));
+    ASSERT_NE(want, before);
+
+    const bool root = geteuid() == 0;
+    const std::string refuse = root ? "chattr +i " + Quoted(folder.string()) + " 2>/dev/null"
+                                    : "chmod a-w " + Quoted(folder.string());
+    const bool refused = std::system(refuse.c_str()) == 0;
+    struct Allow {
+        std::string Command;
+        ~Allow() { (void)std::system(Command.c_str()); }
+    } allow{(root ? "chattr -i " : "chmod u+w ") + Quoted(folder.string())};
+    MAPEDIT_NEED(refused,
+                 "the folder cannot be made to refuse new files (chattr +i needs a file "
+                 "system with the immutable flag)");
+    ASSERT_FALSE(std::ofstream(folder / "PROBE.TXT")) << "the folder still takes new files";
+
+    PutFile(top / "input.txt", keys);
+    const std::string line = "cd " + Quoted(folder.string()) + " && " +
+                             Windows("mapedit-headless") +
+                             " < ../input.txt > ../output.txt 2> ../errors.txt";
+    const int status = std::system(line.c_str());
+    const std::string errors = Text(FileBytes(top / "errors.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
+    EXPECT_TRUE(SameBytes(Text(FileBytes(folder / "SAMPLE.MAP")), want));
+    // The backup is in the rescue folder, which the line names.
+    const std::string said = "the version from before this run is kept in ";
+    const std::size_t at = errors.find(said);
+    ASSERT_NE(at, std::string::npos) << errors;
+    std::string backup = errors.substr(at + said.size());
+    backup = backup.substr(0, backup.find('\n'));
+    // Time-stamped there, so that another map of the same name keeps its own.
+    EXPECT_NE(backup.find("\\SAMPLE-backup-"), std::string::npos) << backup;
+    EXPECT_TRUE(backup.ends_with(".BAK")) << backup;
+    ASSERT_EQ(backup.rfind("C:\\", 0), 0u) << backup;
+    std::replace(backup.begin(), backup.end(), '\\', '/');
+    const fs::path unixBackup = fs::path(Environment("WINEPREFIX")) / "drive_c" / backup.substr(3);
+    EXPECT_TRUE(SameBytes(Text(FileBytes(unixBackup)), before)) << unixBackup;
+    fs::remove(unixBackup);
+    // Nothing else came into the folder.
+    EXPECT_EQ(testing_support::Entries(folder), testing_support::Entries(SourceDir / "sample"));
+}
+
 TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
     // Maps as Tiled saves them: CSV, XML, base64 plain and packed with zlib,
     // gzip and zstd, and the ones that cannot become a map file.
@@ -346,6 +584,120 @@ TEST_F(WindowsPrograms, TmxImportReadsEveryLayerFormatAsOnLinux) {
     EXPECT_GE(maps, 7) << "the layer formats that make a map";
 }
 
+// The programs in a console window, read back from it by console-probe.exe
+// (ReadConsoleOutputCharacterW): in one of its own, as a double-click starts
+// them, and in one shared with another program, as from cmd.
+class WindowsConsoleWindow : public WindowsPrograms {
+protected:
+    void SetUp() override {
+        WindowsPrograms::SetUp();
+        if (HasFatalFailure()) return;
+        Probe = Environment("MAPEDIT_CONSOLE_PROBE");
+        ASSERT_FALSE(Probe.empty()) << "MAPEDIT_CONSOLE_PROBE names console-probe.exe";
+        ASSERT_FALSE(Environment("DISPLAY").empty()) << "Wine's console windows need an X display";
+    }
+
+    struct Shown {
+        bool Running = false;  // still running after the wait: held for Enter
+        bool Ended = false;    // then ended without the probe's Enter
+        int Exit = -1;
+        std::string Screen;
+    };
+
+    // `program` with `args` (each quoted for Windows) in `folder`, in a
+    // console of its own or shared, read after `wait` milliseconds.
+    // `typed` ("|" for Enter) is typed in the window after the wait.
+    Shown Run(const fs::path& folder, bool own, int wait, const std::string& program,
+              const std::string& args, const std::string& typed = "") {
+        const std::string command =
+            Quoted(Wine) + " " + Quoted(Probe) + (own ? " own " : " shared ") +
+            std::to_string(wait) + " " + (typed.empty() ? "" : "--type " + Quoted(typed) + " ") +
+            Quoted(WindowsPathOf(fs::path(Bin) / (program + ".exe"))) + " " + args;
+        const RunResult run = RunIn(folder, command, "");
+        Shown shown;
+        EXPECT_EQ(run.Exit, 0) << run.Output;
+        const std::size_t screen = run.Output.find("screen:\n");
+        EXPECT_NE(screen, std::string::npos) << run.Output;
+        if (screen == std::string::npos) return shown;
+        shown.Running = run.Output.find("running: 1\n") != std::string::npos;
+        shown.Ended = run.Output.find("ended: 1\n") != std::string::npos;
+        const std::size_t exit = run.Output.find("exit: ");
+        if (exit != std::string::npos) shown.Exit = std::atoi(run.Output.c_str() + exit + 6);
+        shown.Screen = run.Output.substr(screen + 8);
+        return shown;
+    }
+
+    std::string Probe;
+};
+
+const char* const HoldLine = "press Enter to close this window";
+
+TEST_F(WindowsConsoleWindow, ALineWithANameShowsItsCharactersAndFromASharedConsoleNoWait) {
+    TempFolder folder;
+    fs::copy(SourceDir / "sample", folder.Path, fs::copy_options::recursive);
+    const std::string name = "\u041D\u0435\u0442 \u00E9 \u00DCber.MAP";
+    const Shown shown =
+        Run(folder.Path, false, 5000, "mapedit-tmx", "export " + Quoted(name) + " OUT.tmx");
+    EXPECT_EQ(shown.Exit, 2);
+    EXPECT_FALSE(shown.Running) << "a program sharing its console waits for nothing";
+    EXPECT_NE(shown.Screen.find("Runtime error 002 at "), std::string::npos) << shown.Screen;
+    EXPECT_NE(shown.Screen.find("mapedit-tmx: cannot read the map file \"" + name + "\""),
+              std::string::npos)
+        << shown.Screen;
+    EXPECT_EQ(shown.Screen.find(HoldLine), std::string::npos) << shown.Screen;
+}
+
+TEST_F(WindowsConsoleWindow, AProgramInAConsoleOfItsOwnWaitsForEnterAfterAReportOrMessage) {
+    TempFolder sample;
+    fs::copy(SourceDir / "sample", sample.Path, fs::copy_options::recursive);
+    TempFolder noTiles;
+    fs::copy(SourceDir / "sample/SAMPLE.MAP", noTiles.Path / "SAMPLE.MAP");
+    struct Case {
+        const char* Situation;
+        const fs::path* Folder;
+        const char* Program;
+        const char* Args;
+        int Exit;
+        const char* Shows;  // on the screen before the wait
+    };
+    const Case cases[] = {
+        {"no GRAPHIC.GAM", &noTiles.Path, "mapedit", "SAMPLE.MAP", 2, "Runtime error 002 at "},
+        {"no GRAPHIC.GAM, no window", &noTiles.Path, "mapedit-headless", "SAMPLE.MAP", 2,
+         "Runtime error 002 at "},
+        {"a missing map", &sample.Path, "mapedit-render", "'\u00C9T\u00C9.MAP' OUT.png", 2,
+         "\"\u00C9T\u00C9.MAP\""},
+        {"a wrong option", &sample.Path, "mapedit-tmx", "--no-such", 2,
+         "mapedit-tmx: unknown option"},
+        {"the help", &sample.Path, "mapedit-render", "/?", 0, "Usage: mapedit-render "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Situation);
+        const Shown shown = Run(*c.Folder, true, 5000, c.Program, c.Args);
+        EXPECT_TRUE(shown.Running) << "the console closed before Enter\n" << shown.Screen;
+        EXPECT_EQ(shown.Exit, c.Exit) << shown.Screen;
+        const std::size_t shows = shown.Screen.find(c.Shows);
+        const std::size_t hold = shown.Screen.find(std::string(c.Program) + ": " + HoldLine);
+        EXPECT_NE(shows, std::string::npos) << shown.Screen;
+        EXPECT_NE(hold, std::string::npos) << shown.Screen;
+        EXPECT_LT(shows, hold) << shown.Screen;
+    }
+    // A run that shows nothing closes at once.
+    // The editor's own wait after its closing save is the only one: typed on,
+    // the program ends by itself, with no second wait.
+    const Shown typed = Run(sample.Path, true, 5000, "mapedit-headless", "", "N|SAMPLE.MAP|C6 E||");
+    EXPECT_TRUE(typed.Running);
+    EXPECT_TRUE(typed.Ended) << typed.Screen;
+    EXPECT_EQ(typed.Exit, 0) << typed.Screen;
+    EXPECT_EQ(typed.Screen.find(HoldLine), std::string::npos) << typed.Screen;
+    EXPECT_NE(Text(FileBytes(sample / "SAMPLE.MAP")),
+              Text(FileBytes((SourceDir / "sample/SAMPLE.MAP").string())));
+
+    const Shown quiet = Run(sample.Path, true, 5000, "mapedit-render", "SAMPLE.MAP OUT.png");
+    EXPECT_EQ(quiet.Exit, 0) << quiet.Screen;
+    EXPECT_FALSE(quiet.Running) << quiet.Screen;
+    EXPECT_TRUE(fs::exists(sample.Path / "OUT.png"));
+}
+
 // mapedit.exe in its window under Wine, its standard input on a pipe that the
 // test writes.
 class WindowsWindow : public WindowsPrograms, protected testing_support::ProgramWindow {
@@ -357,6 +709,9 @@ protected:
         X = testing_support::OpenDisplay();
         ASSERT_NE(X, nullptr);
         fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
+        // A program that ended too early has closed its pipe: a write to it
+        // fails the test instead of ending the test program.
+        signal(SIGPIPE, SIG_IGN);
     }
 
     void TearDown() override { EndProgram(); }
@@ -445,6 +800,36 @@ TEST_F(WindowsWindow, CtrlPauseEndsTheRunWithoutSaving) {
     ASSERT_TRUE(testing_support::Xdotool("key --delay 40 shift+c 6 space ctrl+Pause"));
     EXPECT_EQ(testing_support::WaitForExit(Pid), 255) << Output();
     EXPECT_TRUE(SameBytes(Text(FileBytes(Folder / "SAMPLE.MAP")), before));
+}
+
+TEST_F(WindowsWindow, CtrlNumLockIsNoBreakKey) {
+    // Twice, so that the X server's NumLock is as it was for the next test.
+    Start();
+    Send("N\nSAMPLE.MAP\n");
+    FocusEditor();
+    ASSERT_TRUE(testing_support::Xdotool(
+        "key --delay 40 shift+c 6 ctrl+Num_Lock space 6 ctrl+Num_Lock space shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << Output();
+    TempFolder linux;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_HEADLESS), "N\nSAMPLE.MAP\nC6 6 E\n").Exit, 0);
+    EXPECT_TRUE(
+        SameBytes(Text(FileBytes(Folder / "SAMPLE.MAP")), Text(FileBytes(linux / "SAMPLE.MAP"))));
+}
+
+TEST_F(WindowsWindow, TheTitleShowsAUtf8MapNameAsItIs) {
+    const std::string name = "Gr\u00FCn \u00E9 \u041A\u0430\u0440\u0442\u0430.MAP";
+    fs::copy(Folder.Path / "SAMPLE.MAP", Folder.Path / PathOf(name));
+    Start();
+    Send("N\n" + name + "\n");
+    FocusEditor();
+    const std::string start = "mapedit \u2014 " + name + " \u2014 (";
+    EXPECT_EQ(testing_support::WaitForTitle(X, Win, start).rfind(start, 0), 0u)
+        << testing_support::WindowTitle(X, Win);
+    ASSERT_TRUE(testing_support::Xdotool("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0) << Output();
 }
 
 }  // namespace

@@ -236,19 +236,6 @@ InputEvent ReadInput() {
     return input;
 }
 
-std::string_view DisplayHelp() {
-    return "\n"
-           "mapedit-headless is the same editor on a display that is never shown, for\n"
-           "tests and scripts: its keys come from standard input, one byte a key.\n"
-           "  MAPEDIT_SCREENSHOT=FILE  the screen as a PNG picture at every key wait\n"
-           "  MAPEDIT_TITLE=FILE       the window's title, one line, at every key wait\n"
-           "  MAPEDIT_ACTIONS=FILE     window actions, one a line, each after the\n"
-           "                           number of keys it names:\n"
-           "      at 0 click left cell 3 2      at 2 key F2       at 2 key ctrl+z\n"
-           "      at 4 drag cell 2 4 to cell 7 4 shift            at 4 wheel -1\n"
-           "    (see ACTIONS in man mapedit)\n";
-}
-
 void SetDisplayTitle(std::string_view title) {
     auto& h = Headless;
     h.Title = title;

@@ -397,8 +397,6 @@ InputEvent ReadInput() {
     return NextInput(s.Pending);
 }
 
-std::string_view DisplayHelp() { return ""; }
-
 void SetDisplayTitle(std::string_view title) {
     auto& s = Sdl;
     if (s.Window == nullptr) return;

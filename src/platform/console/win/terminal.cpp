@@ -197,6 +197,7 @@ int ReadTerminalKey(std::string_view) {
     int scanCode = 0;
     const bool got = NextKey(character, scanCode);
     RestoreTerminal();
+    NoteConsoleRead();
     if (!got) return -1;
     if (character == KeyBreak) Break();
     if (character == 0) return KeyExtended;
@@ -224,6 +225,7 @@ bool ReadTerminalLine(std::string& line, std::string_view) {
         WriteOutput(echo);
     }
     RestoreTerminal();
+    NoteConsoleRead();
     line = t.Editor.Line;
     return true;
 }

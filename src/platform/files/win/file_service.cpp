@@ -4,9 +4,9 @@
 //  - a file is replaced by a new file written beside it, flushed, and swapped
 //    in by ReplaceFileW, which keeps the old file's attributes, security and
 //    creation time;
-//  - a file with several hard links, and a device, are written in place, a
-//    file only after its old contents are kept, and with them put back when
-//    the write fails;
+//  - a file with several hard links, a file in a folder where no new file
+//    can be made, and a device, are written in place, a file only after its
+//    old contents are kept, and with them put back when the write fails;
 //  - a map keeps the version its run loaded as NAME.BAK (made by the run's
 //    first save that changes it, never replaced by a later one), or under a
 //    time-stamped name in the rescue folder when its folder cannot hold it;
@@ -247,6 +247,18 @@ Handle MakeTemp(const std::wstring& path, std::wstring& temp, DWORD& err) {
     return Handle(INVALID_HANDLE_VALUE);
 }
 
+// Whether the folder of `path` refuses a new file (error 5, access denied):
+// a file of our own is made there and removed at once.
+bool FolderRefusesNewFiles(const std::wstring& path) {
+    std::wstring temp;
+    DWORD err = ERROR_SUCCESS;
+    Handle probe = MakeTemp(path, temp, err);
+    if (!probe.Valid()) return err == ERROR_ACCESS_DENIED;
+    probe.Close();
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Backups
 
@@ -450,8 +462,9 @@ DWORD Overwrite(HANDLE file, std::span<const std::uint8_t> bytes) {
     return err;
 }
 
-// A file with several hard links: written where it is, so that every name
-// keeps showing the same file, after its old contents are kept. A write that
+// A file with several hard links, or in a folder that takes no new file:
+// written where it is, so that every name keeps showing the same file, after
+// its old contents are kept. A write that
 // fails puts them back.
 DWORD WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
                    const WriteRequest& request) {
@@ -743,7 +756,10 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
             return 0;
         }
     }
-    if (target.Links > 1) return DosErrorFromWin32(WriteInPlace(target, bytes, request));
+    // In place too, as on Linux: a file in a folder where no new file can be
+    // made (its backup then goes to the rescue folder).
+    if (target.Links > 1 || FolderRefusesNewFiles(target.Path))
+        return DosErrorFromWin32(WriteInPlace(target, bytes, request));
     return DosErrorFromWin32(ReplaceBeside(target, bytes, request, foundRead ? &found : nullptr));
 }
 
