@@ -30,12 +30,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests and test discovery (at test time: scripts/build-windows asks for
-# PRE_TEST, once the Wine server runs) run the programs under Wine, in the private prefix,
-# quietly, without the .NET and HTML engines Wine would offer to install.
-# Debian's wine64 package keeps its loader outside PATH.
+# PRE_TEST, once the Wine server runs) run the programs under Wine, in the
+# private prefix that scripts/test-windows makes, through
+# tests/windows/run-in-wine (the locale Wine needs, its error lines kept, a
+# run that never started a failure). Debian's wine64 package keeps its
+# loader outside PATH.
 if(MAPEDIT_WINEPREFIX)
   find_program(MAPEDIT_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env "WINEPREFIX=${MAPEDIT_WINEPREFIX}" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
+      "${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run-in-wine" "${MAPEDIT_WINEPREFIX}"
       "${MAPEDIT_WINE64}")
 endif()

@@ -1,9 +1,9 @@
 // The window's comforts where only the real window shows them: the real
 // mapedit under the X display of scripts/test, the dialogue through a pipe,
-// the mouse and the keys from xdotool, the title read with xprop, Alt+Enter
-// without a window manager. The map saved by Ctrl+S (checked while the window
-// is still open) and by "E" is compared byte for byte with the sample map
-// edited as the actions should edit it.
+// the mouse and the keys from xdotool, the title read as the bytes on the
+// window, Alt+Enter without a window manager. The map saved by Ctrl+S
+// (checked while the window is still open) and by "E" is compared byte for
+// byte with the sample map edited as the actions should edit it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -91,8 +91,10 @@ protected:
         if (!Folder.empty()) fs::remove_all(Folder, ec);
     }
 
-    void Start() {
-        Launch(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM});
+    // The editor on the sample map, in the locale that `env` sets (by
+    // default the one the tests run in).
+    void Start(const std::vector<std::string>& env = {}) {
+        Launch(Folder, Folder / "output.txt", {MAPEDIT_WINDOW_PROGRAM}, env);
         if (HasFatalFailure()) return;
         Send("N\nSAMPLE.MAP\n");
         Win = testing_support::FindWindow(Pid);
@@ -101,12 +103,12 @@ protected:
         ASSERT_NE(WaitForTitle("(1, 1)"), "") << "the editor's title never came";
     }
 
-    // The window's title (_NET_WM_NAME, UTF-8) as xprop reads it.
+    // The window's title: the bytes of _NET_WM_NAME, which must be of type
+    // UTF8_STRING ("" otherwise). Read as bytes, whatever the test's locale.
     std::string Title() {
-        const std::string line = Output("xprop -id " + std::to_string(Win) + " _NET_WM_NAME");
-        const auto quote = line.find('"');
-        if (quote == std::string::npos || line.size() < quote + 2) return "";
-        return line.substr(quote + 1, line.size() - quote - 2);
+        const testing_support::WindowProperty name =
+            testing_support::ReadProperty(X, Win, "_NET_WM_NAME");
+        return name.Type == "UTF8_STRING" ? name.Bytes : "";
     }
 
     // The title once it holds `part`; "" when it never did within 10 s.
@@ -202,6 +204,42 @@ TEST_F(WindowComfortsTest, TheMouseAndTheNewKeysReachTheEditorAndTheTitleTheWind
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
         << testing_support::FileText(Folder / "output.txt");
     EXPECT_EQ(testing_support::FileText(Folder / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// The title's dashes are UTF-8 on the wire in every locale the editor may be
+// started in: none at all (a fresh machine), the C rules chosen over a UTF-8
+// LANG, a locale the machine does not have, and UTF-8 itself.
+TEST_F(WindowComfortsTest, TheTitleIsUtf8InAnyLocale) {
+    const std::vector<std::string> unset = {"LANG", "LC_ALL", "LC_CTYPE", "LANGUAGE"};
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Env;  // after all of `unset`
+    };
+    const Case cases[] = {
+        {"no locale", {}},
+        {"LC_ALL=C over LANG=C.UTF-8", {"LANG=C.UTF-8", "LC_ALL=C"}},
+        {"a locale that is not there", {"LANG=xx_YY.ISO-8859-15"}},
+        {"LANG=C.UTF-8", {"LANG=C.UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> env = unset;
+        env.insert(env.end(), c.Env.begin(), c.Env.end());
+        Start(env);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Title(),
+                  "mapedit \xe2\x80\x94 SAMPLE.MAP \xe2\x80\x94 (1, 1) \xe2\x80\x94 tile 0 "
+                  "OUTSIDE.TIL \xe2\x80\x94 room mode, room 0");
+        // The older WM_NAME carries the same text.
+        EXPECT_EQ(testing_support::ReadProperty(X, Win, "WM_NAME").Bytes, Title());
+        ASSERT_TRUE(Do("key shift+e"));
+        Send("\n");
+        EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
+            << testing_support::FileText(Folder / "output.txt");
+        EndProgram();
+        X = testing_support::OpenDisplay();
+        ASSERT_NE(X, nullptr);
+    }
 }
 
 // Without a window manager, Alt+Enter makes the window as large as the screen

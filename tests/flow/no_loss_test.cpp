@@ -219,9 +219,9 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
                                          fs::perms::others_read | fs::perms::others_exec);
          }},
         {"the disk full", 101,
-         [sub] {
+         [sub, this] {
              // A 64 KiB file system of its own for the folder, then filled.
-             if (!EnterPrivateMounts()) return false;
+             if (!EnterPrivateMounts(Temp.Path)) return false;
              if (mount("none", sub.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) return false;
              std::ofstream fill(sub / "FILL", std::ios::binary);
              const std::string block(4096, 'x');
@@ -230,23 +230,30 @@ TEST_F(NoLoss, AFailedSaveLeavesARescueCopyAndKeepsItsReport) {
          },
          [](const fs::path&) {}},
     };
+    // The other user of the access case runs a copy of the program that it
+    // can reach, in the test's folder, open to it.
+    fs::permissions(Temp.Path, fs::perms::all);
+    std::string why;
+    const std::string program = ProgramForOtherUsers(Headless, Temp.Path / "bin", why);
+    MAPEDIT_NEED(!program.empty(), why);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Data);
         fs::create_directory(Data);
         fs::create_directory(sub);
-        // Open to the other user of the access case.
-        fs::permissions(Temp.Path, fs::perms::all);
         for (const fs::path& p : {Work, sub, Data}) fs::permissions(p, fs::perms::all);
-        RunningProgram run = StartProgram(Headless, {}, Work, Env(), c.Setup);
+        RunningProgram run = StartProgram(program, {}, Work, Env(), c.Setup);
         Type(run, "y\nsub/NEW.MAP\n20\n15\n" + EditKeys);
-        ASSERT_TRUE(WaitUntilIdle(run));
+        if (!WaitUntilIdle(run)) {
+            const ProgramEnd early = FinishProgram(run, 20, false);
+            MAPEDIT_NEED(early.ExitCode != 125, "cannot set up: " + std::string(c.Name));
+            FAIL() << "the run ended before the edits were made: " << early.Err;
+        }
         c.DuringEdit(sub);
         Type(run, "E\n");
         // The input stays open: a run that waited for Enter after its failed
         // save would be killed at the deadline.
         const ProgramEnd end = FinishProgram(run, 20, false);
-        MAPEDIT_NEED(end.ExitCode != 125, "cannot set up: " + std::string(c.Name));
         EXPECT_FALSE(end.TimedOut) << "waited for Enter after a failed save";
         EXPECT_EQ(end.ExitCode, c.Number) << end.Err;
         char report[64];
@@ -304,8 +311,11 @@ TEST_F(NoLoss, ANewMapInAFolderThatCannotBeWrittenIsAskedAgain) {
     fs::create_directory(Work / "ro");
     fs::permissions(Work / "ro", fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
-    const ProgramEnd end = RunProgram(Headless, Work, "y\nro/NEW.MAP\nNEW.MAP\n3\n2\nE\n", Env(),
-                                      {}, [] { return DropRoot(); });
+    std::string why;
+    const std::string program = ProgramForOtherUsers(Headless, Temp.Path / "bin", why);
+    MAPEDIT_NEED(!program.empty(), why);
+    const ProgramEnd end = RunProgram(program, Work, "y\nro/NEW.MAP\nNEW.MAP\n3\n2\nE\n", Env(), {},
+                                      [] { return DropRoot(); });
     MAPEDIT_NEED(end.ExitCode != 125, "cannot run as another user");
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
     EXPECT_NE(end.Out.find("ENTER MAP NAME:CANNOT SAVE THE MAP THERE: no permission to create "

@@ -90,7 +90,7 @@ protected:
     // A run that loads the sample, takes the keys and is asked to end by
     // `signal`; run by `setup` in the child first.
     ProgramEnd EditAndEnd(const std::function<bool()>& setup = {}, int signal = SIGTERM) const {
-        RunningProgram run = StartProgram(Headless, {}, Work, Env(), setup);
+        RunningProgram run = StartProgram(Program, {}, Work, Env(), setup);
         Type(run, Dialogue + Keys);
         EXPECT_TRUE(WaitUntilIdle(run));
         Signal(run, signal);
@@ -99,7 +99,19 @@ protected:
 
     std::string Canonical(const fs::path& path) const { return fs::canonical(path).string(); }
 
+    // From here on the runs take a copy of the program in the test's folder,
+    // open to other users, which they can reach wherever the build folder
+    // lies (a private home). "" when it is made, otherwise why not.
+    std::string CopyForOthers() {
+        fs::permissions(Temp.Path, fs::perms::all);
+        std::string why;
+        Program = ProgramForOtherUsers(Headless, Temp.Path / "bin", why);
+        if (Program.empty()) Program = Headless;
+        return Program == Headless ? why : "";
+    }
+
     TempFolder Temp;
+    std::string Program = Headless;  // the program the runs start
     fs::path Work;
     fs::path Data;
     fs::path Tmp;
@@ -240,7 +252,7 @@ TEST_F(Rescue, ACopyTheRescueFolderCannotTakeGoesBesideTheMap) {
          [&] { fs::create_directories(rescue); },
          [rescue] {
              // A 64 KiB file system of its own for the folder, then filled.
-             if (!EnterPrivateMounts()) return false;
+             if (!EnterPrivateMounts(rescue.parent_path().parent_path())) return false;
              if (mount("none", rescue.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) return false;
              std::ofstream fill(rescue / "FILL", std::ios::binary);
              const std::string block(4096, 'x');
@@ -278,12 +290,14 @@ TEST_F(Rescue, ACopyTheRescueFolderCannotTakeGoesBesideTheMap) {
          {"XDG_DATA_HOME=" + (Temp.Path / "shared/data").string()},
          "it cannot be kept in the rescue folder: a symbolic link on its way is another user's"},
     };
+    const std::string why = CopyForOthers();
+    MAPEDIT_NEED(why.empty(), why);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         c.Prepare();
         std::vector<std::string> env = Env();
         env.insert(env.end(), c.Env.begin(), c.Env.end());
-        RunningProgram run = StartProgram(Headless, {}, Work, env, c.Setup);
+        RunningProgram run = StartProgram(Program, {}, Work, env, c.Setup);
         Type(run, Dialogue + Keys);
         ASSERT_TRUE(WaitUntilIdle(run));
         Signal(run, SIGTERM);
@@ -301,7 +315,7 @@ TEST_F(Rescue, ACopyTheRescueFolderCannotTakeGoesBesideTheMap) {
             EXPECT_TRUE(fs::is_empty(elsewhere));
         }
         // The next load of the map is told where its edits are.
-        const ProgramEnd again = RunProgram(Headless, Work, Dialogue + "E\n", env, {}, c.Setup);
+        const ProgramEnd again = RunProgram(Program, Work, Dialogue + "E\n", env, {}, c.Setup);
         EXPECT_NE(again.Err.find("newer than the file loaded, is kept in " + copy),
                   std::string::npos)
             << again.Err;
@@ -321,6 +335,8 @@ TEST_F(Rescue, ACopyTheRescueFolderCannotTakeGoesBesideTheMap) {
 // made either, the words name each place and why.
 TEST_F(Rescue, TheLastPlaceIsAPrivateFolderNoOneCanTakeFirst) {
     OpenToOthers();
+    const std::string why = CopyForOthers();
+    MAPEDIT_NEED(why.empty(), why);
     fs::permissions(Tmp, fs::perms::all | fs::perms::sticky_bit);
     const fs::path rescue = Data / "mapedit/rescue";
     fs::create_directories(rescue);
@@ -364,7 +380,7 @@ TEST_F(Rescue, TheLastPlaceIsAPrivateFolderNoOneCanTakeFirst) {
         << end.Err;
     // The next load is told of it, though its folder's name was random.
     const ProgramEnd again =
-        RunProgram(Headless, Work, Dialogue + "E\n", Env(), {}, [] { return DropRoot(); });
+        RunProgram(Program, Work, Dialogue + "E\n", Env(), {}, [] { return DropRoot(); });
     EXPECT_NE(again.Err.find("newer than the file loaded, is kept in " + copy.string()),
               std::string::npos)
         << again.Err;

@@ -53,19 +53,6 @@ ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid) {
     });
 }
 
-// Mounts seen by this test process and its children only. Each test runs in
-// its own process under CTest; run by hand, later tests merely share them.
-bool EnterPrivateMounts() {
-    static const bool entered = testing_support::EnterPrivateMounts();
-    return entered;
-}
-
-// A 64 KiB file system of its own on `dir`, in the private mounts.
-bool MountSmallDisk(const std::string& dir) {
-    return EnterPrivateMounts() &&
-           ::mount("mapedit-test", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
-}
-
 // Undoes a mount however the test ends.
 struct Unmount {
     std::string Path;
@@ -87,10 +74,77 @@ protected:
         return path;
     }
 
+    void TearDown() override {
+        if (privateMounts) LeavePrivateMounts(folder.Path);
+    }
+
+    // Mounts under the test's folder seen by this test process and its
+    // children only.
+    bool EnterPrivateMounts() {
+        if (!privateMounts) privateMounts = testing_support::EnterPrivateMounts(folder.Path);
+        return privateMounts;
+    }
+
+    // A 64 KiB file system of its own on `dir`, in the private mounts.
+    bool MountSmallDisk(const std::string& dir) {
+        return EnterPrivateMounts() &&
+               ::mount("mapedit-test", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+
     TempFolder folder;
     std::vector<std::uint8_t> oldBytes;
     map::MapGrid newMap;
+    bool privateMounts = false;
 };
+
+// The tests' private mounts never reach the machine's, even where the machine
+// shares its mounts (as systemd makes every mount shared). A child plays the
+// machine: in private mounts of its own, a folder that is a shared mount. Its
+// children make private mounts there as the tests do: beside / (where / is a
+// mount point, not in a chroot), they work and the machine sees none of
+// them; in a chroot whose / is no mount point, on that shared mount, they are
+// refused and nothing is left.
+TEST(PrivateMounts, NeverReachTheMachinesMountsEvenWhereItSharesThem) {
+    TempFolder folder;
+    const std::string shared = fs::canonical(folder.Path).string() + "/machine";
+    const std::string plain = shared + "/plain";
+    const std::string disk = plain + "/disk";
+    const std::string root = shared + "/root";
+    fs::create_directories(disk);
+    fs::create_directories(root + "/proc");
+    fs::create_directories(root + "/tmp/test");
+    const ChildResult machine = RunInChild([&] {
+        if (!EnterPrivateMounts(folder.Path)) std::_Exit(SetupFailed);
+        // Whether / is a mount point (its own copy, made private once more).
+        const bool rootIsAMount = ::mount(nullptr, "/", nullptr, MS_PRIVATE, nullptr) == 0;
+        if (::mount(shared.c_str(), shared.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, shared.c_str(), nullptr, MS_SHARED, nullptr) != 0)
+            std::_Exit(SetupFailed);
+        if (rootIsAMount) {
+            const ChildResult beside = RunInChild([&] {
+                std::_Exit(!EnterPrivateMounts(plain)                                      ? 1
+                           : ::mount("mapedit-test", disk.c_str(), "tmpfs", 0, "size=64k") ? 2
+                                                                                           : 0);
+            });
+            if (beside.ExitCode != 0) std::_Exit(10 + beside.ExitCode);
+            if (MountOn(plain) || MountOn(disk)) std::_Exit(20);
+        }
+        const ChildResult chrooted = RunInChild([&] {
+            if (::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0 ||
+                ::chroot(root.c_str()) != 0 || ::chdir("/") != 0)
+                std::_Exit(SetupFailed);
+            std::_Exit(EnterPrivateMounts("/tmp/test") ? 1 : 0);
+        });
+        ::umount2((root + "/proc").c_str(), MNT_DETACH);
+        if (chrooted.ExitCode != 0) std::_Exit(30 + chrooted.ExitCode);
+        if (MountOn(root + "/tmp/test")) std::_Exit(40);
+        std::_Exit(0);
+    });
+    MAPEDIT_NEED(machine.ExitCode != SetupFailed, "cannot make mounts here (needs root)");
+    // 1x: the mounts beside / failed; 20: the machine sees them; 3x: the one
+    // in the chroot was not refused; 40: the machine was left a mount.
+    EXPECT_EQ(machine.ExitCode, 0) << machine.Err;
+}
 
 TEST_F(SaveFault, DiskFullLeavesTheOldFileAndNothingBesideIt) {
     const std::string disk = folder / "disk";

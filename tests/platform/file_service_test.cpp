@@ -321,7 +321,7 @@ TEST(WriteWholeFile, ReadOnlyMediumIsWriteProtected) {
     PutFile(folder / "medium/old.map", "old");
     const std::string medium = folder / "medium";
     const ChildResult child = RunInChild([&] {
-        if (!testing_support::EnterPrivateMounts() ||
+        if (!testing_support::EnterPrivateMounts(folder.Path) ||
             ::mount(medium.c_str(), medium.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
             ::mount(nullptr, medium.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
                 0)

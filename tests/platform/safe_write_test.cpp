@@ -248,9 +248,15 @@ TEST(WritePath, FileInAClosedFolderIsWrittenInPlace) {
     PutFile(path, "a longer old content");
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    // The other user's data folder, for the record of the save in place: in
+    // the test's folder, never the machine's TMPDIR or root's home.
+    const std::string data = folder / "data";
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::all);
     const struct stat before = StatusOf(path);
     const ChildResult child = RunInChild([&] {
         if (!BecomeUser(Planter, Planter)) std::_Exit(SetupFailed);
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         std::_Exit(platform::WriteWholeFile(path, Bytes("new")));
     });
     MAPEDIT_NEED(child.ExitCode != SetupFailed, "cannot run as another user here (needs root)");

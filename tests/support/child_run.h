@@ -11,8 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,12 +96,71 @@ inline bool BecomeUser(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups
            ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
 }
 
-// A mount namespace of this process's own (a child's, or a test's process,
-// which CTest starts for that test alone), so that mounts made in it vanish
-// with it and are never seen by other tests. Needs root.
-inline bool EnterPrivateMounts() {
-    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+// Whether a mount is on `folder` (as /proc/self/mountinfo lists it, by its
+// whole path), and the propagation fields of the topmost one ("shared:N"
+// when it passes mounts on to peers, "master:N", or none).
+inline bool MountOn(const std::string& folder, std::string* propagation = nullptr) {
+    std::ifstream info("/proc/self/mountinfo");
+    bool found = false;
+    for (std::string line; std::getline(info, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point, options, field;
+        fields >> id >> parent >> device >> root >> point >> options;
+        // The mount point with its spaces, tabs, newlines and backslashes
+        // written as octal escapes.
+        std::string unescaped;
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                unescaped += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+                i += 3;
+            } else {
+                unescaped += point[i];
+            }
+        }
+        if (unescaped != folder) continue;
+        found = true;
+        std::string fieldsOfThis;
+        while (fields >> field && field != "-") fieldsOfThis += field + " ";
+        if (propagation != nullptr) *propagation = fieldsOfThis;
+    }
+    return found;
+}
+
+// `folder` bound onto itself, in a mount namespace of this process's own (a
+// child's, or a test's process, which CTest starts for that test alone), and
+// that mount made private: mounts made under it are seen by this process
+// and its children only, vanish with them and never reach the system's
+// mounts. Only the test's own folder becomes a mount point, so this works in
+// a chroot or container whose / is no mount point (where / is one, its copy
+// is made private too, so that the bind itself is not passed on). A bind
+// that the system's mounts would share (the folder on a shared mount that
+// this namespace cannot cut off), or one that cannot be seen in the list of
+// mounts, is taken back at once, which the system's copy follows, and false
+// returned. Needs root. A test's own process undoes it with
+// LeavePrivateMounts before its folder is removed.
+inline bool EnterPrivateMounts(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::string path = std::filesystem::canonical(folder, ec).string();
+    if (ec || ::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);  // fails where / is no mount
+    if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+    std::string propagation;
+    if (!MountOn(path, &propagation) || propagation.find("shared:") != std::string::npos) {
+        ::umount2(path.c_str(), MNT_DETACH);
+        return false;
+    }
+    // The current folder entered again through the new mount, so that
+    // relative names see the mounts made under it.
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    return ::mount(nullptr, path.c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && !ec &&
+           ::chdir(current.c_str()) == 0;
+}
+
+// The folder's private mount undone, with every mount made under it.
+inline void LeavePrivateMounts(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::string path = std::filesystem::canonical(folder, ec).string();
+    if (!ec) ::umount2(path.c_str(), MNT_DETACH);
 }
 
 // Exit codes a child uses to say it could not set up its situation.
@@ -111,9 +173,11 @@ struct PipedChild {
     int Input = -1;  // the pipe's end the test writes
 };
 
-// `command` is the program's path and its arguments.
+// `command` is the program's path and its arguments; `env` changes its
+// environment ("NAME=value" sets, "NAME" alone unsets).
 inline PipedChild StartOnPipe(const std::string& folder, const std::string& output,
-                              const std::vector<std::string>& command) {
+                              const std::vector<std::string>& command,
+                              const std::vector<std::string>& env = {}) {
     PipedChild child;
     int fds[2];
     if (command.empty() || ::pipe(fds) != 0) return child;
@@ -129,6 +193,14 @@ inline PipedChild StartOnPipe(const std::string& folder, const std::string& outp
         ::dup2(out, 2);
         ::close(fds[0]);
         ::close(fds[1]);
+        for (const std::string& e : env) {
+            const std::size_t eq = e.find('=');
+            if (eq == std::string::npos) {
+                ::unsetenv(e.c_str());
+            } else {
+                ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+        }
         std::vector<char*> argv;
         for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
         argv.push_back(nullptr);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -145,14 +146,17 @@ inline char ProcessState(pid_t pid) {
 }
 
 // Waits until the child has read everything typed and sleeps waiting for
-// more (true), or `seconds` pass.
+// more (true), or `seconds` pass, or it has ended (false at once: a child
+// that could not set itself up waits for nothing).
 inline bool WaitUntilIdle(const RunningProgram& run, double seconds = 20) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int quiet = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         int left = 0;
         ioctl(run.In, FIONREAD, &left);
-        quiet = (left == 0 && ProcessState(run.Pid) == 'S') ? quiet + 1 : 0;
+        const char state = ProcessState(run.Pid);
+        if (state == 'Z' || state == 'X' || state == 0) return false;
+        quiet = (left == 0 && state == 'S') ? quiet + 1 : 0;
         // Asleep with nothing left to read on several looks running: it waits.
         if (quiet >= 5) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -221,6 +225,58 @@ inline std::string RescueFileTold(const std::string& err) {
     if (at == std::string::npos) return {};
     const std::size_t start = at + marker.size();
     return err.substr(start, err.find('\n', start) - start);
+}
+
+// Whether every user may pass through each folder from / down to `folder`,
+// itself included; when one may not, `why` names it.
+inline bool ReachableByAll(const std::filesystem::path& folder, std::string& why) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::canonical(folder, ec);
+    if (ec) {
+        why = "cannot find " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    std::filesystem::path on = full.root_path();
+    for (const std::filesystem::path& part : full.relative_path()) {
+        on /= part;
+        const auto perms = std::filesystem::status(on, ec).permissions();
+        if (ec || (perms & std::filesystem::perms::others_exec) == std::filesystem::perms::none) {
+            why = "other users cannot enter " + on.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+// `program` copied into `folder` (made when missing, open to every user) as a
+// file every user may run, for a test that runs it as another user: the
+// build folder may lie where only its owner can reach (a checkout in a
+// private home). The copy's path, or "" with `why` set when it cannot be made
+// or another user could not reach it.
+inline std::string ProgramForOtherUsers(const std::string& program,
+                                        const std::filesystem::path& folder, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path copy = folder / fs::path(program).filename();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) {
+        fs::permissions(folder,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        ec);
+    }
+    if (!ec) fs::copy_file(program, copy, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        fs::permissions(copy,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        ec);
+    }
+    if (ec) {
+        why = "cannot copy " + program + " to " + copy.string() + ": " + ec.message();
+        return "";
+    }
+    return ReachableByAll(folder, why) ? copy.string() : "";
 }
 
 // Runs the program on `input` to its end.

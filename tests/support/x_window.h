@@ -87,6 +87,35 @@ inline Window FindWindow(pid_t pid, bool shownOnly = false) {
     }
 }
 
+// A window property as it is on the wire: its bytes and the name of its
+// type ("" for both when the window has no such property or is gone). Read
+// through Xlib, with no character set of the test's between.
+struct WindowProperty {
+    std::string Type;
+    std::string Bytes;
+};
+
+inline WindowProperty ReadProperty(Display* x, Window window, const char* name) {
+    WindowProperty property;
+    XErrors = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 16, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data);
+    XSync(x, False);
+    if (status == Success && XErrors == 0 && type != None && data != nullptr) {
+        char* typeName = XGetAtomName(x, type);
+        if (typeName != nullptr) property.Type = typeName;
+        XFree(typeName);
+        property.Bytes.assign(reinterpret_cast<const char*>(data), count * (format / 8));
+    }
+    if (data != nullptr) XFree(data);
+    return property;
+}
+
 // Raises the window and gives it the keyboard; true when all of that worked.
 inline bool FocusWindow(Window window) {
     const std::string id = std::to_string(window);
@@ -198,10 +227,11 @@ struct ProgramWindow {
     Window Win = 0;
 
     // Starts `command` in `folder`, its standard input on a pipe that Send
-    // writes, its output in the file `output`.
+    // writes, its output in the file `output`, the environment changed by
+    // `env` as StartOnPipe does.
     void Launch(const std::string& folder, const std::string& output,
-                const std::vector<std::string>& command) {
-        const PipedChild child = testing_support::StartOnPipe(folder, output, command);
+                const std::vector<std::string>& command, const std::vector<std::string>& env = {}) {
+        const PipedChild child = testing_support::StartOnPipe(folder, output, command, env);
         ASSERT_GE(child.Pid, 0);
         Pid = child.Pid;
         Input = child.Input;
