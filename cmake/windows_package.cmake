@@ -3,6 +3,8 @@
 # Windows users (`cmake --build <dir> --target windows-zip` in a Windows build).
 # A new program goes into this list.
 set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx)
+# The tile workshop.
+list(APPEND MAPEDIT_WINDOWS_PROGRAMS mapedit-tiles)
 
 enable_language(RC)
 foreach(program IN LISTS MAPEDIT_WINDOWS_PROGRAMS)
