@@ -13,6 +13,7 @@
 #include "editor/pointer.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
+#include "editor/tile_painter.h"
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
@@ -63,8 +64,8 @@ void CarryOutArrow(int scanCode) {
     }
 }
 
-// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile. F3 and F9 are
-// keys ("=" and "C"); F6 to F8, F10 and F11 do nothing yet.
+// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F6 the tile
+// painter. F3 and F9 are keys ("=" and "C"); F7, F8, F10 and F11 do nothing yet.
 void CarryOutFunctionKey(int number) {
     auto& st = State;
     switch (number) {
@@ -72,6 +73,7 @@ void CarryOutFunctionKey(int number) {
     case 2: OpenOverlay(PaletteOverlay); break;
     case 4: OpenOverlay(OverviewOverlay); break;
     case 5: TakeTile(st.CursorX, st.CursorY); break;
+    case 6: OpenPainter(); break;
     default: break;
     }
 }
@@ -125,6 +127,7 @@ void StartEditor(std::string_view mapPath) {
     st.KeptVersion.clear();
     st.ShownTitle.clear();
     st.SecondByte = -1;
+    ResetPainter();
 
     platform::SetActivePage(1);
     DrawSidebar();
@@ -172,6 +175,7 @@ void HandleKey() {
     if (!dragInput) EndDrag();
     if (input.Kind == InputKind::Quit) {
         // Closing the window ends editing as "E" does, over an overlay too.
+        if (st.Overlay == PainterOverlay) ClosePainter();
         CloseOverlay();
         st.LastKey = 'E';
         return;
@@ -179,7 +183,11 @@ void HandleKey() {
     if (st.Overlay != NoOverlay) {
         // The input that closes an overlay is not carried out: not even "E".
         st.LastKey = '\0';
-        HandleOverlayInput(input);
+        if (st.Overlay == PainterOverlay) {
+            HandlePainterInput(input, meaning);
+        } else {
+            HandleOverlayInput(input);
+        }
         return;
     }
     switch (input.Kind) {

@@ -27,7 +27,7 @@ constexpr HelpLine HelpLines[] = {
     {"F1",                       "this help, any key or click closes it"},
     {"F2",                       "the tile palette, click a tile to choose it"},
     {"F4",                       "the whole map, click a cell to go there"},
-    {"F5",                       "take the tile of the cursor cell as the current tile"},
+    {"F5  F6",                   "take the tile of the cursor cell, paint the current tile"},
     {"Ctrl+Z",                   "undo the last change to the map"},
     {"Ctrl+Y, Ctrl+Shift+Z",     "redo the change undone last"},
     {"Ctrl+S",                   "save the map now and go on editing"},
