@@ -41,6 +41,9 @@ void SheetImport(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = FullSheet();
     std::size_t changes = 0;
     bench::InFolder(bench::FullTileSet(), [&] {
+        // The tiles the sheet was made of: another benchmark may have loaded others.
+        tiles::ReleaseTileLibrary();
+        tiles::LoadTileLibrary();
         for (auto _ : state) {
             platform::PngPixels png;
             std::string error;

@@ -122,6 +122,13 @@ TEST(TilesProgram, TheSampleExportedAndImportedAgainChangesNoByte) {
     ASSERT_EQ(in.ExitCode, 0) << in.Err;
     EXPECT_EQ(in.Out, "no tile changed: nothing written\n");
     EXPECT_EQ(Contents(tiles), before);
+    // A sheet in the 16 colours is taken as it is, whatever the dithering asked for.
+    for (const std::string dither : {"ordered", "floyd-steinberg"}) {
+        const ToolRun again =
+            Tiles(folder.Path, {"import", "sheet.png", "--tiles", "tiles", "--dither", dither});
+        EXPECT_EQ(again.Out, "no tile changed: nothing written\n") << dither << again.Err;
+    }
+    EXPECT_EQ(Contents(tiles), before);
 }
 
 TEST(TilesProgram, OddTileFilesGoThereAndBackUnchanged) {
@@ -436,6 +443,32 @@ TEST(TilesProgram, AMissingTileListEndsWithTheEditorsReport) {
     const ToolRun run = Tiles(folder.Path, {"check"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Out, "Runtime error 002 at 0003:0001.\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TilesProgram, EachChangedPixelIsCountedWhateverItsColourWas) {
+    const TempFolder folder;
+    const fs::path tiles = folder.Path / "tiles";
+    fs::create_directory(tiles);
+    WriteBytes(tiles / "GRAPHIC.GAM", DosLines({"BLACK.TIL"}));
+    WriteBytes(tiles / "BLACK.TIL", SolidTile(30, 25, 0));
+    ASSERT_EQ(Tiles(folder.Path, {"export", "sheet.png", "--tiles", "tiles"}).ExitCode, 0);
+    std::vector<std::uint8_t> indices = SheetIndices(ReadPng(folder.Path / "sheet.png"));
+    indices[1 * 420 + 1] = 7;
+    indices[2 * 420 + 5] = 15;
+    WriteSheet(folder.Path / "edited.png", 420, 250, indices);
+    const ToolRun in = Tiles(folder.Path, {"import", "edited.png", "--tiles", "tiles"});
+    EXPECT_EQ(in.ExitCode, 0) << in.Err;
+    EXPECT_EQ(in.Out,
+              "wrote BLACK.TIL: tile -9, 2 pixels changed; the old file is kept as BLACK.BAK\n"
+              "1 tile file written\n");
+    std::vector<std::uint8_t> expected = SolidTile(30, 25, 0);
+    expected[2 + 31] = 7;
+    expected[2 + 65] = 15;
+    EXPECT_EQ(FileBytes((tiles / "BLACK.TIL").string()), expected);
 }
 
 }  // namespace
