@@ -147,6 +147,7 @@ void RunEditor(std::string_view mapPath) {
         HandleKey();
     } while (st.LastKey != 'E' && !platform::EndRequested());
     platform::CloseGraph();
+    TellUnsavedPaint();
 }
 
 void HandleKey() {

@@ -391,6 +391,16 @@ std::vector<std::string> PainterTitleParts() {
     return parts;
 }
 
+void TellUnsavedPaint() {
+    if (Painter.Unsaved.empty()) return;
+    std::string tilesText;
+    for (const int tile : Painter.Unsaved)
+        tilesText += (tilesText.empty() ? "" : ", ") + std::to_string(tile);
+    platform::Tell("the pictures painted for tile" +
+                   std::string(Painter.Unsaved.size() == 1 ? " " : "s ") + tilesText +
+                   " were not written to their tile files (Ctrl+S in the painter writes them)");
+}
+
 void ResetPainter() { Painter = PainterState{}; }
 
 }  // namespace editor

@@ -38,6 +38,10 @@ void ClosePainter();
 // and not written.
 std::vector<std::string> PainterTitleParts();
 
+// At the end of a run: a line on standard error naming the tiles painted
+// and never written, whose pictures the run's end loses; nothing when none.
+void TellUnsavedPaint();
+
 // Forgets every painter change (for a new run in the same process).
 void ResetPainter();
 

@@ -138,6 +138,7 @@ TEST_F(TilePainterTest, PixelsPaintedUndoneAndSavedShowInTheMapView) {
     testing_support::Type(run, "E\n");
     const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
     EXPECT_EQ(end.ExitCode, 0) << end.Err;
+    EXPECT_EQ(end.Err.find("were not written"), std::string::npos) << end.Err;
 }
 
 TEST_F(TilePainterTest, UnsavedPaintStaysInTheRunAndIsToldInTheTitle) {
@@ -147,7 +148,8 @@ TEST_F(TilePainterTest, UnsavedPaintStaysInTheRunAndIsToldInTheTitle) {
         "at 0 click left " +
         TilePixel(5, 5) + "\n" + "at 0 drag " + TilePixel(1, 8) + " to " + TilePixel(6, 8) + "\n" +
         "at 0 key escape\n"
-        "at 1 key F6\n");
+        "at 1 key F6\n"
+        "at 2 key F6\n");
     ASSERT_GT(run.Pid, 0);
     ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "N\nSAMPLE.MAP\n"));
     EXPECT_EQ(Title().find("painting"), std::string::npos) << Title();
@@ -159,8 +161,14 @@ TEST_F(TilePainterTest, UnsavedPaintStaysInTheRunAndIsToldInTheTitle) {
     // A drag paints every pixel between its ends, not only those the mouse was seen at.
     for (int x = 1; x <= 6; ++x)
         EXPECT_EQ(shown[static_cast<std::size_t>(89 * 640 + 4 + x * 10 + 5)], 15) << x;
-    testing_support::Type(run, "E\n");
-    testing_support::FinishProgram(run);
+    // Closed again, E ends the run; its end tells what it did not write.
+    testing_support::Type(run, "xE\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_NE(end.Err.find("mapedit-headless: the pictures painted for tile 0 were not written to "
+                           "their tile files (Ctrl+S in the painter writes them)\n"),
+              std::string::npos)
+        << end.Err;
     EXPECT_EQ(Bytes("OUTSIDE.TIL"), original);
     EXPECT_FALSE(fs::exists(Folder.Path / "OUTSIDE.BAK"));
 }
