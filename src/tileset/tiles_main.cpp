@@ -77,7 +77,8 @@ void WriteOut(const std::string& path, const std::string& shown,
 
 // A user's file (a tile file, the tile list) replaced by `bytes`, the version
 // found kept as its .BAK; "" or where the old version is kept, for the report.
-std::string SaveUserFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+std::string SaveUserFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                         bool* wroteNothing = nullptr) {
     platform::DocumentRecord record;
     std::vector<std::uint8_t> old;
     const platform::FileRead read =
@@ -90,6 +91,7 @@ std::string SaveUserFile(const std::string& name, std::span<const std::uint8_t> 
         Fail("cannot write " + name + ": " +
              platform::FileErrorText(number, platform::ResolveFileName(name)));
     }
+    if (wroteNothing != nullptr) *wroteNothing = record.LastWroteNothing;
     // Beside the file, named as the file was; elsewhere (the rescue folder), whole.
     if (record.Backup.empty()) return "";
     return record.Backup == platform::BackupName(platform::ResolveFileName(name))
@@ -231,9 +233,11 @@ void FromPng(const tileset::TilesOptions& options) {
     std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(width),
                                     static_cast<std::uint8_t>(height)};
     bytes.insert(bytes.end(), colors.begin(), colors.end());
-    const std::string backup = SaveUserFile(options.Second, bytes);
-    Print("wrote " + options.Second + ": " + SizeText(width, height) + " pixels" + KeptAs(backup) +
-          "\n");
+    bool wroteNothing = false;
+    const std::string backup = SaveUserFile(options.Second, bytes, &wroteNothing);
+    Print(wroteNothing ? options.Second + " holds that picture already: not written\n"
+                       : "wrote " + options.Second + ": " + SizeText(width, height) + " pixels" +
+                             KeptAs(backup) + "\n");
 }
 
 int Check(const tileset::TilesOptions& options) {

@@ -291,6 +291,9 @@ TEST(TilesProgram, ATileFileAsAnEnlargedPictureAndBack) {
     const ToolRun back = Tiles(folder.Path, {"from-png", "t.png", "N.TIL", "--size", "3x2"});
     ASSERT_EQ(back.ExitCode, 0) << back.Err;
     EXPECT_EQ(FileBytes((folder.Path / "N.TIL").string()), TileFile(3, 2, {0, 1, 15, 7, 8, 12}));
+    const ToolRun same = Tiles(folder.Path, {"from-png", "t.png", "N.TIL", "--size", "3x2"});
+    EXPECT_EQ(same.Out, "N.TIL holds that picture already: not written\n");
+    EXPECT_FALSE(fs::exists(folder.Path / "N.BAK"));
     // Written over an existing tile file, the old one is its .BAK.
     const ToolRun over = Tiles(folder.Path, {"from-png", "t.png", "T.TIL", "--size", "3x2"});
     ASSERT_EQ(over.ExitCode, 0) << over.Err;
