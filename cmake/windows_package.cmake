@@ -3,6 +3,8 @@
 # Windows users (`cmake --build <dir> --target windows-zip` in a Windows build).
 # A new program goes into this list.
 set(MAPEDIT_WINDOWS_PROGRAMS mapedit mapedit-headless mapedit-render mapedit-tmx mapedit-git)
+# The tile workshop.
+list(APPEND MAPEDIT_WINDOWS_PROGRAMS mapedit-tiles)
 
 # The icon, drawn from the sample's tiles by tools/make_icon.cpp built for the
 # machine this build runs on: the same sources as a project of their own,

@@ -20,6 +20,7 @@
 #include "editor/selection.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
+#include "editor/tile_painter.h"
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
@@ -75,9 +76,9 @@ void CarryOutArrow(int scanCode, bool shift) {
     }
 }
 
-// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F8 the counter
-// typed, F10 the map's size. F3 and F9 are keys ("=" and "C"); F6, F7 and F11
-// do nothing yet.
+// F1 help, F2 palette, F4 overview, F5 the cursor cell's tile, F6 the tile
+// painter, F8 the counter typed, F10 the map's size. F3 and F9 are keys ("="
+// and "C"); F7 and F11 do nothing yet.
 void CarryOutFunctionKey(int number) {
     auto& st = State;
     switch (number) {
@@ -85,6 +86,7 @@ void CarryOutFunctionKey(int number) {
     case 2: OpenOverlay(PaletteOverlay); break;
     case 4: OpenOverlay(OverviewOverlay); break;
     case 5: TakeTile(st.CursorX, st.CursorY); break;
+    case 6: OpenPainter(); break;
     case 8: OpenNumberEntry(); break;
     case 10: OpenResizeEntry(); break;
     default: break;
@@ -158,6 +160,7 @@ void StartEditor(std::string_view mapPath, bool newMap) {
     st.EntryText.clear();
     st.UnderEntry.clear();
     st.SecondByte = -1;
+    ResetPainter();
 
     platform::SetActivePage(1);
     DrawSidebar();
@@ -177,6 +180,7 @@ void RunEditor(std::string_view mapPath, bool newMap) {
         HandleKey();
     } while (st.LastKey != 'E' && !platform::EndRequested());
     platform::CloseGraph();
+    TellUnsavedPaint();
 }
 
 void HandleKey() {
@@ -230,6 +234,7 @@ void HandleKey() {
     if (input.Kind == InputKind::Quit) {
         // Closing the window ends editing as "E" does, over an overlay too.
         CloseNumberEntry();
+        if (st.Overlay == PainterOverlay) ClosePainter();
         CloseOverlay();
         st.LastKey = 'E';
         return;
@@ -243,7 +248,11 @@ void HandleKey() {
     if (st.Overlay != NoOverlay) {
         // The input that closes an overlay is not carried out: not even "E".
         st.LastKey = '\0';
-        HandleOverlayInput(input);
+        if (st.Overlay == PainterOverlay) {
+            HandlePainterInput(input, meaning);
+        } else {
+            HandleOverlayInput(input);
+        }
         return;
     }
     // An old key does what it always did, and gives the selection up.

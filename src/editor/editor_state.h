@@ -21,6 +21,7 @@ constexpr std::uint8_t NoOverlay = 0;
 constexpr std::uint8_t PaletteOverlay = 1;   // F2: every tile, to choose one
 constexpr std::uint8_t OverviewOverlay = 2;  // F4: the whole map, to go somewhere
 constexpr std::uint8_t HelpOverlay = 3;      // F1: every key and mouse action
+constexpr std::uint8_t PainterOverlay = 4;   // F6: the tile painter (tile_painter.h)
 
 // The layers a change can touch.
 constexpr std::uint8_t TileCells = 0;

@@ -28,6 +28,7 @@ constexpr HelpLine HelpLines[] = {
     {"F2",                       "the tile palette, click a tile to choose it"},
     {"F4",                       "the whole map, click a cell to go there"},
     {"F5",                       "take the tile of the cursor cell as the current tile"},
+    {"F6",                       "paint the current tile, Ctrl+S writes its picture file"},
     {"F8",                       "type the room (trap) number, -128 to 127, Enter takes it"},
     {"F10",                      "resize the map, asked width, height and where the old cells go"},
     {"Ctrl+Z",                   "undo the last change to the map"},

@@ -2,6 +2,7 @@
 #include "editor/status.h"
 
 #include "editor/editor_state.h"
+#include "editor/tile_painter.h"
 #include "editor/undo.h"
 #include "map/map_grid.h"
 #include "platform/display.h"
@@ -68,6 +69,7 @@ std::string StatusText() {
         text += Separator + ("changed on disk, the other version kept in " +
                              Printable(st.KeptVersion.substr(slash + 1)));
     }
+    for (const std::string& part : PainterTitleParts()) text += Separator + part;
     text +=
         Separator + ("(" + std::to_string(st.CursorX) + ", " + std::to_string(st.CursorY) + ")");
     text += Separator + ("tile " + std::to_string(st.CurrentTile));

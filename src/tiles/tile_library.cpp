@@ -13,6 +13,7 @@
 #include "platform/files/file_service.h"
 #include "platform/graph/page.h"
 #include "platform/run_error.h"
+#include "tiles/tile_list.h"
 
 namespace tiles {
 
@@ -24,11 +25,7 @@ constexpr platform::ErrorSite TileListSite{3, 1};     // reading "GRAPHIC.GAM"
 constexpr platform::ErrorSite TileFileSite{3, 2};     // reading one tile graphic file
 constexpr platform::ErrorSite ImageMemorySite{3, 3};  // memory for a captured image
 
-constexpr const char* TileListName = "GRAPHIC.GAM";
-constexpr std::size_t TileNameLength = 15;  // characters of a list line that name the file
-constexpr std::uint8_t MissingByte = 26;    // what a read past the end of a tile file gives
-// The most a tile file's rules read: its size, then at most 255 x 255 pixels.
-constexpr std::size_t TileFileReadMax = 2 + 255 * 255;
+constexpr std::uint8_t MissingByte = 26;  // what a read past the end of a tile file gives
 // The most of the tile list that is read: 133 lines of file names need a few
 // kilobytes; a longer list is read no further than this.
 constexpr std::size_t TileListReadMax = 64 * 1024;
@@ -139,7 +136,7 @@ TileImage DecodeTileImage(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
-void LoadTileLibrary() {
+std::vector<std::uint8_t> ReadTileListBytes(bool& more) {
     std::vector<std::uint8_t> list;
     const platform::FileRead read = platform::ReadFileStart(TileListName, TileListReadMax, list);
     if (read.Error == platform::DosFileNotFound) {
@@ -153,30 +150,29 @@ void LoadTileLibrary() {
         platform::RunError(read.Error, TileListSite,
                            "cannot read " + TileListInWords() + ": " + read.Why);
     }
-    map::TextReader reader = map::ReaderFor(list);
-    int slot = FirstTile;
-    int line = 1;
-    // The end test follows each line, so even an empty list gives one (empty) line.
+    more = read.More;
+    return list;
+}
+
+void LoadTileLibrary() {
+    bool more = false;
+    const std::vector<std::uint8_t> list = ReadTileListBytes(more);
     // An empty line names no file: its slot keeps no image and the next line
     // still goes to the next slot. The table ends at slot 123; later lines are
     // not read.
-    do {
-        const std::string name = map::ReadString(reader, TileNameLength);
-        map::SkipLine(reader);
+    for (const ListLine& line : ReadTileList(list).Lines) {
         // A line that runs past the part of the list read: this is no tile list.
-        if (read.More && reader.Position >= list.size()) {
+        if (more && line.End >= list.size()) {
             platform::RunError(platform::DosAccessDenied, TileListSite,
                                TileListInWords() + " is longer than any tile list (line " +
-                                   std::to_string(line) + " goes on past " +
+                                   std::to_string(line.Line) + " goes on past " +
                                    std::to_string(TileListReadMax) + " bytes); it is not read");
         }
-        if (!name.empty()) {
-            LoadListedImage(name, slot, line);
-            Table.Names[slot - FirstTile] = name;
+        if (!line.Name.empty()) {
+            LoadListedImage(line.Name, line.Tile, line.Line);
+            Table.Names[line.Tile - FirstTile] = line.Name;
         }
-        ++slot;
-        ++line;
-    } while (!map::AtEnd(reader) && slot <= LastTile);
+    }
 }
 
 void LoadTileImage(std::string_view name, int slot) { LoadListedImage(name, slot, 0); }

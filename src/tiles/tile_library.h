@@ -70,6 +70,11 @@ extern TileImageTable Table;
 // Fills the table from "GRAPHIC.GAM" in the current folder.
 void LoadTileLibrary();
 
+// The bytes of "GRAPHIC.GAM" in the current folder, as LoadTileLibrary reads
+// them; a list that cannot be read ends the run with the editor's report.
+// `more` tells whether the file goes on past the part read.
+std::vector<std::uint8_t> ReadTileListBytes(bool& more);
+
 // Loads one tile graphic file into one slot (a tile number, -9 to 123).
 void LoadTileImage(std::string_view name, int slot);
 

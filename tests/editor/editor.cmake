@@ -106,3 +106,11 @@ mapedit_add_test(editor_rooms_test
     ${CMAKE_CURRENT_SOURCE_DIR}/rooms_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/editor_fixture.cpp
   LIBS mapedit_editor mapedit_display_headless)
+
+# The tile painter in whole mapedit-headless runs from a script of window actions.
+mapedit_add_test(editor_tile_painter_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tile_painter_test.cpp
+  LIBS mapedit_picture)
+add_dependencies(editor_tile_painter_test mapedit-headless)
+target_compile_definitions(editor_tile_painter_test PRIVATE
+  MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")

@@ -125,6 +125,7 @@ struct Model {
     int Trap = 0;
     bool TrapMode = false;
     bool Overlay = false;
+    bool Painter = false;  // the tile painter: only F6 and Esc close it
     map::MapGrid Grid;
 
     void Character(int c) {
@@ -156,6 +157,10 @@ struct Model {
 
     // A key read while an overlay is open only closes it.
     void Key(int c) {
+        if (Painter) {
+            Painter = c != 27;
+            return;
+        }
         if (Overlay) {
             Overlay = false;
             return;
@@ -164,8 +169,13 @@ struct Model {
     }
 
     // The window's actions, as the editor had them: the arrows move as 8, 2,
-    // 4 and 6; F1, F2 and F4 open an overlay; F5 takes the cursor cell's tile.
+    // 4 and 6; F1, F2 and F4 open an overlay; F5 takes the cursor cell's tile;
+    // F6 opens the painter.
     void Action(KeyAction kind, int code) {
+        if (Painter) {
+            Painter = !(kind == KeyAction::FunctionKey && code == 6);
+            return;
+        }
         if (Overlay) {
             Overlay = false;
             return;
@@ -175,6 +185,7 @@ struct Model {
         } else if (kind == KeyAction::FunctionKey) {
             if (code == 1 || code == 2 || code == 4) Overlay = true;
             if (code == 5) Tile = map::GetCell(Grid.TileLayer, CursorX, CursorY);
+            if (code == 6) Painter = true;
         }
     }
 };
@@ -198,7 +209,7 @@ protected:
         EXPECT_EQ(st.CurrentRoom, Want.Room);
         EXPECT_EQ(st.CurrentTrap, Want.Trap);
         EXPECT_EQ(st.EditMode, Want.TrapMode ? editor::TrapMode : editor::RoomMode);
-        EXPECT_EQ(st.Overlay != editor::NoOverlay, Want.Overlay);
+        EXPECT_EQ(st.Overlay != editor::NoOverlay, Want.Overlay || Want.Painter);
         EXPECT_EQ(map::FormatMapFile(map::Grid), map::FormatMapFile(Want.Grid));
     }
 

@@ -286,3 +286,39 @@ TEST_F(WindowComfortsTest, AltEnterWithoutAWindowManagerShowsTheWholeScreen) {
 }
 
 }  // namespace
+
+// The tile painter in the window: F6, a colour and pixels chosen with the
+// X mouse, a drag undone with the X keyboard's Ctrl+Z, Ctrl+S writing the
+// tile file, Esc closing it. What the painter does with each action is tested
+// in whole headless runs (tile_painter_test).
+TEST_F(WindowComfortsTest, TheTilePainterPaintsAndSavesFromTheWindowsMouseAndKeys) {
+    Start();
+    const std::vector<std::uint8_t> original =
+        testing_support::FileBytes((Folder / "OUTSIDE.TIL").string());
+    // Tile 0's pixels are 10 x 10 screen pixels from (4, 4); colour 12's
+    // swatch is at (346, 208).
+    const auto pixel = [this](int x, int y) { return At(4 + x * 10 + 5, 4 + y * 10 + 5); };
+    ASSERT_TRUE(Do("key F6"));
+    EXPECT_NE(WaitForTitle("painting tile 0"), "") << Title();
+    ASSERT_TRUE(Do(At(360, 215) + " click 1 " + pixel(7, 2) + " click 1"));
+    EXPECT_NE(WaitForTitle("not saved: 0"), "") << Title();
+    ASSERT_TRUE(Do(pixel(1, 5) + " mousedown 1 " + pixel(4, 5) + " mouseup 1 key ctrl+z"));
+    ASSERT_TRUE(Do("key ctrl+s"));
+    std::vector<std::uint8_t> expected = original;
+    expected[2 + 2 * 30 + 7] = 12;
+    bool written = false;
+    for (int i = 0; i < 250 && !written; ++i) {
+        std::this_thread::sleep_for(20ms);
+        written = testing_support::FileBytes((Folder / "OUTSIDE.TIL").string()) == expected;
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(testing_support::FileBytes((Folder / "OUTSIDE.BAK").string()), original);
+    ASSERT_TRUE(Do("key Escape"));
+    const std::string closed = WaitForTitle("(1, 1) \u2014 tile 0 OUTSIDE.TIL");
+    EXPECT_EQ(closed.find("painting"), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("not saved"), std::string::npos) << closed;
+    ASSERT_TRUE(Do("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
+        << testing_support::FileText(Folder / "output.txt");
+}

@@ -44,6 +44,7 @@ dpkg-deb -x "$deb" "$tmp/root"
 for file in usr/bin/mapedit usr/bin/mapedit-render usr/bin/mapedit-tmx usr/bin/mapedit-git \
             usr/share/man/man1/mapedit.1.gz usr/share/man/man1/mapedit-render.1.gz \
             usr/share/man/man1/mapedit-tmx.1.gz usr/share/man/man1/mapedit-git.1.gz \
+            usr/bin/mapedit-tiles usr/share/man/man1/mapedit-tiles.1.gz \
             usr/share/doc/mapedit/copyright usr/share/doc/mapedit/changelog.gz; do
   [ -f "$tmp/root/$file" ] || fail "the package holds no /$file"
 done

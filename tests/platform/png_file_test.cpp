@@ -239,3 +239,58 @@ TEST(PngFile, ReadFailsOnAMissingOrBrokenFile) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+namespace {
+
+// A palette of 17 entries in an order of its own, one see-through: written
+// and decoded, the file keeps the entries in their order and every index.
+TEST(PngFile, APaletteFileKeepsItsEntriesAndIndices) {
+    const std::vector<std::uint32_t> palette = {
+        0xFFFFFFFF, 0xFF000000, 0xFFFF00FF, 0x00123456, 0xFF00AA00, 0xFF5555FF,
+        0xFFAAAAAA, 0xFF555555, 0xFF0000AA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500,
+        0xFF00AAAA, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFFFF55};
+    const int width = 37, height = 5;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(i * 7 % 17);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(platform::EncodePalettePng(width, height, indices.data(), palette, bytes, error))
+        << error;
+    platform::PngPixels read;
+    ASSERT_TRUE(platform::DecodePng(bytes, read, error)) << error;
+    EXPECT_TRUE(read.Indexed);
+    EXPECT_EQ(read.Width, width);
+    EXPECT_EQ(read.Height, height);
+    EXPECT_EQ(read.Palette, palette);
+    EXPECT_EQ(read.Indices, indices);
+    EXPECT_EQ(platform::PixelArgb(read, 3), palette[21 % 17]);
+
+    indices[40] = 17;
+    EXPECT_FALSE(platform::EncodePalettePng(width, height, indices.data(), palette, bytes, error));
+    EXPECT_EQ(error, "colour index 17 is not in the palette");
+}
+
+// A true-colour file (written by libpng itself) decodes as its pixels;
+// bytes that are no PNG, or a PNG cut short, are refused with a reason.
+TEST(PngFile, ATrueColourFileDecodesAsItsPixelsAndDamageIsRefused) {
+    const TempFolder folder;
+    const fs::path path = folder.Path / "rgb.png";
+    WriteRgbPng(path, 3, 1, {1, 2, 3, 250, 128, 0, 0, 0, 255});
+    const std::vector<char> file = Bytes(path);
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    platform::PngPixels read;
+    std::string error;
+    ASSERT_TRUE(platform::DecodePng(bytes, read, error)) << error;
+    EXPECT_FALSE(read.Indexed);
+    EXPECT_EQ(read.Argb, (std::vector<std::uint32_t>{0xFF010203, 0xFFFA8000, 0xFF0000FF}));
+
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'};
+    EXPECT_FALSE(platform::DecodePng(text, read, error));
+    EXPECT_EQ(error.rfind("it is no PNG picture (", 0), 0u) << error;
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 20);
+    EXPECT_FALSE(platform::DecodePng(cut, read, error));
+    EXPECT_EQ(error.rfind("the PNG picture is damaged (", 0), 0u) << error;
+}
+
+}  // namespace

@@ -20,6 +20,7 @@ inline const std::string Headless = MAPEDIT_BINARY_DIR "/src/mapedit-headless";
 inline const std::string Window = MAPEDIT_BINARY_DIR "/src/mapedit";
 inline const std::string Render = MAPEDIT_BINARY_DIR "/src/mapedit-render";
 inline const std::string Tmx = MAPEDIT_BINARY_DIR "/src/mapedit-tmx";
+inline const std::string TilesProgram = MAPEDIT_BINARY_DIR "/src/mapedit-tiles";
 
 // A map with something in every layer, as the editor writes it.
 inline const std::string Example3x2 =

@@ -34,8 +34,10 @@ struct Program {
 };
 
 std::vector<Program> Programs() {
-    std::vector<Program> programs = {
-        {"mapedit-headless", Headless}, {"mapedit-render", Render}, {"mapedit-tmx", Tmx}};
+    std::vector<Program> programs = {{"mapedit-headless", Headless},
+                                     {"mapedit-render", Render},
+                                     {"mapedit-tmx", Tmx},
+                                     {"mapedit-tiles", TilesProgram}};
     if (fs::exists(Window)) programs.push_back({"mapedit", Window});
     return programs;
 }

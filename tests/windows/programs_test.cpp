@@ -833,3 +833,33 @@ TEST_F(WindowsWindow, TheTitleShowsAUtf8MapNameAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Line ends as the C library of each system writes them.
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+TEST_F(WindowsPrograms, TheTileSheetAndTheTileCheckAreTheSameAsOnLinux) {
+    TempFolder linux;
+    TempFolder windows;
+    fs::copy(SourceDir / "sample", linux.Path, fs::copy_options::recursive);
+    fs::copy(SourceDir / "sample", windows.Path, fs::copy_options::recursive);
+    const std::string exe = Windows("mapedit-tiles");
+    ASSERT_EQ(RunIn(linux.Path, Quoted(MAPEDIT_TILES_PROGRAM) + " export SHEET.png", "").Exit, 0);
+    const RunResult exported = RunIn(windows.Path, exe + " export SHEET.png", "");
+    ASSERT_EQ(exported.Exit, 0) << exported.Output;
+    EXPECT_TRUE(
+        SameBytes(Text(FileBytes(windows / "SHEET.png")), Text(FileBytes(linux / "SHEET.png"))));
+    const RunResult imported = RunIn(windows.Path, exe + " import SHEET.png", "");
+    EXPECT_EQ(imported.Exit, 0);
+    EXPECT_EQ(WithoutCarriageReturns(imported.Output), "no tile changed: nothing written\n");
+    const RunResult want = RunIn(linux.Path, Quoted(MAPEDIT_TILES_PROGRAM) + " check", "");
+    const RunResult got = RunIn(windows.Path, exe + " check", "");
+    EXPECT_EQ(got.Exit, want.Exit);
+    EXPECT_EQ(WithoutCarriageReturns(got.Output), want.Output);
+}
+
+}  // namespace

@@ -182,4 +182,92 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::
     return true;
 }
 
+std::uint32_t PixelArgb(const PngPixels& picture, std::size_t i) {
+    if (!picture.Indexed) return picture.Argb[i];
+    const std::uint8_t index = picture.Indices[i];
+    return index < picture.Palette.size() ? picture.Palette[index] : 0;
+}
+
+bool DecodePng(std::span<const std::uint8_t> bytes, PngPixels& picture, std::string& error) {
+    picture = PngPixels{};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        error = std::string("it is no PNG picture (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    const long pixels = static_cast<long>(image.width) * static_cast<long>(image.height);
+    if (pixels > PngPixelsMax) {
+        error = "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, more than this program reads";
+        png_image_free(&image);
+        return false;
+    }
+    // A palette file is read as indices into its own palette; libpng keeps
+    // the file's indices and entries for it.
+    picture.Indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    std::vector<png_byte> data;
+    std::vector<png_byte> colormap;
+    image.format = picture.Indexed ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGBA;
+    data.resize(PNG_IMAGE_SIZE(image));
+    if (picture.Indexed) colormap.resize(PNG_IMAGE_COLORMAP_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, data.data(), 0,
+                              picture.Indexed ? colormap.data() : nullptr) == 0) {
+        error = std::string("the PNG picture is damaged (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    picture.Width = static_cast<int>(image.width);
+    picture.Height = static_cast<int>(image.height);
+    const auto argbAt = [](const png_byte* p) {
+        return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+               (std::uint32_t{p[1]} << 8) | p[2];
+    };
+    if (picture.Indexed) {
+        for (png_uint_32 i = 0; i < image.colormap_entries; ++i)
+            picture.Palette.push_back(argbAt(&colormap[i * 4]));
+        picture.Indices.assign(data.begin(), data.end());
+    } else {
+        picture.Argb.resize(data.size() / 4);
+        for (std::size_t i = 0; i < picture.Argb.size(); ++i)
+            picture.Argb[i] = argbAt(&data[i * 4]);
+    }
+    return true;
+}
+
+bool EncodePalettePng(int width, int height, const std::uint8_t* indices,
+                      std::span<const std::uint32_t> palette, std::vector<std::uint8_t>& bytes,
+                      std::string& error) {
+    bytes.clear();
+    if (width <= 0 || height <= 0) {
+        error = "empty picture";
+        return false;
+    }
+    if (palette.empty() || palette.size() > 256) {
+        error = "a palette holds 1 to 256 colours";
+        return false;
+    }
+    for (long i = 0; i < static_cast<long>(width) * height; ++i) {
+        if (indices[i] >= palette.size()) {
+            error = "colour index " + std::to_string(indices[i]) + " is not in the palette";
+            return false;
+        }
+    }
+    std::vector<png_byte> entries(palette.size() * 4);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        entries[i * 4 + 0] = static_cast<png_byte>(palette[i] >> 16);
+        entries[i * 4 + 1] = static_cast<png_byte>(palette[i] >> 8);
+        entries[i * 4 + 2] = static_cast<png_byte>(palette[i]);
+        entries[i * 4 + 3] = static_cast<png_byte>(palette[i] >> 24);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    image.colormap_entries = static_cast<png_uint_32>(palette.size());
+    return WriteToMemory(image, indices, width, entries.data(), bytes, error);
+}
+
 }  // namespace platform
