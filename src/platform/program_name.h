@@ -16,8 +16,16 @@ const char* ProgramName();
 // names of tile files are shown: a name holding a line end stays on its line.
 std::string EscapeControls(std::string_view text);
 
-// One line on standard error, written at once: the program's name, ": " and
-// `message` with its control characters escaped (EscapeControls).
+// The line Tell writes for `message`: the program's name, ": ", `message`
+// with its control characters escaped (EscapeControls) and a line end. A line
+// a signal handler is to write is made with it beforehand, since a handler
+// may not allocate.
+std::string ProgramLine(std::string_view message);
+
+// The one door for the program's own lines: ProgramLine(message) on standard
+// error, written at once. Only two lines pass by it, each because it may not
+// allocate: the bound's line written by a signal handler (made beforehand by
+// ProgramLine) and the line of memory that cannot be had (run_error.cpp).
 void Tell(std::string_view message);
 
 }  // namespace platform
