@@ -934,8 +934,10 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
 }
 
 // SIGXFSZ would end the program at a file size limit; ignored, the write
-// fails with EFBIG instead and becomes the report of a full disk.
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+// fails with EFBIG instead and becomes the report of a full disk. Set once,
+// before main runs, in every program that links the write service (as the
+// memory handler of run_error.cpp is).
+[[maybe_unused]] const auto PreviousFileSizeHandler = std::signal(SIGXFSZ, SIG_IGN);
 
 }  // namespace
 
@@ -961,7 +963,6 @@ void MendUnfinishedSave(std::string_view path) {
 
 int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
               const WriteRequest& request) {
-    IgnoreFileSizeSignal();
     const std::string path(pathText);
     if (request.Document != nullptr) request.Document->LastWroteNothing = false;
     if (request.MustBeNew) {
