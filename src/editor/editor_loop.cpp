@@ -16,6 +16,7 @@
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/console/console.h"
 #include "platform/console/end_request.h"
 #include "platform/display.h"
@@ -94,7 +95,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapPath) {
+void StartEditor() {
     auto& st = State;
     // The device's report of a display that did not open reads as text on
     // the terminal, which the editor's side puts back first.
@@ -120,11 +121,11 @@ void StartEditor(std::string_view mapPath) {
     st.ViewUnderOverlay.clear();
     st.Drag = DragState{};
     st.History = UndoHistory{};
-    st.MapName = mapPath;
     st.SaveError = 0;
     st.KeptVersion.clear();
     st.ShownTitle.clear();
     st.SecondByte = -1;
+    map::NoteEditingBegins();
 
     platform::SetActivePage(1);
     DrawSidebar();
@@ -133,9 +134,9 @@ void StartEditor(std::string_view mapPath) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapPath) {
+void RunEditor() {
     auto& st = State;
-    StartEditor(mapPath);
+    StartEditor();
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -143,6 +144,8 @@ void RunEditor(std::string_view mapPath) {
         ShowStatus();
         HandleKey();
     } while (st.LastKey != 'E' && !platform::EndRequested());
+    map::NoteEditingEnded(st.LastKey == 'E' ? map::EditingEnd::KeyE
+                                            : map::EditingEnd::EndRequested);
     platform::CloseGraph();
 }
 
@@ -155,6 +158,7 @@ void HandleKey() {
         input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
         input.ByteCount = 1;
         st.SecondByte = -1;
+        map::NoteEditingBegins();
     } else {
         input = platform::ReadInput();
     }
@@ -212,20 +216,20 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
+    const std::string& path = map::OpenMap().Path;
     const std::size_t foundBefore = map::MapDocument().Found.size();
-    const int error = map::SaveMapFile(st.MapName);
+    const int error = map::SaveMapFile(path);
     st.SaveError = error;
     // The title names where a version another program wrote is kept, until the next save.
     const std::vector<std::string>& found = map::MapDocument().Found;
     st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
-        NoteMapSaved();
-        platform::Tell("the map is saved as " + st.MapName);
+        platform::Tell("the map is saved as " + path);
     } else {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);
-        platform::Tell("the map could not be saved as " + st.MapName + ": " +
-                       platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+        platform::Tell("the map could not be saved as " + path + ": " +
+                       platform::FileErrorText(error, platform::ResolveFileName(path)) +
                        " (run-time error " + number + "); it is still in the editor, and " +
                        "editing goes on");
     }

@@ -47,7 +47,6 @@ struct UndoStep {
 struct UndoHistory {
     std::vector<UndoStep> Steps;  // oldest first
     std::size_t Applied = 0;      // steps in effect; those after it can be redone
-    long SavedAt = 0;             // Applied when the map was last on disk; -1: never again
     UndoStep Open;                // the step being made (by a drag), not yet in Steps
 };
 
@@ -92,7 +91,6 @@ struct EditorState {
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     UndoHistory History;
-    std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string KeptVersion;  // where the last save-now kept a version found changed on disk

@@ -2,7 +2,7 @@
 #include "editor/status.h"
 
 #include "editor/editor_state.h"
-#include "editor/undo.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "tiles/tile_library.h"
@@ -30,8 +30,9 @@ std::string Printable(std::string_view name) {
 std::string StatusText() {
     auto& st = State;
     std::string text = "mapedit";
-    if (!st.MapName.empty()) text += Separator + Printable(st.MapName);
-    if (MapChangedSinceSave()) text += " *";
+    const map::OpenMapRecord& open = map::OpenMap();
+    if (!open.Path.empty()) text += Separator + Printable(open.Path);
+    if (map::OpenMapChanged()) text += " *";
     if (st.SaveError != 0) {
         text += Separator + ("not saved: error " + std::to_string(st.SaveError) + ", " +
                              std::string(platform::DosErrorText(st.SaveError)));

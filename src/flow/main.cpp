@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     } else {
         flow::AskForMap();
     }
-    editor::RunEditor(flow::MapPath);
+    editor::RunEditor();
     flow::SaveMap();
     return 0;
 }

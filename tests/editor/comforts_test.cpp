@@ -21,9 +21,11 @@
 #include "editor/overlays.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
+#include "editor/undo.h"
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/program_name.h"
@@ -426,7 +428,7 @@ TEST_F(ComfortsTest, UndoGoesToTheChangedCellsPageAndLeavesCountersAndTile) {
 TEST_F(ComfortsTest, TitleShowsNameMarkCursorTileWithItsFileAndModeWithItsCounter) {
     FillPatternMap(30, 20);
     StartSession();
-    editor::State.MapName = "LEVEL1.MAP";
+    map::NameOpenMap("LEVEL1.MAP", map::NameRule::Whole);
     Press("6622============");  // (3, 3), tile 12: the list's 22nd line, T21.PIC
     editor::ShowStatus();
     EXPECT_EQ(
@@ -452,7 +454,7 @@ TEST_F(ComfortsTest, TitleShowsNameMarkCursorTileWithItsFileAndModeWithItsCounte
 TEST_F(ComfortsTest, TitleShowsANameOfDosTextAsAsciiSoItStaysUtf8) {
     FillPatternMap(5, 5);
     StartSession();
-    editor::State.MapName = "CAF\x82.MAP";  // e acute in code page 437
+    map::NameOpenMap("CAF\x82.MAP", map::NameRule::Whole);  // e acute in code page 437
     editor::ShowStatus();
     EXPECT_EQ(platform::headless::Title().rfind("mapedit \u2014 CAF?.MAP \u2014 (1, 1)", 0), 0u)
         << platform::headless::Title();
@@ -461,7 +463,7 @@ TEST_F(ComfortsTest, TitleShowsANameOfDosTextAsAsciiSoItStaysUtf8) {
 TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     FillPatternMap(20, 15);
     StartSession();
-    editor::State.MapName = "NOW.MAP";
+    map::NameOpenMap("NOW.MAP", map::NameRule::Whole);
     // A file of that name before the run: the run's backup.
     testing_support::PutFile("NOW.MAP", "found before the run");
     Press("= ");
@@ -484,7 +486,7 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     const auto second = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(second.begin(), second.end()));
 
-    editor::State.MapName = "NO-SUCH-FOLDER/NOW.MAP";
+    map::NameOpenMap("NO-SUCH-FOLDER/NOW.MAP", map::NameRule::Whole);
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -507,7 +509,7 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
 TEST_F(ComfortsTest, AVersionAnotherProgramWroteIsNamedInTheTitleAfterCtrlS) {
     FillPatternMap(6, 5);
     StartSession();
-    editor::State.MapName = "SEEN.MAP";
+    map::NameOpenMap("SEEN.MAP", map::NameRule::Whole);
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -607,6 +609,29 @@ TEST_F(ComfortsTest, OverviewFramesThePageShownAndAClickOnAPagesLastCellStaysOnI
     EXPECT_EQ(editor::State.ViewPageX, 1);
     EXPECT_EQ(editor::State.ViewPageY, 2);
     ExpectViewMatchesMap();
+}
+
+// The title's mark is the open map's one answer: the map against the one last
+// saved or loaded, however it came back to it (undone, or set back by hand).
+TEST_F(ComfortsTest, TheTitlesMarkGoesWhenTheMapIsBackAsLoadedByAnyRoad) {
+    FillPatternMap(8, 6);
+    StartSession();
+    map::NameOpenMap("BACK.MAP", map::NameRule::Whole);
+    const auto marked = [] {
+        editor::ShowStatus();
+        return platform::headless::Title().find("BACK.MAP *") != std::string::npos;
+    };
+    EXPECT_FALSE(marked());
+    editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2) + 1);
+    editor::CommitStep();
+    EXPECT_TRUE(marked());
+    editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2));
+    editor::CommitStep();
+    EXPECT_FALSE(marked()) << "two steps in the history, the map as loaded";
+    Chord('Z');
+    EXPECT_TRUE(marked());
+    Chord('Z');
+    EXPECT_FALSE(marked());
 }
 
 }  // namespace editor_test
