@@ -55,7 +55,8 @@ std::string NumberText(int value);
 // NumberText of a cell's number, made once for each of the 256 values.
 const std::string& CellLabel(std::int8_t value);
 
-// The colour and text size of the cells' numbers.
+// The colour and text size of the cells' numbers; every text the editor
+// draws is of that size, each drawing setting it where it draws.
 constexpr int LabelInk = 15;
 constexpr int LabelTextSize = 3;
 

@@ -52,6 +52,7 @@ void ClearView() { FillRect(0, 0, ViewWidth - 1, ViewHeight - 1, Black); }
 void DrawPalette() {
     auto& st = State;
     ClearView();
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     for (int tile = tiles::FirstTile; tile <= tiles::LastTile; ++tile) {
         const int slot = tile - tiles::FirstTile;
         const int sx = (slot % PaletteColumns) * tiles::CellWidth;
@@ -119,6 +120,7 @@ void DrawOverview() {
     }
     const int textY = height * scale.CellHeight + TextMargin;
     if (textY + platform::SmallFontHeight <= ViewHeight) {
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
         platform::OutTextXY(TextMargin, textY,
                             "THE WHOLE MAP. CLICK A CELL TO GO THERE, ANY KEY CLOSES.");
     }
@@ -126,6 +128,7 @@ void DrawOverview() {
 
 void DrawHelp() {
     ClearView();
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     const std::size_t width = std::size_t(ViewWidth - 2 * TextMargin) / platform::SmallFontAdvance;
     int y = TextMargin;
     platform::OutTextXY(TextMargin, y, "KEYS AND MOUSE. ANY KEY OR CLICK CLOSES THIS HELP.");

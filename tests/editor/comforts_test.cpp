@@ -634,4 +634,31 @@ TEST_F(ComfortsTest, TheTitlesMarkGoesWhenTheMapIsBackAsLoadedByAnyRoad) {
     EXPECT_FALSE(marked());
 }
 
+// Every drawing of text sets the size it draws at: none relies on a size
+// some earlier drawing left on the device.
+TEST_F(ComfortsTest, EveryTextIsDrawnAtItsOwnSizeWhateverTheDeviceWasLeftWith) {
+    FillPatternMap(12, 6);  // small enough for the overview's line below the map
+    StartSession();
+    const auto leaveAnotherSize = [] {
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 1);
+    };
+    leaveAnotherSize();
+    Press("= ");  // the cursor's cell repainted with its label
+    ExpectViewMatchesMap();
+    leaveAnotherSize();
+    Press("...");  // the room counter drawn anew
+    ExpectSidebarOnBothPages();
+    for (const int key : {2, 4, 1}) {  // the palette, the overview, the help
+        SCOPED_TRACE("F" + std::to_string(key));
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, editor::LabelTextSize);
+        FunctionKey(key);
+        const platform::Page shown = VisiblePage();
+        Press("x");
+        leaveAnotherSize();
+        FunctionKey(key);
+        EXPECT_TRUE(VisiblePage().Pixels == shown.Pixels);
+        Press("x");
+    }
+}
+
 }  // namespace editor_test
