@@ -1,6 +1,8 @@
 #pragma once
 // The name the program runs under, and the lines it writes on standard error
-// in that name: every program's own lines start with its own name.
+// in that name: every program's own lines start with its own name. The name
+// is the C library's short name (program_name.cpp), or the .exe's name
+// (win/program_name.cpp).
 #include <string>
 #include <string_view>
 

@@ -16,6 +16,26 @@
 // portable), and current_folder.cpp is portable (std::filesystem). No header
 // of the list holds a system's type.
 //
+// The Windows form keeps the same rules where Windows has them: the new file
+// beside (NAME.mapedit-XXXXXX, held open without sharing while written, so a
+// killed save's, which no one holds, is deleted by the next save), flushed
+// (FlushFileBuffers) and swapped in by ReplaceFileW (which keeps attributes,
+// security and creation time; the attributes are set on the new file too, as
+// Wine's does not); a new name by MoveFileExW (without REPLACE_EXISTING for
+// MustBeNew); the same backup rule (NAME.BAK as a copy moved over the old
+// backup, else in the rescue folder time-stamped; the versions found by
+// MoveFileExW without REPLACE_EXISTING); a file with several hard links, or a
+// device, in place, the old contents put back on a failure, but no record of
+// the save yet (MendUnfinishedSave does nothing); a read-only file refused
+// with 5, as DOS did. No owners, modes or extended attributes to carry, no
+// protected-symlinks rule (CheckLinks refuses nothing), and no file size
+// signal. Every Windows program's manifest (platform/win/utf8.manifest, by
+// cmake/windows_package.cmake) makes its code page UTF-8, so argv and the C
+// library's names are UTF-8 as on Linux, and the file service itself calls
+// the wide Win32 functions (win/wide_text.h). Both forms read only regular files (ReadFileStart:
+// fstat, or GetFileType and GetFileAttributesW). The POSIX form ignores SIGXFSZ, so a file size
+// limit is error 101.
+//
 // Results are DOS error numbers (error_numbers.h): 0 for success.
 #include <cstdint>
 #include <span>
@@ -101,19 +121,17 @@ struct WriteRequest {
     DocumentRecord* Document = nullptr;
 };
 
-// The write service, on a path used as given (a picture's output, a rescue
-// file). Symbolic links are followed as CheckLinks allows. A plain file with
-// one link whose owner and group can be kept (always as root; as a user,
-// when the file is theirs and its group one of theirs), or a new name, gets a
-// new file beside it holding the old mode, owner, group and extended
-// attributes (POSIX ACLs included), every write checked and flushed, renamed
-// over the target, the folder flushed. Anything else is written in place: a
-// device or pipe simply, a regular file with its old contents kept first
-// (in the backup when one is asked for) and put back when the write fails.
-// The temporary file beside the target is named ".NAME.mapedit-XXXXXX"
-// (the name shortened to fit), held under a lock while written, and one that
-// no process holds is removed by the next write of the same target. A file
-// size limit gives 101, never a signal. Returns 0 or a DOS error number.
+// The write service, on a path used as given (a picture's output,
+// PrintScreen's MAPEDIT-NNN.PNG with MustBeNew, a rescue file). Symbolic links are followed as
+// CheckLinks allows. A plain file with one link whose owner and group can be kept (always as root;
+// as a user, when the file is theirs and its group one of theirs), or a new name, gets a new file
+// beside it holding the old mode, owner, group and extended attributes (POSIX ACLs included), every
+// write checked and flushed, renamed over the target, the folder flushed. Anything else is written
+// in place: a device or pipe simply, a regular file with its old contents kept first (in the backup
+// when one is asked for) and put back when the write fails. The temporary file beside the target is
+// named ".NAME.mapedit-XXXXXX" (the name shortened to fit), held under a lock while written, and
+// one that no process holds is removed by the next write of the same target. A file size limit
+// gives 101, never a signal. Returns 0 or a DOS error number.
 int WritePath(std::string_view path, std::span<const std::uint8_t> bytes,
               const WriteRequest& request);
 

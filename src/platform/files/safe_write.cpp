@@ -11,6 +11,34 @@
 //  - a file size limit is a report (SIGXFSZ ignored), not a kill;
 //  - temporary files are named as ours, locked while written, and those of
 //    killed saves are removed by the next save of the same target.
+//
+// WritePath, in this order:
+//  1. Links are followed hop by hop; a link that the kernel's
+//     protected-symlinks rule would refuse (in a sticky world-writable folder,
+//     owned by neither the user nor the folder's owner) is refused with 5 and
+//     a line on standard error. CheckLinks is the same test, and the reads
+//     (ReadFileStart) ask it too.
+//  2. Temporary files of killed saves of this target (.NAME.mapedit-XXXXXX,
+//     the name cut to fit NAME_MAX) that no process holds under flock are
+//     removed.
+//  3. A new name: a locked temporary file, filled, flushed, renamed into
+//     place (RENAME_NOREPLACE for MustBeNew). A device or pipe: written as it is.
+//  4. A regular file with one link whose owner and group can be kept: a
+//     temporary file given the old owner, group, every extended attribute
+//     (the POSIX ACL is system.posix_acl_access) and the old mode, filled and
+//     flushed; then the kept versions (the backup a hard link renamed over
+//     NAME.BAK), then the rename, then the folder flushed.
+//  5. Otherwise in place: the old contents read, the kept versions copied
+//     (beside, or in the rescue folder); a record of the save
+//     (.mapedit-unfinished-DEV-INO: the old and the new contents) made whole
+//     beside the file or in the rescue folder, claimed by a no-replace rename
+//     and held under flock; the new contents written, truncated, flushed; the
+//     record removed. On a failure the old contents are written back. A record
+//     that no one holds is a killed save's: MendAt (at every load of a map and
+//     every write of a file) keeps a file that holds neither version as
+//     NAME-unfinished-TIME.EXT and writes the old contents back, telling what
+//     it found and did.
+//
 // Inside, every step gives 0 or an errno value (its words for the lines on
 // standard error are strerror's); they become DOS numbers at the service's
 // edge only: WritePath, CheckLinks.
