@@ -158,7 +158,6 @@ void HandleKey() {
         input.Bytes[0] = static_cast<std::uint8_t>(st.SecondByte);
         input.ByteCount = 1;
         st.SecondByte = -1;
-        map::NoteEditingBegins();
     } else {
         input = platform::ReadInput();
     }

@@ -625,6 +625,12 @@ TEST_F(ComfortsTest, TheTitlesMarkGoesWhenTheMapIsBackAsLoadedByAnyRoad) {
     editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2) + 1);
     editor::CommitStep();
     EXPECT_TRUE(marked());
+    // F3 is two keys, 0 and 61 ("="), the second carried out at the next pass:
+    // no key but a save or an undo takes the mark away.
+    FunctionKey(3);
+    editor::HandleKey();
+    EXPECT_EQ(editor::State.CurrentTile, 1);
+    EXPECT_TRUE(marked());
     editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2));
     editor::CommitStep();
     EXPECT_FALSE(marked()) << "two steps in the history, the map as loaded";
