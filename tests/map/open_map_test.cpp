@@ -53,10 +53,12 @@ TEST(OpenMap, ItsFileIsKnownUntilAnotherPathIsNamed) {
     SmallMap();
     map::NameOpenMap("OLD.MAP", map::NameRule::Whole);
     ASSERT_EQ(map::SaveMapFile(map::OpenMap().Path), 0);
-    EXPECT_EQ(map::OpenMap().Document.Backup, "OLD.BAK");
+    // Where the backup is, as each system's form names it (Windows: the whole path).
+    const std::string backup = map::OpenMap().Document.Backup;
+    EXPECT_TRUE(backup.ends_with("OLD.BAK")) << backup;
     // The same path by the other rule is the same file.
     map::NameOpenMap("OLD.MAP", map::NameRule::Typed);
-    EXPECT_EQ(map::OpenMap().Document.Backup, "OLD.BAK");
+    EXPECT_EQ(map::OpenMap().Document.Backup, backup);
     // Another path is another file: nothing of OLD.MAP's is kept for it.
     map::NameOpenMap("NEW.MAP", map::NameRule::Whole);
     EXPECT_TRUE(map::OpenMap().Document.Backup.empty());
