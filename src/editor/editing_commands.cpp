@@ -73,6 +73,7 @@ static void RepaintCursorCell(int tile, const std::string& label) {
     auto& st = State;
     const ScreenPoint at = CellPosition(st.CursorX, st.CursorY, st.DrawnPageX, st.DrawnPageY);
     platform::PutImage(at.X, at.Y, tiles::TileImageOf(tile), platform::CopyPut);
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     platform::OutTextXY(at.X + LabelOffset, at.Y + LabelOffset, label);
     platform::PutImage(at.X, at.Y, tiles::CursorImage(), platform::XORPut);
 }

@@ -24,6 +24,7 @@
 #include "editor/undo.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/console/console.h"
 #include "platform/console/end_request.h"
 #include "platform/display.h"
@@ -122,7 +123,7 @@ void CarryOutChord(char letter, bool shift) {
 
 }  // namespace
 
-void StartEditor(std::string_view mapPath, bool newMap) {
+void StartEditor() {
     auto& st = State;
     // The device's report of a display that did not open reads as text on
     // the terminal, which the editor's side puts back first.
@@ -149,8 +150,6 @@ void StartEditor(std::string_view mapPath, bool newMap) {
     st.Drag = DragState{};
     st.Selection = SelectionState{};
     st.History = UndoHistory{};
-    if (newMap) st.History.SavedAt = -1;  // on no disk until its first save
-    st.MapName = mapPath;
     st.SaveError = 0;
     st.KeptVersion.clear();
     st.ShownTitle.clear();
@@ -161,6 +160,7 @@ void StartEditor(std::string_view mapPath, bool newMap) {
     st.UnderEntry.clear();
     st.SecondByte = -1;
     ResetPainter();
+    map::NoteEditingBegins();
 
     platform::SetActivePage(1);
     DrawSidebar();
@@ -169,9 +169,9 @@ void StartEditor(std::string_view mapPath, bool newMap) {
     st.CurrentPage = 0;
 }
 
-void RunEditor(std::string_view mapPath, bool newMap) {
+void RunEditor() {
     auto& st = State;
-    StartEditor(mapPath, newMap);
+    StartEditor();
     // A request to end from outside (a signal, the display lost) ends the loop
     // too; the save that follows keeps the edits in a rescue copy.
     do {
@@ -179,6 +179,8 @@ void RunEditor(std::string_view mapPath, bool newMap) {
         ShowStatus();
         HandleKey();
     } while (st.LastKey != 'E' && !platform::EndRequested());
+    map::NoteEditingEnded(st.LastKey == 'E' ? map::EditingEnd::KeyE
+                                            : map::EditingEnd::EndRequested);
     platform::CloseGraph();
     TellUnsavedPaint();
 }
@@ -300,20 +302,20 @@ void HandleKey() {
 
 void SaveNow() {
     auto& st = State;
+    const std::string& path = map::OpenMap().Path;
     const std::size_t foundBefore = map::MapDocument().Found.size();
-    const int error = map::SaveMapFile(st.MapName);
+    const int error = map::SaveMapFile(path);
     st.SaveError = error;
     // The title names where a version another program wrote is kept, until the next save.
     const std::vector<std::string>& found = map::MapDocument().Found;
     st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
-        NoteMapSaved();
-        Say("the map is saved as " + st.MapName);
+        Say("the map is saved as " + path);
     } else {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);
-        Say("the map could not be saved as " + st.MapName + ": " +
-            platform::FileErrorText(error, platform::ResolveFileName(st.MapName)) +
+        Say("the map could not be saved as " + path + ": " +
+            platform::FileErrorText(error, platform::ResolveFileName(path)) +
             " (run-time error " + number + "); it is still in the editor, and " +
             "editing goes on");
     }

@@ -6,14 +6,14 @@
 
 namespace editor {
 
-// `mapPath` is the path of the file the map is saved to by Ctrl+S, as by the
-// closing save (used whole), and is shown in the title. A `newMap`, made by
-// the dialogue and on no disk yet, is shown as changed until it is saved.
-void RunEditor(std::string_view mapPath = "", bool newMap = false);
+// Edits the global map, the open map (map/open_map.h): its path is the file
+// Ctrl+S saves to, as the closing save does, and is shown in the title. Notes
+// in the open map when editing begins and how it ended.
+void RunEditor();
 
 // Everything RunEditor does before its loop: graphics opened, the tiles loaded
 // on the hidden page, the start state, the sidebar on both display pages.
-void StartEditor(std::string_view mapPath = "", bool newMap = false);
+void StartEditor();
 
 // Reads one key or window action (platform::ReadInput) and carries it out:
 // a key by comparing its character, as the editor always has; an arrow key,

@@ -53,7 +53,6 @@ struct UndoStep {
 struct UndoHistory {
     std::vector<UndoStep> Steps;  // oldest first
     std::size_t Applied = 0;      // steps in effect; those after it can be redone
-    long SavedAt = 0;             // Applied when the map was last on disk; -1: never again
     UndoStep Open;                // the step being made (by a drag), not yet in Steps
 };
 
@@ -132,7 +131,6 @@ struct EditorState {
     DragState Drag;
     SelectionState Selection;
     UndoHistory History;
-    std::string MapName;  // the path of the file the map is saved to, used whole
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked
     std::string KeptVersion;  // where the last save-now kept a version found changed on disk

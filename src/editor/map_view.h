@@ -3,6 +3,14 @@
 // on the page it is given: the editor's display page, or a picture of a
 // companion program's own. The drawing needs no editor state and no device
 // (its own library, mapedit_view); RefreshView is the editor's.
+//
+// RefreshView draws a new view page on the hidden display page when ViewPage
+// differs from DrawnPage, through DrawMapPage on platform::ActiveCanvas(),
+// which hands the 14 x 12 cells to platform::PutCellGridOn at once, each
+// label an index into the view's 257 labels made into ink once; it shows
+// that page and moves the cursor by XORPut. Every drawing on the visual page
+// notes its rectangle in the device; SetVisualPage to the other page asks for
+// the whole page (graph.h, TakeShownChanges).
 #include <cstdint>
 #include <string>
 
@@ -55,7 +63,8 @@ std::string NumberText(int value);
 // NumberText of a cell's number, made once for each of the 256 values.
 const std::string& CellLabel(std::int8_t value);
 
-// The colour and text size of the cells' numbers.
+// The colour and text size of the cells' numbers; every text the editor
+// draws is of that size, each drawing setting it where it draws.
 constexpr int LabelInk = 15;
 constexpr int LabelTextSize = 3;
 

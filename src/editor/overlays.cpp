@@ -53,6 +53,7 @@ void ClearView() { FillRect(0, 0, ViewWidth - 1, ViewHeight - 1, Black); }
 void DrawPalette() {
     auto& st = State;
     ClearView();
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     for (int tile = tiles::FirstTile; tile <= tiles::LastTile; ++tile) {
         const int slot = tile - tiles::FirstTile;
         const int sx = (slot % PaletteColumns) * tiles::CellWidth;
@@ -120,6 +121,7 @@ void DrawOverview() {
     }
     const int textY = height * scale.CellHeight + TextMargin;
     if (textY + platform::SmallFontHeight <= ViewHeight) {
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
         platform::OutTextXY(TextMargin, textY,
                             "THE WHOLE MAP. CLICK A CELL TO GO THERE, ANY KEY CLOSES.");
     }
@@ -135,6 +137,7 @@ std::vector<std::vector<std::string>> HelpPages() {
 void DrawHelp() {
     auto& st = State;
     ClearView();
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     const auto pages = HelpPages();
     const std::size_t page = std::min<std::size_t>(st.HelpPage, pages.size() - 1);
     int y = TextMargin;

@@ -14,7 +14,7 @@ namespace editor {
 void DrawSidebar() {
     auto& st = State;
     platform::MoveTo(SidebarLabelX, TileLabelY);
-    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 3);
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     platform::OutText("CURRENT TILE");
     platform::PutImage(TilePreviewX, TilePreviewY, tiles::TileImageOf(st.CurrentTile),
                        platform::CopyPut);
@@ -41,6 +41,7 @@ void ShowTilePreview() {
 static void ShowCounterOnActivePage(int labelY, std::string_view label, int textY, int value) {
     platform::SetFillStyle(platform::SolidFill, 0);  // the old number cleared to black
     platform::Bar(SidebarLabelX, textY, platform::ScreenWidth - 1, textY + CounterTextHeight);
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
     platform::MoveTo(SidebarLabelX, labelY);
     platform::OutText(label);
     platform::OutTextXY(CounterTextX, textY, NumberText(value));

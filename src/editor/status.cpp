@@ -5,6 +5,7 @@
 #include "editor/tile_painter.h"
 #include "editor/undo.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/files/file_service.h"
 #include "tiles/tile_library.h"
@@ -58,8 +59,10 @@ std::string Printable(std::string_view name) {
 std::string StatusText() {
     auto& st = State;
     std::string text = "mapedit";
-    if (!st.MapName.empty()) text += Separator + Printable(st.MapName);
-    if (MapChangedSinceSave()) text += " *";
+    const map::OpenMapRecord& open = map::OpenMap();
+    if (!open.Path.empty()) text += Separator + Printable(open.Path);
+    // A new map is unsaved until its first save, changed or not.
+    if (map::OpenMapChanged() || map::OpenMap().New) text += " *";
     if (st.SaveError != 0) {
         text += Separator + ("not saved: error " + std::to_string(st.SaveError) + ", " +
                              std::string(platform::DosErrorText(st.SaveError)));

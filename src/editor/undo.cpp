@@ -80,7 +80,6 @@ void CommitStep() {
     h.Open.CursorX = st.CursorX;
     h.Open.CursorY = st.CursorY;
     if (h.Applied < h.Steps.size()) {
-        if (h.SavedAt > long(h.Applied)) h.SavedAt = -1;  // the saved map is undone for good
         h.Steps.resize(h.Applied);
     }
     h.Steps.push_back(std::move(h.Open));
@@ -120,16 +119,6 @@ bool RedoNextStep() {
     }
     ShowStepAt(step);
     return true;
-}
-
-bool MapChangedSinceSave() {
-    auto& st = State;
-    return st.History.SavedAt != long(st.History.Applied);
-}
-
-void NoteMapSaved() {
-    auto& st = State;
-    st.History.SavedAt = long(st.History.Applied);
 }
 
 }  // namespace editor

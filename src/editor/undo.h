@@ -21,9 +21,4 @@ void CommitStep();
 bool UndoLastStep();
 bool RedoNextStep();
 
-// Whether the map differs from the one last loaded or saved, and the note
-// that it was saved just now.
-bool MapChangedSinceSave();
-void NoteMapSaved();
-
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "flow/rescue.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "map/text_reader.h"
 #include "platform/console/console.h"
 #include "platform/error_numbers.h"
@@ -17,10 +18,6 @@
 #include "platform/run_error.h"
 
 namespace flow {
-
-std::string MapName;
-std::string MapPath;
-bool MapIsNew = false;
 
 namespace {
 
@@ -98,7 +95,7 @@ std::string AskNewMapName() {
 // The new map's two sizes, asked in turn, and the map cleared to them.
 void AskSizesAndClear() {
     auto& grid = map::Grid;
-    flow::MapIsNew = true;
+    map::NoteNewMap();
     grid.MapWidth = AskMapSize("ENTER SIZE OF MAP X:", MapWidthTokenSite);
     grid.MapHeight = AskMapSize("ENTER SIZE OF MAP Y:", MapHeightTokenSite);
     map::ClearMap(grid);
@@ -107,7 +104,6 @@ void AskSizesAndClear() {
 }  // namespace
 
 void AskForMap() {
-    auto& name = flow::MapName;
     platform::ClearScreen();
     platform::Write("MAKE NEW MAP Y/N");
     const int key = platform::ReadKeyNoEcho();
@@ -115,30 +111,23 @@ void AskForMap() {
 
     // Only the upper-case N loads; every other key, "n" included, makes a new map.
     if (key == 'N') {
-        name = AskMapName(true);
-        flow::MapPath = platform::TypedNamePath(name);
-        map::ReadMapFile(flow::MapPath);
-        TellOfNewerRescueCopies(flow::MapPath);
-        NoteMapAtStart();
+        map::NameOpenMap(AskMapName(true), map::NameRule::Typed);
+        map::ReadMapFile(map::OpenMap().Path);
+        TellOfNewerRescueCopies(map::OpenMap().Path);
         return;
     }
-    name = AskNewMapName();
-    flow::MapPath = platform::TypedNamePath(name);
+    map::NameOpenMap(AskNewMapName(), map::NameRule::Typed);
     AskSizesAndClear();
-    NoteMapAtStart();
 }
 
 void OpenNamedMap(std::string_view path) {
-    flow::MapName = path;
-    flow::MapPath = path;
-    if (map::ReadMapFileIfPresent(flow::MapPath)) {
-        TellOfNewerRescueCopies(flow::MapPath);
-        NoteMapAtStart();
+    map::NameOpenMap(path, map::NameRule::Whole);
+    if (map::ReadMapFileIfPresent(map::OpenMap().Path)) {
+        TellOfNewerRescueCopies(map::OpenMap().Path);
         return;
     }
-    platform::WriteLine("NEW MAP " + flow::MapName);
+    platform::WriteLine("NEW MAP " + map::OpenMap().Name);
     AskSizesAndClear();
-    NoteMapAtStart();
 }
 
 }  // namespace flow

@@ -9,21 +9,13 @@ namespace flow {
 
 constexpr std::size_t MapNameMax = 255;
 
-// The map file's name as typed, or as the command line gave it.
-extern std::string MapName;
-
-// The path of the map file, for loading and saving and every file named
-// after it: a typed name's first platform::FileNameMax characters, as DOS cut
-// it (platform::TypedNamePath); a name from the command line whole.
-extern std::string MapPath;
-
-// Whether the dialogue made a new map rather than read a file.
-extern bool MapIsNew;
-
-// Runs the dialogue; on return MapName, MapPath, MapIsNew and the global map are set.
+// Runs the dialogue; on return the open map (map/open_map.h) is named, as
+// typed (its path the name's first platform::FileNameMax characters, as DOS
+// cut it), and the global map is set.
 void AskForMap();
 
-// The dialogue's end for a path given on the command line (used whole): the
+// The dialogue's end for a path given on the command line (the open map's
+// name and path, used whole): the
 // map file at that path is read, as after "N" and the typed name; when no
 // file is there, a new map of that name is made and only its two sizes are
 // asked.

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     } else {
         flow::AskForMap();
     }
-    editor::RunEditor(flow::MapPath, flow::MapIsNew);
+    editor::RunEditor();
     flow::SaveMap();
     return 0;
 }

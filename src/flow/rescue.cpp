@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/ask_for_map.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
 #include "platform/files/rescue_folder.h"
@@ -15,9 +15,6 @@
 namespace flow {
 
 namespace {
-
-// The map file's bytes when editing began.
-std::vector<std::uint8_t> MapAtStart;
 
 constexpr std::size_t StemMax = 32;  // bytes of the map's name kept in the copy's
 
@@ -40,15 +37,6 @@ void SplitName(std::string_view mapPath, std::string& stem, std::string& extensi
 }
 
 }  // namespace
-
-void NoteMapAtStart() { MapAtStart = map::FormatMapFile(map::Grid); }
-
-bool MapChanged() {
-    // Against the last save of the run (Ctrl+S) when there was one.
-    const std::vector<std::uint8_t> now = map::FormatMapFile(map::Grid);
-    const std::vector<std::uint8_t>& saved = map::LastSavedMap();
-    return now != (saved.empty() ? MapAtStart : saved);
-}
 
 namespace {
 
@@ -78,7 +66,7 @@ int ClaimCopy(const std::string& base, const std::string& extension,
 }  // namespace
 
 std::string WriteRescueCopy(std::string& why, std::string& passed) {
-    const auto& name = flow::MapPath;
+    const auto& name = map::OpenMap().Path;
     std::string stem;
     std::string extension;
     SplitName(name, stem, extension);
@@ -139,7 +127,7 @@ std::string WriteRescueCopy(std::string& why, std::string& passed) {
 }
 
 std::string RescueUnsavedMap() {
-    if (!MapChanged()) return "the map was not changed in this run, so no edits are lost";
+    if (!map::OpenMapChanged()) return "the map was not changed in this run, so no edits are lost";
     std::string why;
     std::string passed;
     const std::string path = WriteRescueCopy(why, passed);

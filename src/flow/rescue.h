@@ -12,19 +12,14 @@
 
 namespace flow {
 
-// Notes the map as it stands when editing begins, to tell later whether the
-// run changed it.
-void NoteMapAtStart();
+// Whether there are edits to keep is the open map's answer
+// (map::OpenMapChanged): the map against the one last saved in this run, or
+// the one editing began with.
 
-// True when the map differs from the one noted at the start, or from the one
-// last saved in this run.
-bool MapChanged();
-
-// Writes the map to a new rescue file, never over another: in the rescue
-// folder, else beside the map as STEM-rescue-TIME.EXT, else in a private
-// folder of the run's own in the temporary folder. Returns its path, with the
-// places that failed before it and why in `passed` ("" when none did); or ""
-// with every place and why in `why`.
+// Writes the open map's edits (the global Grid) to a new rescue file, never over another: in the
+// rescue folder, else beside the map as STEM-rescue-TIME.EXT, else in a private folder of the run's
+// own in the temporary folder. Returns its path, with the places that failed before it and why in
+// `passed` ("" when none did); or "" with every place and why in `why`.
 std::string WriteRescueCopy(std::string& why, std::string& passed);
 
 // What became of the map's edits, in words, when the run ends unsaved: the

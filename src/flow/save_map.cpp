@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_state.h"
-#include "flow/ask_for_map.h"
 #include "flow/rescue.h"
 #include "map/map_file.h"
+#include "map/open_map.h"
 #include "platform/console/console.h"
 #include "platform/console/end_request.h"
 #include "platform/files/current_folder.h"
@@ -24,7 +23,7 @@ namespace {
 // Where the run's saves left the map and every version they kept, as the
 // run's last line says it: the same places its earlier lines named.
 std::string SavedText(const std::string& path) {
-    const platform::DocumentRecord& document = map::MapDocument();
+    const platform::DocumentRecord& document = map::OpenMap().Document;
     std::string said = "the map is saved as " + platform::ShownPath(path);
     if (!document.Written) return said + " (the file held it already, so it was not written)";
     if (!document.Backup.empty())
@@ -41,10 +40,10 @@ std::string SavedText(const std::string& path) {
 }  // namespace
 
 void SaveMap() {
-    const auto& name = flow::MapPath;
-    const auto& st = editor::State;
+    const map::OpenMapRecord& open = map::OpenMap();
+    const auto& name = open.Path;
     // Editing ended by a signal or a lost display rather than by "E".
-    if (st.LastKey != 'E' && platform::EndRequested()) {
+    if (open.End == map::EditingEnd::EndRequested) {
         platform::Tell(std::string(platform::EndRequestText()) + "; " + RescueUnsavedMap());
         platform::EndAsRequested();
     }

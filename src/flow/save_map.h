@@ -1,5 +1,5 @@
 #pragma once
-// The end of a run: the map written under MapName, then the wait for Enter.
+// The end of a run: the open map saved under its path, then the wait for Enter.
 
 namespace flow {
 

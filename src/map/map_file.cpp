@@ -7,6 +7,7 @@
 #include <cassert>
 #include <string>
 
+#include "map/open_map.h"
 #include "map/text_reader.h"
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
@@ -199,31 +200,23 @@ ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid) {
 
 namespace {
 
-// The map file as it was read, so that its save can tell whether another
-// program or session changed it in between.
-struct LoadedMapFile {
-    std::string Name;
-    platform::DocumentRecord Document;  // the file as loaded, and what the run's saves kept
-    std::vector<std::uint8_t> Saved;    // the map as its last save wrote it
-};
-
-LoadedMapFile LoadedMap;
-
 // Reads the named file into the global Grid. A missing file ends the program
 // with error 2 unless `missingIsNoMap`, when it returns false instead.
 bool ReadMap(std::string_view name, bool missingIsNoMap) {
     auto& grid = Grid;
-    auto& loaded = LoadedMap;
+    // A load by another path than the open map's: that path is now the open map.
+    if (name != OpenMap().Path) NameOpenMap(name, NameRule::Whole);
+    auto& open = OpenMapFile();
     const std::string quoted = "\"" + std::string(name) + "\"";
     std::vector<std::uint8_t> bytes;
     platform::FileStamp stamp;
     // A save in place that was cut short is mended before the file is read.
     platform::MendUnfinishedSave(name);
     const platform::FileRead read = platform::ReadFileStart(name, MapFileReadMax, bytes, &stamp);
-    loaded = LoadedMapFile{std::string(name), {}, {}};
-    loaded.Document.Stamp = stamp;
+    open.Document = platform::DocumentRecord{};
+    open.Document.Stamp = stamp;
     // The version loaded, for the run's backup should another program replace it meanwhile.
-    if (read.Error == 0 && !read.More) loaded.Document.Loaded = bytes;
+    if (read.Error == 0 && !read.More) open.Document.Loaded = bytes;
     if (read.Error == platform::DosFileNotFound && missingIsNoMap) return false;
     if (read.Error != 0) {
         platform::RunError(read.Error, ReadMapFileSite,
@@ -269,18 +262,19 @@ bool ReadMapFileIfPresent(std::string_view path) { return ReadMap(path, true); }
 
 int SaveMapFile(std::string_view name) {
     const auto& grid = Grid;
-    auto& loaded = LoadedMap;
     const std::vector<std::uint8_t> bytes = FormatMapFile(grid);
-    // A map not read from this name is new here: nothing to tell apart.
-    if (loaded.Name != name) loaded = LoadedMapFile{std::string(name), {}, {}};
-    const int number = platform::SaveWholeFile(name, bytes, loaded.Document);
-    if (number == 0) loaded.Saved = bytes;
+    // A map not read from this path is new here: nothing to tell apart.
+    if (name != OpenMap().Path) NameOpenMap(name, NameRule::Whole);
+    auto& open = OpenMapFile();
+    const int number = platform::SaveWholeFile(name, bytes, open.Document);
+    if (number == 0) {
+        open.Saved = grid;
+        open.New = false;
+    }
     return number;
 }
 
-const std::vector<std::uint8_t>& LastSavedMap() { return LoadedMap.Saved; }
-
-const platform::DocumentRecord& MapDocument() { return LoadedMap.Document; }
+const platform::DocumentRecord& MapDocument() { return OpenMap().Document; }
 
 void WriteMapFileFailed(int number, std::string_view name) {
     const std::string path = platform::ResolveFileName(name);

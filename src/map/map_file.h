@@ -35,8 +35,9 @@ struct ParseResult {
 ParseResult ParseMapFile(std::span<const std::uint8_t> bytes, MapGrid& grid);
 
 // Reads the map file at `path` (used whole) into the global Grid; a failure
-// ends the program with its report. What was read is remembered for the save
-// of the same path.
+// ends the program with its report. What was read is kept in the open map's
+// record (open_map.h) for the save of the same path; another path than the
+// record's becomes the open map's, used whole.
 void ReadMapFile(std::string_view path);
 
 // As ReadMapFile, except that when no file has the name (in a folder that
@@ -50,15 +51,12 @@ bool ReadMapFileIfPresent(std::string_view path);
 // version kept under a name of its own, and standard error says so; a file
 // that holds the map already is not written. Returns 0, or the DOS error
 // number of a save that failed (the map on disk is then as it was). The one
-// save of the map: the closing save and the editor's save-now both come here.
+// save of the map: the closing save and the editor's save-now both come here,
+// with the open map's path; another path becomes the open map's, new to the run.
 int SaveMapFile(std::string_view path);
 
 // Saves the global Grid as SaveMapFile does; a failure ends the program with its report.
 void WriteMapFile(std::string_view path);
-
-// The map's bytes as the last successful save of this run wrote them; empty
-// before any.
-const std::vector<std::uint8_t>& LastSavedMap();
 
 // What this run's loads and saves of the map file know and have kept: the
 // run's backup, the versions found changed on disk, whether the last save

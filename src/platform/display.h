@@ -1,6 +1,15 @@
 #pragma once
 // What a display backend provides. Each backend folder (sdl/, headless/)
-// implements the whole list; a program links exactly one of them.
+// implements the whole list as an object library; a program links exactly
+// one of them (src/CMakeLists.txt), so the graphics device's calls into it
+// always resolve and no portable code asks at run time which it has.
+//
+// The keys of the display itself reach no program: Ctrl+Break (the break
+// key), F12 and PrintScreen (the screen saved in the 4:3 shape,
+// sdl/screenshot.h, which has no SDL and serves the headless script's F12
+// too) and Alt+Enter (full screen). Tests queue reports in the process
+// through platform::headless::QueueInput (headless/headless_keys.h), or give
+// mapedit-headless a script (headless/action_script.h, mapedit(1)).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -22,10 +22,14 @@ std::string EscapeControls(std::string_view text) {
     return shown;
 }
 
+std::string ProgramLine(std::string_view message) {
+    return std::string(ProgramName()) + ": " + EscapeControls(message) + "\n";
+}
+
 void Tell(std::string_view message) {
     // One write for the whole line: standard error is unbuffered, and lines of
     // programs that share it do not mix.
-    const std::string line = std::string(ProgramName()) + ": " + EscapeControls(message) + "\n";
+    const std::string line = ProgramLine(message);
     if (WriteToConsole(2, line)) return;
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -1,6 +1,8 @@
 #pragma once
 // The name the program runs under, and the lines it writes on standard error
-// in that name: every program's own lines start with its own name.
+// in that name: every program's own lines start with its own name. The name
+// is the C library's short name (program_name.cpp), or the .exe's name
+// (win/program_name.cpp).
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,16 @@ std::string ManualLine(std::string_view page);
 // names of tile files are shown: a name holding a line end stays on its line.
 std::string EscapeControls(std::string_view text);
 
-// One line on standard error, written at once: the program's name, ": " and
-// `message` with its control characters escaped (EscapeControls).
+// The line Tell writes for `message`: the program's name, ": ", `message`
+// with its control characters escaped (EscapeControls) and a line end. A line
+// a signal handler is to write is made with it beforehand, since a handler
+// may not allocate.
+std::string ProgramLine(std::string_view message);
+
+// The one door for the program's own lines: ProgramLine(message) on standard
+// error, written at once. Only two lines pass by it, each because it may not
+// allocate: the bound's line written by a signal handler (made beforehand by
+// ProgramLine) and the line of memory that cannot be had (run_error.cpp).
 void Tell(std::string_view message);
 
 // Text for standard output (`stream` 1) or standard error (2) when that stream

@@ -63,6 +63,7 @@ constexpr ErrorSite MemorySite{5, 0x0201};  // any allocation of the program's o
 // is allocated on the way out: the text goes out through stdio's own buffers.
 void OutOfMemory() {
     WriteReport(HeapOverflow, MemorySite);
+    // Tell's line as Tell writes it, but without the string Tell makes.
     std::fputs(ProgramName(), stderr);
     std::fputs(": there is not enough memory to go on\n", stderr);
     ExitFailed(HeapOverflow);

@@ -4,6 +4,12 @@
 // flushes what was written, and ends with std::_Exit (no atexit handlers or
 // static destructors run). They use stdio, so they are called from the normal
 // flow of the program, not from inside a signal handler.
+//
+// A failure ends the run through RunError: the report on standard output,
+// then one line in words on standard error naming the file and the cause.
+// Memory that cannot be had is error 203 (the allocator's handler, set in
+// run_error.cpp before main runs). The error numbers by name are in
+// error_numbers.h.
 #include <cstdint>
 #include <string_view>
 

@@ -12,6 +12,7 @@
 #include "platform/files/current_folder.h"
 #include "platform/files/file_service.h"
 #include "platform/graph/page.h"
+#include "platform/program_name.h"
 #include "platform/run_error.h"
 #include "tiles/tile_list.h"
 
@@ -88,23 +89,6 @@ const std::vector<std::uint8_t>& FrameCursorImage() {
 // The tile list's name as messages give it, with the folder it is looked for in.
 std::string TileListInWords() {
     return std::string(TileListName) + ", the tile list, in " + platform::CurrentFolder();
-}
-
-// The name of a tile file as typed in the list: unprintable bytes as \xNN.
-std::string Printable(std::string_view name) {
-    std::string text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
-            static constexpr char Hex[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += Hex[byte >> 4];
-            text += Hex[byte & 15];
-        } else {
-            text += c;
-        }
-    }
-    return text;
 }
 
 // Loads one picture; `line` is the tile list's line that names it, for messages.
@@ -190,7 +174,7 @@ void LoadListedImage(std::string_view name, int slot, int line) {
                                                  TileListInWords() + " names the tile file"
                                            : "the tile file";
         platform::RunError(read.Error, TileFileSite,
-                           which + " \"" + Printable(name) + "\" (" +
+                           which + " \"" + platform::EscapeControls(name) + "\" (" +
                                platform::ShownPath(read.Path) +
                                "), which cannot be read: " + read.Why);
     }

@@ -21,9 +21,11 @@
 #include "editor/overlays.h"
 #include "editor/sidebar.h"
 #include "editor/status.h"
+#include "editor/undo.h"
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/program_name.h"
@@ -438,7 +440,7 @@ TEST_F(ComfortsTest, UndoGoesToTheChangedCellsPageAndLeavesCountersAndTile) {
 TEST_F(ComfortsTest, TitleShowsNameMarkCursorTileWithItsFileAndModeWithItsCounter) {
     FillPatternMap(30, 20);
     StartSession();
-    editor::State.MapName = "LEVEL1.MAP";
+    map::NameOpenMap("LEVEL1.MAP", map::NameRule::Whole);
     Press("6622============");  // (3, 3), tile 12: the list's 22nd line, T21.PIC
     editor::ShowStatus();
     EXPECT_EQ(
@@ -485,7 +487,7 @@ TEST_F(ComfortsTest, TitleShowsAUtf8NameAsItIsAndOtherBytesAsQuestionMarks) {
         {"\xC2\xA0\xDF\xBF", "\u00A0\u07FF"},  // the first and last of two bytes
     };
     for (const Case& c : cases) {
-        editor::State.MapName = c.Name;
+        map::NameOpenMap(c.Name, map::NameRule::Whole);
         editor::ShowStatus();
         EXPECT_EQ(platform::headless::Title().rfind(
                       std::string("mapedit \u2014 ") + c.Shown + " \u2014 (1, 1)", 0),
@@ -497,7 +499,7 @@ TEST_F(ComfortsTest, TitleShowsAUtf8NameAsItIsAndOtherBytesAsQuestionMarks) {
 TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     FillPatternMap(20, 15);
     StartSession();
-    editor::State.MapName = "NOW.MAP";
+    map::NameOpenMap("NOW.MAP", map::NameRule::Whole);
     // A file of that name before the run: the run's backup.
     testing_support::PutFile("NOW.MAP", "found before the run");
     Press("= ");
@@ -520,7 +522,7 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
     const auto second = map::FormatMapFile(map::Grid);
     EXPECT_EQ(testing_support::FileText("NOW.MAP"), std::string(second.begin(), second.end()));
 
-    editor::State.MapName = "NO-SUCH-FOLDER/NOW.MAP";
+    map::NameOpenMap("NO-SUCH-FOLDER/NOW.MAP", map::NameRule::Whole);
     Press("6 ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -543,7 +545,7 @@ TEST_F(ComfortsTest, CtrlSSavesNowAndAFailureIsShownWhileEditingGoesOn) {
 TEST_F(ComfortsTest, AVersionAnotherProgramWroteIsNamedInTheTitleAfterCtrlS) {
     FillPatternMap(6, 5);
     StartSession();
-    editor::State.MapName = "SEEN.MAP";
+    map::NameOpenMap("SEEN.MAP", map::NameRule::Whole);
     Press("= ");
     testing::internal::CaptureStderr();
     Chord('S');
@@ -643,6 +645,62 @@ TEST_F(ComfortsTest, OverviewFramesThePageShownAndAClickOnAPagesLastCellStaysOnI
     EXPECT_EQ(editor::State.ViewPageX, 1);
     EXPECT_EQ(editor::State.ViewPageY, 2);
     ExpectViewMatchesMap();
+}
+
+// The title's mark is the open map's one answer: the map against the one last
+// saved or loaded, however it came back to it (undone, or set back by hand).
+TEST_F(ComfortsTest, TheTitlesMarkGoesWhenTheMapIsBackAsLoadedByAnyRoad) {
+    FillPatternMap(8, 6);
+    StartSession();
+    map::NameOpenMap("BACK.MAP", map::NameRule::Whole);
+    const auto marked = [] {
+        editor::ShowStatus();
+        return platform::headless::Title().find("BACK.MAP *") != std::string::npos;
+    };
+    EXPECT_FALSE(marked());
+    editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2) + 1);
+    editor::CommitStep();
+    EXPECT_TRUE(marked());
+    // F3 is two keys, 0 and 61 ("="), the second carried out at the next pass:
+    // no key but a save or an undo takes the mark away.
+    FunctionKey(3);
+    editor::HandleKey();
+    EXPECT_EQ(editor::State.CurrentTile, 1);
+    EXPECT_TRUE(marked());
+    editor::ChangeCell(editor::TileCells, 3, 2, PatternTile(3, 2));
+    editor::CommitStep();
+    EXPECT_FALSE(marked()) << "two steps in the history, the map as loaded";
+    Chord('Z');
+    EXPECT_TRUE(marked());
+    Chord('Z');
+    EXPECT_FALSE(marked());
+}
+
+// Every drawing of text sets the size it draws at: none relies on a size
+// some earlier drawing left on the device.
+TEST_F(ComfortsTest, EveryTextIsDrawnAtItsOwnSizeWhateverTheDeviceWasLeftWith) {
+    FillPatternMap(12, 6);  // small enough for the overview's line below the map
+    StartSession();
+    const auto leaveAnotherSize = [] {
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 1);
+    };
+    leaveAnotherSize();
+    Press("= ");  // the cursor's cell repainted with its label
+    ExpectViewMatchesMap();
+    leaveAnotherSize();
+    Press("...");  // the room counter drawn anew
+    ExpectSidebarOnBothPages();
+    for (const int key : {2, 4, 1}) {  // the palette, the overview, the help
+        SCOPED_TRACE("F" + std::to_string(key));
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, editor::LabelTextSize);
+        FunctionKey(key);
+        const platform::Page shown = VisiblePage();
+        Press("x");
+        leaveAnotherSize();
+        FunctionKey(key);
+        EXPECT_TRUE(VisiblePage().Pixels == shown.Pixels);
+        Press("x");
+    }
 }
 
 }  // namespace editor_test

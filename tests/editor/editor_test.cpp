@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/console/console.h"
 #include "platform/graph/graph.h"
 #include "platform/headless/headless_keys.h"
@@ -454,6 +455,7 @@ TEST_F(EditorTest, RunEditorEditsUntilUpperCaseEAndClosesGraphics) {
     platform::headless::QueueKeys("6=== .Re2Ctt.TE");
     editor::RunEditor();
     EXPECT_EQ(editor::State.LastKey, 'E');
+    EXPECT_EQ(map::OpenMap().End, map::EditingEnd::KeyE);
     EXPECT_FALSE(platform::Graph.Initialized);
     EXPECT_EQ(map::GetCell(map::Grid.TileLayer, 2, 1), 3);
     EXPECT_EQ(map::GetCell(map::Grid.RoomLayer, 2, 1), 1);

@@ -374,6 +374,37 @@ TEST(WritePath, NameThatMustBeNewIsNeverReplaced) {
               (std::vector<std::string>{"free.png", "link.png", "taken.png"}));
 }
 
+// The DOS number of a failure is told by the file the link leads to, not by
+// the link: a missing folder there is "path not found" (3), a folder in the
+// way of a file "access denied" (5), a cycle of links "path not found" (3).
+TEST(WritePath, AFailureThroughALinkIsNumberedByWhereTheLinkLeads) {
+    TempFolder folder;
+    fs::create_directory(folder / "a-folder");
+    fs::create_symlink("no-such-folder/picture.png", folder / "to-no-folder.png");
+    fs::create_symlink("a-folder", folder / "to-a-folder.png");
+    fs::create_symlink("loop-2.png", folder / "loop-1.png");
+    fs::create_symlink("loop-1.png", folder / "loop-2.png");
+    struct Case {
+        const char* Name;
+        const char* Path;
+        int Number;
+    };
+    const Case cases[] = {
+        {"a link into a folder that does not exist", "to-no-folder.png", 3},
+        {"a link to a folder", "to-a-folder.png", 5},
+        {"a cycle of links", "loop-1.png", 3},
+        {"a folder of its own that does not exist", "no-such-folder/picture.png", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(platform::WritePath(folder / c.Path, Bytes("new"), {}), c.Number);
+    }
+    EXPECT_EQ(Entries(folder.Path),
+              (std::vector<std::string>{"a-folder", "loop-1.png", "loop-2.png", "to-a-folder.png",
+                                        "to-no-folder.png"}));
+    EXPECT_TRUE(Entries(folder / "a-folder").empty());
+}
+
 // Another writer takes the name at the one moment between this write's file
 // being made and its claim: the claim itself refuses, nothing is replaced,
 // and no temporary file is left.

@@ -122,9 +122,9 @@ void WatchEndingSignals() {
         e.WakeWrite = fds[1];
     }
     // Made before any signal may need it: a handler allocates nothing.
-    e.BoundText =
-        std::string(ProgramName()) + ": asked again to end, and the edits were not kept within " +
-        std::to_string(RescueBoundSeconds) + " seconds: the run ends without keeping them\n";
+    e.BoundText = ProgramLine("asked again to end, and the edits were not kept within " +
+                              std::to_string(RescueBoundSeconds) +
+                              " seconds: the run ends without keeping them");
     Install(SIGALRM, OnBound, nullptr);
     for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old {};

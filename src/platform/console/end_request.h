@@ -8,6 +8,21 @@
 // (end_request.cpp) also notes the job control signals (job_signals.h); the
 // Windows form (win/end_request.cpp) knows only the lost display, as Windows
 // sends no such signals (Ctrl+C and Ctrl+Break are the break key there).
+//
+// The road of a request: the console acts on it at a prompt (no edits are
+// open there); the display backends return from ReadKey and ReadInput with
+// no key (-1, InputKind::End), the editor loop ends and notes that editing
+// ended by a request (map::OpenMap().End), and flow::SaveMap writes a rescue
+// copy of a changed map (flow::WriteRescueCopy: the rescue folder, else
+// beside the map as STEM-rescue-TIME.EXT, else the run's private temporary
+// folder; each name claimed by the write's no-replace rename itself) before
+// the run ends by the signal. A lost X connection, or the window destroyed
+// by another client, does the same through Xlib's error handlers
+// (sdl/display_link.h), and so does a final save that fails, before its
+// report. Ctrl+Break and Ctrl+C end at once without saving (run_error.h).
+// On Windows the requests to end are only a lost display, which the desktop
+// does not give; closing the console window ends the run by the system's
+// default, and a closed window is SDL's quit event, the save as "E".
 namespace platform {
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGQUIT (once; a signal that

@@ -1,6 +1,9 @@
 #pragma once
 // Standard input, read unbuffered one byte at a time, so that the console and
 // the headless keyboard share one stream: a piped input can drive a whole run.
+// The two forms: input_stream.cpp (read and poll; the wait also wakes for a
+// signal noted by end_request.cpp, through its wake pipe) and
+// win/input_stream.cpp (ReadFile and PeekNamedPipe).
 
 namespace platform {
 

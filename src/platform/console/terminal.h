@@ -4,6 +4,13 @@
 // editing, and the break key. Input that is not a terminal is read by the
 // rules of console.cpp, which are the same everywhere. InputIsTerminal and
 // RestoreTerminal are in console.h.
+//
+// The two forms: terminal.cpp, raw mode and escape sequences, the break key
+// by SIGINT, job control at the prompts (Ctrl+Z and SIGTSTP stop, SIGCONT
+// redraws the prompt and the line; SIGTSTP and SIGCONT are watched only
+// during these raw reads); win/terminal.cpp, console input records with the
+// key's character or scan code, the break key by SetConsoleCtrlHandler, no
+// job control (byte 26 stays a key).
 #include <string>
 #include <string_view>
 

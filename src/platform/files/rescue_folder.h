@@ -3,6 +3,10 @@
 // run's unsaved edits, and a backup that its map's folder cannot hold. Each
 // rescue copy in a rescue folder has a record of the map file it came from,
 // so that a later run of that map, and only of that map, is told of it.
+// Two forms: rescue_folder.cpp (the XDG data home; the private folder by
+// mkdtemp) and win/rescue_folder.cpp (%LOCALAPPDATA%; the private folder by
+// a new random name); the copies' records, .NAME.from, are the portable
+// rescue_origin.cpp's (NoteRescueOrigin, RescueCopiesNewerThan).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -11,6 +11,37 @@
 //  - a file size limit is a report (SIGXFSZ ignored), not a kill;
 //  - temporary files are named as ours, locked while written, and those of
 //    killed saves are removed by the next save of the same target.
+//
+// WritePath, in this order:
+//  1. Links are followed hop by hop; a link that the kernel's
+//     protected-symlinks rule would refuse (in a sticky world-writable folder,
+//     owned by neither the user nor the folder's owner) is refused with 5 and
+//     a line on standard error. CheckLinks is the same test, and the reads
+//     (ReadFileStart) ask it too.
+//  2. Temporary files of killed saves of this target (.NAME.mapedit-XXXXXX,
+//     the name cut to fit NAME_MAX) that no process holds under flock are
+//     removed.
+//  3. A new name: a locked temporary file, filled, flushed, renamed into
+//     place (RENAME_NOREPLACE for MustBeNew). A device or pipe: written as it is.
+//  4. A regular file with one link whose owner and group can be kept: a
+//     temporary file given the old owner, group, every extended attribute
+//     (the POSIX ACL is system.posix_acl_access) and the old mode, filled and
+//     flushed; then the kept versions (the backup a hard link renamed over
+//     NAME.BAK), then the rename, then the folder flushed.
+//  5. Otherwise in place: the old contents read, the kept versions copied
+//     (beside, or in the rescue folder); a record of the save
+//     (.mapedit-unfinished-DEV-INO: the old and the new contents) made whole
+//     beside the file or in the rescue folder, claimed by a no-replace rename
+//     and held under flock; the new contents written, truncated, flushed; the
+//     record removed. On a failure the old contents are written back. A record
+//     that no one holds is a killed save's: MendAt (at every load of a map and
+//     every write of a file) keeps a file that holds neither version as
+//     NAME-unfinished-TIME.EXT and writes the old contents back, telling what
+//     it found and did.
+//
+// Inside, every step gives 0 or an errno value (its words for the lines on
+// standard error are strerror's); they become DOS numbers at the service's
+// edge only: WritePath, CheckLinks.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -88,8 +119,8 @@ void TellRefused(const std::string& link, uid_t owner) {
 }
 
 // Follows the chain of links at `path`, up to the kernel's own limit of 40.
-// Returns 0 or a DOS number; a planted link is refused with 5, and a line on
-// standard error when `tell`.
+// Returns 0 or an errno value, the failure on `target.Path`; a planted link
+// is refused with EACCES, and a line on standard error when `tell`.
 int FollowLinks(const std::string& path, Target& target, bool tell) {
     target.Path = path;
     for (int hops = 0; hops <= 40; ++hops) {
@@ -97,10 +128,10 @@ int FollowLinks(const std::string& path, Target& target, bool tell) {
             struct stat status {};
             ::lstat(planted.c_str(), &status);
             if (tell) TellRefused(planted, status.st_uid);
-            return DosAccessDenied;
+            return EACCES;
         }
         if (::lstat(target.Path.c_str(), &target.Status) != 0) {
-            if (errno != ENOENT) return NumberFor(errno, target.Path);
+            if (errno != ENOENT) return errno;
             target.Exists = false;
             return 0;
         }
@@ -110,7 +141,7 @@ int FollowLinks(const std::string& path, Target& target, bool tell) {
         }
         if (IsPlantedLink(target.Path, target.Status)) {
             if (tell) TellRefused(target.Path, target.Status.st_uid);
-            return DosAccessDenied;
+            return EACCES;
         }
         // A link to a device or a pipe ends the walk there: it is written
         // through the link as the kernel opens it. So /dev/stdout reaches the
@@ -124,16 +155,16 @@ int FollowLinks(const std::string& path, Target& target, bool tell) {
         }
         char link[PATH_MAX];
         const ssize_t n = ::readlink(target.Path.c_str(), link, sizeof link);
-        if (n < 0) return NumberFor(errno, target.Path);
-        if (static_cast<std::size_t>(n) >= sizeof link) return DosPathNotFound;
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) >= sizeof link) return ENAMETOOLONG;
         std::string next(link, static_cast<std::size_t>(n));
-        if (next.empty()) return NumberFor(ENOENT, target.Path);
+        if (next.empty()) return ENOENT;
         // A relative link is read from the folder that holds the link.
         if (next[0] != '/' && target.Path.find('/') != std::string::npos)
             next = FolderOf(target.Path) + "/" + next;
         target.Path = next;
     }
-    return DosPathNotFound;  // a cycle of links leads nowhere
+    return ELOOP;  // a cycle of links leads nowhere
 }
 
 // ---------------------------------------------------------------------------
@@ -788,8 +819,7 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
     const std::string folder = FolderOf(target.Path);
     RemoveStaleTemps(folder, NameOf(target.Path));
     TempFile temp;
-    if (const int err = MakeTemp(folder, NameOf(target.Path), temp); err != 0)
-        return NumberFor(err, target.Path);
+    if (const int err = MakeTemp(folder, NameOf(target.Path), temp); err != 0) return err;
     int err = FillTemp(temp, bytes, NewFileMode());
     struct stat written {};
     if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
@@ -812,21 +842,21 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
     }
     if (err != 0) {
         DropTemp(temp);
-        return request.MustBeNew && err == EEXIST ? DosFileExists : NumberFor(err, target.Path);
+        return err;
     }
     ::close(temp.Fd);
     NoteWritten(request, written);
-    return DosErrorFromErrno(FlushFolder(folder));
+    return FlushFolder(folder);
 }
 
 // A device or a pipe (a picture sent to a terminal or another program):
 // simply written, for what it is stays as it was.
 int WriteDevice(const Target& target, std::span<const std::uint8_t> bytes) {
     const int fd = ::open(target.Path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return NumberFor(errno, target.Path);
+    if (fd < 0) return errno;
     const int err = posix::WriteAll(fd, bytes);
     const int closeErr = CloseChecked(fd);
-    return DosErrorFromErrno(err != 0 ? err : closeErr);
+    return err != 0 ? err : closeErr;
 }
 
 // A regular file that cannot be replaced by a new one (several hard links, a
@@ -842,14 +872,14 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         readable = false;
         fd = ::open(target.Path.c_str(), O_WRONLY | O_CLOEXEC);
     }
-    if (fd < 0) return NumberFor(errno, target.Path);
+    if (fd < 0) return errno;
     struct stat before {};
     std::vector<std::uint8_t> old;
     int err = ::fstat(fd, &before) == 0 ? 0 : errno;
     if (err == 0 && readable) err = ReadAll(fd, old);
     if (err != 0) {
         ::close(fd);
-        return DosErrorFromErrno(err);
+        return err;
     }
 
     Target now = target;
@@ -864,7 +894,7 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
         err = errno;
         ::close(fd);
-        return DosErrorFromErrno(err);
+        return err;
     }
 
     SaveRecord record;
@@ -875,7 +905,7 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
             Tell("no record of the save of " + target.Path + " in place can be kept (" +
                  Reason(err) + "), neither beside it nor in the rescue folder");
             ::close(fd);
-            return DosErrorFromErrno(err);
+            return err;
         }
     }
 
@@ -898,11 +928,11 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
                                       ", and the next load or save puts them back"));
             if (record.Fd >= 0) ::close(record.Fd);
         }
-        return DosErrorFromErrno(err);
+        return err;
     }
     const int closeErr = CloseChecked(fd);
     EndRecord(record);
-    if (closeErr != 0) return DosErrorFromErrno(closeErr);
+    if (closeErr != 0) return closeErr;
     NoteWritten(request, written);
     return 0;
 }
@@ -917,7 +947,7 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
     if (err == 0 && ::fstat(temp.Fd, &written) != 0) err = errno;
     if (err != 0) {
         DropTemp(temp);
-        return DosErrorFromErrno(err);
+        return err;
     }
 
     if (request.Document != nullptr) KeepVersions(target, *request.Document, found, true);
@@ -925,30 +955,32 @@ int ReplaceByRename(const Target& target, TempFile& temp, std::span<const std::u
     if (::rename(temp.Path.c_str(), target.Path.c_str()) != 0) {
         err = errno;
         DropTemp(temp);
-        return NumberFor(err, target.Path);
+        return err;
     }
     ::close(temp.Fd);
     temp.Fd = -1;
     NoteWritten(request, written);
-    return DosErrorFromErrno(FlushFolder(FolderOf(target.Path)));
+    return FlushFolder(FolderOf(target.Path));
 }
 
 // SIGXFSZ would end the program at a file size limit; ignored, the write
-// fails with EFBIG instead and becomes the report of a full disk.
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+// fails with EFBIG instead and becomes the report of a full disk. Set once,
+// before main runs, in every program that links the write service (as the
+// memory handler of run_error.cpp is).
+[[maybe_unused]] const auto PreviousFileSizeHandler = std::signal(SIGXFSZ, SIG_IGN);
 
 }  // namespace
 
 int CheckLinks(std::string_view path) {
     Target target;
-    const int number = FollowLinks(std::string(path), target, true);
+    const int err = FollowLinks(std::string(path), target, true);
     // Only the refusal counts here; the open that follows finds any other fault.
-    return number == DosAccessDenied ? number : 0;
+    return err == EACCES ? DosAccessDenied : 0;
 }
 
 bool posix::IsRefusedLink(const std::string& path) {
     Target target;
-    return FollowLinks(path, target, false) == DosAccessDenied;
+    return FollowLinks(path, target, false) == EACCES;
 }
 
 void MendUnfinishedSave(std::string_view path) {
@@ -959,11 +991,12 @@ void MendUnfinishedSave(std::string_view path) {
     MendAt(target);
 }
 
-int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
-              const WriteRequest& request) {
-    IgnoreFileSizeSignal();
-    const std::string path(pathText);
-    if (request.Document != nullptr) request.Document->LastWroteNothing = false;
+namespace {
+
+// The write of WritePath, with errno values inside: 0, or the errno value of
+// the failure, on `target.Path`.
+int WriteTarget(const std::string& path, std::span<const std::uint8_t> bytes,
+                const WriteRequest& request, Target& target) {
     if (request.MustBeNew) {
         // A name that must be new is never followed through a link either:
         // anything standing there (a file, a link, even one that leads
@@ -972,28 +1005,24 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
             struct stat status {};
             ::lstat(planted.c_str(), &status);
             TellRefused(planted, status.st_uid);
-            return DosAccessDenied;
+            return EACCES;
         }
         struct stat taken {};
-        if (::lstat(path.c_str(), &taken) == 0) return DosFileExists;
-        if (errno != ENOENT) return NumberFor(errno, path);
-        Target fresh;
-        fresh.Path = path;
-        if (NameOf(path).empty()) return NumberFor(ENOENT, path);
-        return WriteNew(fresh, bytes, request);
+        if (::lstat(path.c_str(), &taken) == 0) return EEXIST;
+        if (errno != ENOENT) return errno;
+        if (NameOf(path).empty()) return ENOENT;
+        return WriteNew(target, bytes, request);
     }
-    Target target;
-    if (const int number = FollowLinks(path, target, true); number != 0) return number;
+    if (const int err = FollowLinks(path, target, true); err != 0) return err;
     // "" or a new name ending in '/' names no file that could be made.
-    if (!target.Exists && NameOf(target.Path).empty()) return NumberFor(ENOENT, target.Path);
+    if (!target.Exists && NameOf(target.Path).empty()) return ENOENT;
     if (!target.Exists) return WriteNew(target, bytes, request);
-    if (S_ISDIR(target.Status.st_mode)) return DosAccessDenied;
+    if (S_ISDIR(target.Status.st_mode)) return EISDIR;
     if (!S_ISREG(target.Status.st_mode)) return WriteDevice(target, bytes);
 
     // Replacing a file the user may not write is refused as DOS refused it,
     // although the folder might allow a rename over it.
-    if (::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0)
-        return NumberFor(errno, target.Path);
+    if (::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
 
     // What killed saves left goes first: a backup's temporary name is a
     // second link to the map and would make it look hard-linked, and a cut
@@ -1002,8 +1031,8 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
     RemoveStaleTemps(folder, NameOf(target.Path));
     RemoveStaleTemps(folder, NameOf(BackupName(target.Path)));
     MendAt(target);
-    if (::lstat(target.Path.c_str(), &target.Status) != 0) return NumberFor(errno, target.Path);
-    if (!S_ISREG(target.Status.st_mode)) return DosAccessDenied;  // changed under us
+    if (::lstat(target.Path.c_str(), &target.Status) != 0) return errno;
+    if (!S_ISREG(target.Status.st_mode)) return EACCES;  // changed under us: refused
 
     // A document that holds these bytes already is left as it is, and so is its backup.
     std::vector<std::uint8_t> found;
@@ -1042,9 +1071,23 @@ int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
         // A folder the user may not write, or attributes that cannot be
         // carried: the file is written in place. Any other failure (a full
         // disk, a read-only medium) is reported with the old file whole.
-        if (err != 0 && err != EACCES && err != EPERM) return NumberFor(err, target.Path);
+        if (err != 0 && err != EACCES && err != EPERM) return err;
     }
     return WriteInPlace(target, bytes, request);
+}
+
+}  // namespace
+
+int WritePath(std::string_view pathText, std::span<const std::uint8_t> bytes,
+              const WriteRequest& request) {
+    const std::string path(pathText);
+    if (request.Document != nullptr) request.Document->LastWroteNothing = false;
+    Target target;
+    target.Path = path;
+    const int err = WriteTarget(path, bytes, request, target);
+    // The service's edge, the one place its errno values become DOS numbers.
+    if (err == EEXIST && request.MustBeNew) return DosFileExists;
+    return NumberFor(err, target.Path);
 }
 
 }  // namespace platform

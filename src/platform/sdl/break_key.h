@@ -1,6 +1,7 @@
 #pragma once
 // The window's break key: Ctrl+Break, which a PC keyboard sends for Ctrl+Pause.
-// How it arrives differs by system, so each has its own form of this test.
+// How it arrives differs by system, so each has its own form of this test
+// (on Windows Ctrl+Pause can arrive as NumLock: win/break_key.cpp).
 #include <SDL_keyboard.h>
 
 namespace platform::sdl {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console/end_request.h"
 #include "platform/program_name.h"
@@ -57,8 +58,10 @@ int OnXError(Display*, XErrorEvent* error) {
         }
         return 0;
     }
-    std::fprintf(stderr, "%s: the X server refused a request (error %d, request %d.%d)\n",
-                 ProgramName(), error->error_code, error->request_code, error->minor_code);
+    // Xlib calls this in the program's own thread, outside any signal handler.
+    Tell("the X server refused a request (error " + std::to_string(error->error_code) +
+         ", request " + std::to_string(error->request_code) + "." +
+         std::to_string(error->minor_code) + ")");
     return 0;
 }
 

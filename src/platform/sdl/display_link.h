@@ -3,7 +3,10 @@
 // the run goes on: an X server killed, a dropped ssh -X, the window destroyed
 // by another program. A loss is noted as a request to end the run
 // (end_request.h), so that the edits are kept, instead of the process ending
-// at once. How a loss shows differs by system, so each has its own form.
+// at once. How a loss shows differs by system, so each has its own form:
+// display_link.cpp, Xlib's error handlers and the jump back out of SDL;
+// win/display_link.cpp, nothing, as the Windows desktop does not go away and
+// a window only its own thread can destroy.
 #include <string>
 
 struct SDL_Window;

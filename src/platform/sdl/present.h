@@ -3,6 +3,12 @@
 // window's surface, black bars around it. Only the page rectangles drawn on
 // since the last present are fitted again and sent to the screen; a switch of
 // the visual page, a new window size or an exposed window sends it whole.
+// It takes the rectangles at the next ReadInput with nothing waiting, fits the
+// shown pixels they reach into the window's surface (picture/page_fit.h, the
+// crisp 4:3 fit) and sends just them (SDL_UpdateWindowSurfaceRects). Its own
+// library, mapedit_present, so that the benchmarks time it; the 4:3 shape
+// (window_rect.h) and the screenshots in it (screenshot.h) have no SDL and
+// are a library of their own too, mapedit_screen_shape, for both displays.
 #include <SDL.h>
 
 #include "platform/graph/graph.h"
