@@ -315,9 +315,8 @@ void SaveNow() {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);
         Say("the map could not be saved as " + path + ": " +
-            platform::FileErrorText(error, platform::ResolveFileName(path)) +
-            " (run-time error " + number + "); it is still in the editor, and " +
-            "editing goes on");
+            platform::FileErrorText(error, platform::ResolveFileName(path)) + " (run-time error " +
+            number + "); it is still in the editor, and " + "editing goes on");
     }
 }
 
