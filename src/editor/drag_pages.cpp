@@ -38,18 +38,6 @@ PageStep StepTowards(int x, int y) {
     return step;
 }
 
-// The cell of page (pageX, pageY) on the map nearest to `cell`.
-MapCell OnPage(MapCell cell, int pageX, int pageY) {
-    const auto& grid = map::Grid;
-    const ViewCells page = ViewPageCells(pageX, pageY);
-    const int left = page.Left;
-    const int top = page.Top;
-    const int right = std::min<int>(page.Right, grid.MapWidth);
-    const int bottom = std::min<int>(page.Bottom, grid.MapHeight);
-    return {std::clamp(cell.X, left, std::max(left, right)),
-            std::clamp(cell.Y, top, std::max(top, bottom))};
-}
-
 }  // namespace
 
 void NoteDragPointer(const platform::InputEvent& move) {
@@ -81,12 +69,12 @@ void TurnDragPage() {
         return;
     }
     // The drag goes on from the last cell it could reach on this page.
-    const MapCell edge = OnPage({d.LastX, d.LastY}, st.DrawnPageX, st.DrawnPageY);
+    const MapCell edge = NearestOnPage({d.LastX, d.LastY}, st.DrawnPageX, st.DrawnPageY);
     d.LastX = std::int16_t(edge.X);
     d.LastY = std::int16_t(edge.Y);
     st.ViewPageX = std::int16_t(st.DrawnPageX + step.X);
     st.ViewPageY = std::int16_t(st.DrawnPageY + step.Y);
-    const MapCell cursor = OnPage(edge, st.ViewPageX, st.ViewPageY);
+    const MapCell cursor = NearestOnPage(edge, st.ViewPageX, st.ViewPageY);
     st.CursorX = std::int16_t(cursor.X);
     st.CursorY = std::int16_t(cursor.Y);
     RefreshView();

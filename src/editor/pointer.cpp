@@ -148,6 +148,15 @@ MapCell MapCellAt(int x, int y) {
     return {shown.Left + FloorDiv(x, tiles::CellWidth), shown.Top + FloorDiv(y, tiles::CellHeight)};
 }
 
+MapCell NearestOnPage(MapCell cell, int pageX, int pageY) {
+    const auto& grid = map::Grid;
+    const ViewCells page = ViewPageCells(pageX, pageY);
+    const int right = std::min<int>(page.Right, grid.MapWidth);
+    const int bottom = std::min<int>(page.Bottom, grid.MapHeight);
+    return {std::clamp(cell.X, page.Left, std::max(page.Left, right)),
+            std::clamp(cell.Y, page.Top, std::max(page.Top, bottom))};
+}
+
 bool OnShownMap(MapCell cell) {
     auto& st = State;
     auto& grid = map::Grid;

@@ -20,6 +20,9 @@ MapCell MapCellAt(int x, int y);
 // True when the cell is one of the map's and on the page the view shows.
 bool OnShownMap(MapCell cell);
 
+// The cell of view page (pageX, pageY) on the map nearest to `cell`.
+MapCell NearestOnPage(MapCell cell, int pageX, int pageY);
+
 void PointerDown(const platform::InputEvent& input);
 void PointerMove(const platform::InputEvent& input);
 void PointerUp(const platform::InputEvent& input);

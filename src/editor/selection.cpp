@@ -70,15 +70,7 @@ void XorOutline() {
 // The cell under the pointer, held to the map and the shown page.
 MapCell ShownCellNear(const platform::InputEvent& input) {
     auto& st = State;
-    auto& grid = map::Grid;
-    const MapCell cell = MapCellAt(input.X, input.Y);
-    const ViewCells page = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
-    const int left = page.Left;
-    const int top = page.Top;
-    const int right = std::min<int>(page.Right, grid.MapWidth);
-    const int bottom = std::min<int>(page.Bottom, grid.MapHeight);
-    return {std::clamp(cell.X, left, std::max(left, right)),
-            std::clamp(cell.Y, top, std::max(top, bottom))};
+    return NearestOnPage(MapCellAt(input.X, input.Y), st.DrawnPageX, st.DrawnPageY);
 }
 
 bool OnView(const platform::InputEvent& input) {

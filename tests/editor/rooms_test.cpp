@@ -222,6 +222,16 @@ TEST_F(RoomsTest, ARightDragSelectsAndARightClickStillTakesTheTileOrWithCtrlTheN
     EXPECT_EQ(editor::State.CurrentRoom, PatternRoom(7, 8));
 }
 
+// On a map smaller than the view, a right drag let go past the map's edge
+// selects up to the map's last column and row, never cells it does not have.
+TEST_F(RoomsTest, ARightDragPastTheMapsEdgeSelectsUpToItsLastCell) {
+    FillPatternMap(8, 6);
+    StartSession();
+    DragCells(platform::RightButton, {{3, 2}, {10, 5}, {12, 10}});
+    const editor::CellRect r = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(r.Left, r.Top, r.Right, r.Bottom), std::make_tuple(3, 2, 8, 6));
+}
+
 TEST_F(RoomsTest, CopyAndPasteCarryThreeLayersAsMapTextAndThePastEdgeIsLeftOut) {
     FillPatternMap(30, 20);
     StartSession();
