@@ -40,12 +40,12 @@ TEST(ReadmePictures, TheCommittedPicturesAreWhatTheEditorDrawsNow) {
     testing_support::TempFolder folder;
     fs::create_directory(folder.Path / "tmp");
     fs::create_directory(folder.Path / "out");
-    const testing_support::ProgramEnd end = testing_support::RunProgram(
-        "/bin/bash", folder.Path.string(), "",
-        {std::string("MAPEDIT_HEADLESS=") + MAPEDIT_HEADLESS,
-         "TMPDIR=" + (folder.Path / "tmp").string()},
-        {(SourceDir / "scripts/readme-pictures").string(), "unused",
-         (folder.Path / "out").string()});
+    const testing_support::ProgramEnd end =
+        testing_support::RunProgram("/bin/bash", folder.Path.string(), "",
+                                    {std::string("MAPEDIT_HEADLESS=") + MAPEDIT_HEADLESS,
+                                     "TMPDIR=" + (folder.Path / "tmp").string()},
+                                    {(SourceDir / "scripts/readme-pictures").string(), "unused",
+                                     (folder.Path / "out").string()});
     ASSERT_EQ(end.ExitCode, 0) << end.Out << end.Err;
     EXPECT_TRUE(fs::is_empty(folder.Path / "tmp")) << "the script left its work folder";
 
