@@ -114,3 +114,12 @@ mapedit_add_test(editor_tile_painter_test
 add_dependencies(editor_tile_painter_test mapedit-headless)
 target_compile_definitions(editor_tile_painter_test PRIVATE
   MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
+
+# The README's pictures (docs/editor.png, docs/palette.png) made again by
+# scripts/readme-pictures and compared pixel by pixel with the committed ones.
+mapedit_add_test(editor_readme_pictures_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/readme_pictures_test.cpp
+  LIBS mapedit_picture)
+add_dependencies(editor_readme_pictures_test mapedit-headless)
+target_compile_definitions(editor_readme_pictures_test PRIVATE
+  MAPEDIT_HEADLESS="$<TARGET_FILE:mapedit-headless>")
