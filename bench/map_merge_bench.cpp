@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pattern_map.h"
 #include "bench/session.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
@@ -24,22 +25,8 @@
 
 namespace {
 
-constexpr int MapSize = 100;
-
-// A 100 x 100 map of tiles, rooms and traps of 1 to 4 characters.
-std::unique_ptr<map::MapGrid> PatternMap() {
-    auto grid = std::make_unique<map::MapGrid>();
-    grid->MapWidth = MapSize;
-    grid->MapHeight = MapSize;
-    for (int x = 1; x <= MapSize; ++x) {
-        for (int y = 1; y <= MapSize; ++y) {
-            map::SetCell(grid->TileLayer, x, y, (x * 7 + y * 3) % 133 - 9);
-            map::SetCell(grid->RoomLayer, x, y, (x * 13 + y * 29) % 256 - 128);
-            map::SetCell(grid->TrapLayer, x, y, (x + y) % 10);
-        }
-    }
-    return grid;
-}
+constexpr int MapSize = bench::PatternMapSize;
+using bench::PatternMap;
 
 void Die(const char* what) {
     std::perror(what);

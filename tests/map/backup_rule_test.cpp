@@ -19,24 +19,13 @@
 #include "map/map_file.h"
 #include "support/child_run.h"
 #include "support/needs.h"
+#include "support/random_map.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
-
-map::MapGrid RandomMap(int width, int height, unsigned seed) {
-    map::MapGrid grid;
-    grid.MapWidth = static_cast<std::int16_t>(width);
-    grid.MapHeight = static_cast<std::int16_t>(height);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> cell(-128, 127);
-    for (map::Layer* layer : {&grid.TileLayer, &grid.RoomLayer, &grid.TrapLayer})
-        for (int x = 1; x <= width; ++x)
-            for (int y = 1; y <= height; ++y) map::SetCell(*layer, x, y, cell(random));
-    return grid;
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -23,6 +23,7 @@
 #include "platform/files/file_service.h"
 #include "support/child_run.h"
 #include "support/needs.h"
+#include "support/random_map.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,19 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 // The child-process and temporary-folder helpers.
 using namespace testing_support;
-
-// A full map with every cell set from `seed`.
-map::MapGrid RandomMap(int width, int height, unsigned seed) {
-    map::MapGrid grid;
-    grid.MapWidth = static_cast<std::int16_t>(width);
-    grid.MapHeight = static_cast<std::int16_t>(height);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> cell(-128, 127);
-    for (map::Layer* layer : {&grid.TileLayer, &grid.RoomLayer, &grid.TrapLayer})
-        for (int x = 1; x <= width; ++x)
-            for (int y = 1; y <= height; ++y) map::SetCell(*layer, x, y, cell(random));
-    return grid;
-}
 
 // Saves `grid` under `name` in a child process, as the closing save does.
 ChildResult SaveInChild(const std::string& name, const map::MapGrid& grid) {
