@@ -52,7 +52,7 @@ std::string Output(const std::string& command) {
 std::string WaitForClipboard(const std::string& want) {
     std::string text;
     for (int i = 0; i < 200; ++i) {
-        text = Output("xclip -selection clipboard -o 2>/dev/null");
+        text = Output("xclip -selection clipboard -o 2>&1");
         if (text == want) break;
         std::this_thread::sleep_for(50ms);
     }

@@ -138,8 +138,10 @@ struct HeldKeyboard {
 class WaylandWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        MAPEDIT_NEED(std::system("command -v sway grim wtype swaymsg >/dev/null 2>&1") == 0,
-                     "the Wayland tests need sway, grim and wtype (scripts/install-deps test)");
+        const std::string found = "'" + (Temp.Path / "commands-found.txt").string() + "'";
+        MAPEDIT_NEED(
+            std::system(("command -v sway grim wtype swaymsg >" + found + " 2>&1").c_str()) == 0,
+            "the Wayland tests need sway, grim and wtype (scripts/install-deps test)");
         ASSERT_TRUE(Sway.Start(Temp.Path)) << Sway.Failure;
     }
 

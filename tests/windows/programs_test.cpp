@@ -523,8 +523,9 @@ TEST_F(WindowsPrograms, AMapInAFolderThatRefusesNewFilesIsSavedInPlaceWithItsBac
     ASSERT_NE(want, before);
 
     const bool root = geteuid() == 0;
-    const std::string refuse = root ? "chattr +i " + Quoted(folder.string()) + " 2>/dev/null"
-                                    : "chmod a-w " + Quoted(folder.string());
+    const std::string refuse =
+        root ? "chattr +i " + Quoted(folder.string()) + " 2>" + Quoted(top / "chattr-errors.txt")
+             : "chmod a-w " + Quoted(folder.string());
     const bool refused = std::system(refuse.c_str()) == 0;
     struct Allow {
         std::string Command;
