@@ -1,5 +1,5 @@
-// The README's pictures of the editor, docs/editor.png and docs/palette.png,
-// are what the editor draws now: scripts/readme-pictures makes them again in
+// The README's pictures of the editor, docs/editor.png, docs/palette.png and
+// docs/help.png, are what the editor draws now: scripts/readme-pictures makes them again in
 // the test's temp folder from the bundled sample with the built
 // mapedit-headless, and every pixel must match the committed pictures (the
 // PNG bytes may differ by encoder; the pixels may not).
@@ -53,7 +53,7 @@ TEST(ReadmePictures, TheCommittedPicturesAreWhatTheEditorDrawsNow) {
         " no longer matches what the editor draws. Remake the pictures with "
         "`bash scripts/readme-pictures` (or `cmake --build build --target readme-pictures`), "
         "look at them, and commit them.";
-    for (const char* name : {"editor.png", "palette.png"}) {
+    for (const char* name : {"editor.png", "palette.png", "help.png"}) {
         SCOPED_TRACE(name);
         const Picture made = Read(folder.Path / "out" / name);
         const Picture committed = Read(SourceDir / "docs" / name);
@@ -68,9 +68,10 @@ TEST(ReadmePictures, TheCommittedPicturesAreWhatTheEditorDrawsNow) {
         EXPECT_EQ(wrong, 0) << wrong << " pixels of docs/" << name << " differ: docs/" << name
                             << remake;
     }
-    // The two pictures are two screens, not one screen twice.
-    EXPECT_NE(Read(folder.Path / "out/editor.png").Pixels,
-              Read(folder.Path / "out/palette.png").Pixels);
+    // The pictures are three screens, not one screen twice.
+    const Picture editor = Read(folder.Path / "out/editor.png");
+    EXPECT_NE(editor.Pixels, Read(folder.Path / "out/palette.png").Pixels);
+    EXPECT_NE(editor.Pixels, Read(folder.Path / "out/help.png").Pixels);
 }
 
 }  // namespace
