@@ -68,7 +68,8 @@ void CheckActions(const std::vector<platform::headless::ScriptAction>& actions) 
         case InputKind::Wheel: Check(in.Code != 0 && in.Code >= -100 && in.Code <= 100); break;
         case InputKind::Quit: Check(in.ByteCount == 1 && in.Bytes[0] == 'E'); break;
         case InputKind::End:
-        case InputKind::Waited: Check(false); break;
+        case InputKind::Waited:
+        case InputKind::Told: Check(false); break;
         }
         if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit &&
             !(in.Kind == InputKind::Wheel && in.X == -1 && in.Y == -1)) {

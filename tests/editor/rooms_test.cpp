@@ -27,9 +27,12 @@
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/graph/small_font.h"
 #include "platform/headless/headless_keys.h"
+#include "platform/program_name.h"
+#include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
@@ -444,6 +447,128 @@ TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
     EXPECT_EQ(editor::MessageBandText("saved as \"x\": done?"), "SAVED AS  X , DONE ");
     for (const char c : editor::MessageBandText("a_b:c;d\"e'f?g!h*i")) {
         EXPECT_TRUE(platform::SmallFontHas(c)) << "'" << c << "'";
+    }
+}
+
+// The band over the view's bottom row, with the rows of text drawn by the
+// device (one in the band's middle, two one above the other), and above it
+// the view as it was before (`view`).
+void ExpectBand(const Picture& view, const std::vector<std::string>& rows) {
+    auto& g = platform::Graph;
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    int changed = 0;
+    for (int y = 0; y < 275; ++y)
+        for (int x = 0; x < 420; ++x) changed += shown.At(x, y) != view.At(x, y);
+    EXPECT_EQ(changed, 0) << "pixels above the band changed";
+    const auto copy = std::make_unique<platform::GraphState>(g);
+    platform::SetActivePage(g.VisualPage);
+    platform::SetFillStyle(platform::SolidFill, 0);
+    platform::Bar(0, 275, 419, 299);
+    if (rows.size() == 1) {
+        platform::OutTextXY(6, 284, rows[0]);
+    } else {
+        platform::OutTextXY(6, 278, rows.at(0));
+        platform::OutTextXY(6, 290, rows.at(1));
+    }
+    const Picture band = RegionOf(g.Pages[g.VisualPage], 0, 275, 420, 25);
+    g = *copy;
+    EXPECT_EQ(RegionOf(VisiblePage(), 0, 275, 420, 25), band);
+}
+
+// F12 as the window reports it: the display's own key, no bytes.
+InputEvent F12() {
+    InputEvent press;
+    press.Kind = InputKind::Key;
+    press.Pressed = Key::F12;
+    return press;
+}
+
+// The display saves the screen at F12 and says so; the band says it too,
+// over a drag that goes on through it, and goes at the next key.
+TEST_F(RoomsTest, F12sPictureIsToldInTheBandAndADragGoesOnThroughIt) {
+    FillPatternMap(30, 20);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("==");  // tile 2
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 3, 2));
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Send(F12());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(platform::ProgramName()) + ": screen saved as MAPEDIT-001.PNG\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file("MAPEDIT-001.PNG"));
+    ExpectBand(view, {"SCREEN SAVED AS MAPEDIT-001.PNG"});
+    // The drag goes on after it, as one step; its next move takes the band away.
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 4, 2));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 4, 2));
+    map::MapGrid want = before;
+    for (int x = 2; x <= 4; ++x) map::SetCell(want.TileLayer, x, 2, 2);
+    ExpectSameMap(want);
+    ExpectViewMatchesMap();
+    ExpectOneUndoStep(before);
+    ExpectViewMatchesMap();
+}
+
+// A map another program wrote since the last save: Ctrl+S saves it all the
+// same, and the band shows the write service's line about it (over two
+// rows, it is long), not just "saved"; standard error gets both lines.
+TEST_F(RoomsTest, ASaveOverAMapChangedOnDiskShowsTheWarningInTheBand) {
+    FillPatternMap(6, 5);
+    StartSession();
+    map::NameOpenMap("SEEN.MAP", map::NameRule::Whole);
+    Press("= ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    Press("6");
+    ExpectViewMatchesMap();  // the first save's band is gone
+    testing_support::PutFile("SEEN.MAP", "another program's");
+    Press(" ");
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Chord('S');
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string prefix = std::string(platform::ProgramName()) + ": ";
+    const std::size_t at = err.find(" had changed on disk since this run last saved it");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t start = err.rfind(prefix, at);
+    ASSERT_NE(start, std::string::npos) << err;
+    const std::string warning =
+        err.substr(start + prefix.size(), err.find('\n', at) - start - prefix.size());
+    EXPECT_NE(warning.find("the version found on disk is kept in "), std::string::npos) << err;
+    EXPECT_NE(err.find(prefix + "the map is saved as SEEN.MAP\n"), std::string::npos) << err;
+    const std::vector<std::string> rows = editor::MessageBandRows(warning);
+    ASSERT_EQ(rows.size(), 2u) << warning;
+    EXPECT_EQ(rows[0].substr(0, 10), editor::MessageBandText(warning).substr(0, 10));
+    ExpectBand(view, rows);
+    Press("6");
+    ExpectViewMatchesMap();
+}
+
+// A line too long for a row is broken after its last word that fits; the
+// second row is cut.
+TEST(MessageBand, ALongLineTakesTwoRowsBrokenBetweenWords) {
+    const std::string a81(81, 'a');
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"saved", {"SAVED"}},
+        {a81, {std::string(81, 'A')}},
+        {std::string(40, 'b') + " " + std::string(40, 'c'),
+         {std::string(40, 'B') + " " + std::string(40, 'C')}},
+        {std::string(40, 'b') + " " + std::string(41, 'c'),
+         {std::string(40, 'B'), std::string(41, 'C')}},
+        {a81 + " next", {std::string(81, 'A'), "NEXT"}},
+        {std::string(50, 'b') + " " + std::string(30, 'c') + " " + std::string(100, 'd'),
+         {std::string(50, 'B') + " " + std::string(30, 'C'), std::string(81, 'D')}},
+        {std::string(90, 'e'), {std::string(81, 'E'), std::string(9, 'E')}},
+        {"x " + std::string(85, 'f'), {"X", std::string(81, 'F')}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor::MessageBandRows(c.line), c.rows) << c.line;
     }
 }
 

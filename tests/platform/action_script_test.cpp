@@ -35,6 +35,7 @@ std::string Shown(const ScriptAction& action) {
     case InputKind::Quit: out << "quit " << int(in.Bytes[0]); break;
     case InputKind::End: out << "end"; break;
     case InputKind::Waited: out << "waited"; break;
+    case InputKind::Told: out << "told " << in.Text; break;
     }
     if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit) {
         out << " (" << in.X << ',' << in.Y << ')';

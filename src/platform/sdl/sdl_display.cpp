@@ -191,7 +191,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (held.Ctrl && sdl::IsBreakKey(key.keysym)) Break();
     const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
     if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && alone)) {
-        if (key.repeat == 0) sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]);
+        if (key.repeat == 0)
+            QueueTold(s.Pending, sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]));
         s.DropText = true;
         return;
     }
