@@ -202,6 +202,16 @@ void HandleKey() {
         input = left >= 0 ? platform::ReadInputWithin(left) : platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
+    if (input.Kind == InputKind::MouseMove && input.Code == 0 && st.Drag.Shape == NoDrag &&
+        st.Selection.Drag == NoSelectionDrag && st.Overlay != PainterOverlay) {
+        // The pointer moved with no button held: only the palette minds it
+        // (it names the tile under the pointer); the band and the outline stay.
+        NamePaletteTile(input.X, input.Y);
+        st.PreviousCursorX = st.CursorX;
+        st.PreviousCursorY = st.CursorY;
+        st.LastKey = '\0';
+        return;
+    }
     // Nothing drawn from here on meets the message band or the selection's outline.
     HideMessageBand();
     if (input.Kind == InputKind::Told) {

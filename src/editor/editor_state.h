@@ -18,10 +18,11 @@ constexpr std::uint8_t TrapMode = 1;
 
 // What covers the map view, if anything.
 constexpr std::uint8_t NoOverlay = 0;
-constexpr std::uint8_t PaletteOverlay = 1;   // F2: every tile, to choose one
-constexpr std::uint8_t OverviewOverlay = 2;  // F4: the whole map, to go somewhere
-constexpr std::uint8_t HelpOverlay = 3;      // F1: every key and mouse action
-constexpr std::uint8_t PainterOverlay = 4;   // F6: the tile painter (tile_painter.h)
+constexpr std::uint8_t PaletteOverlay = 1;      // F2: every tile, to choose one
+constexpr std::uint8_t OverviewOverlay = 2;     // F4: the whole map, to go somewhere
+constexpr std::uint8_t HelpOverlay = 3;         // F1: every key and mouse action
+constexpr std::uint8_t PainterOverlay = 4;      // F6: the tile painter (tile_painter.h)
+constexpr std::int16_t NoPaletteHover = -1000;  // the palette names no tile
 
 // The layers a change can touch.
 constexpr std::uint8_t TileCells = 0;
@@ -127,6 +128,7 @@ struct EditorState {
 
     std::uint8_t Overlay = NoOverlay;
     std::uint8_t HelpPage = 0;                   // the help's page shown, from 0
+    std::int16_t PaletteHover = NoPaletteHover;  // the palette's tile named under the pointer
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     SelectionState Selection;

@@ -38,6 +38,7 @@ enum class InputKind : std::uint8_t {
     Key,        // a key press or a character typed: Bytes, and Pressed for a key the display names
     MouseDown,  // Code: the button, 1 left, 3 right
     MouseMove,  // Code: 1 while the left button is held, 3 while only the right is, else 0
+                // (the pointer moved with no button held, or a release was not seen)
     MouseUp,    // Code: the button
     Wheel,      // Code: +1 a notch away from the user, -1 a notch towards
     Quit,       // the window was closed; ReadKey gives it as "E"

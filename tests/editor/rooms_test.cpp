@@ -572,6 +572,81 @@ TEST(MessageBand, ALongLineTakesTwoRowsBrokenBetweenWords) {
     }
 }
 
+// The pointer moving with no button held, as the window reports it.
+InputEvent Hover(int x, int y) {
+    InputEvent move;
+    move.Kind = InputKind::MouseMove;
+    move.Code = 0;
+    move.X = x;
+    move.Y = y;
+    return move;
+}
+
+// The open palette names the tile under the pointer, its number and its file
+// in the tile list, on the line under the palette's help; over no tile the
+// line is empty. The rest of the palette stays as it is, and a click still
+// chooses.
+TEST_F(RoomsTest, ThePaletteNamesTheTileUnderThePointer) {
+    FillPatternMap(20, 20);
+    StartSession();
+    Send(WindowPress(platform::FunctionKey(2)));
+    const Picture palette = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    struct Case {
+        int x;
+        int y;
+        const char* line;  // "" for none
+    };
+    const Case cases[] = {
+        {15, 12, "TILE -9, T0.PIC"},       // the first slot
+        {75, 37, "TILE 7, T16.PIC"},       // the third column of the second row
+        {209, 249, "TILE 123, T132.PIC"},  // the last slot's last pixel
+        {405, 237, ""},                    // the grid's last cell, past the last slot
+        {100, 262, ""},                    // over the palette's help
+        {75, 40, "TILE 7, T16.PIC"},       // the same tile again, moved within it
+        {430, 40, ""},                     // over the sidebar
+        {45, 12, "TILE -8, T1.PIC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Send(Hover(c.x, c.y));
+        auto& g = platform::Graph;
+        const auto copy = std::make_unique<platform::GraphState>(g);
+        platform::SetActivePage(g.VisualPage);
+        platform::PutImage(0, 0, testing_support::ImageOf(palette).data(), platform::CopyPut);
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 3);
+        platform::OutTextXY(6, 276, c.line);
+        const Picture expected = RegionOf(g.Pages[g.VisualPage], 0, 0, 420, 300);
+        g = *copy;
+        EXPECT_EQ(RegionOf(VisiblePage(), 0, 0, 420, 300), expected);
+        EXPECT_EQ(editor::State.Overlay, editor::PaletteOverlay);
+    }
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 3, 2));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 3, 2));
+    EXPECT_EQ(editor::State.CurrentTile, 7);
+    EXPECT_EQ(editor::State.Overlay, editor::NoOverlay);
+    ExpectViewMatchesMap();
+
+    // Opened again, it names nothing until the pointer moves.
+    Send(WindowPress(platform::FunctionKey(2)));
+    const Picture line = RegionOf(VisiblePage(), 0, 276, 420, 7);
+    EXPECT_EQ(line, (Picture{420, 7, std::vector<std::uint8_t>(420 * 7, 0)}));
+    Send(Hover(75, 37));  // where it was when the palette closed
+    EXPECT_NE(RegionOf(VisiblePage(), 0, 276, 420, 7), line);
+    Send(WindowPress(Key::Escape));
+
+    // Over the map, a move with no button held changes nothing: the band
+    // stays, and so do the selection and its outline, until the next key.
+    ShiftArrow(Key::Right);
+    Chord('C');
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 640, 350);
+    Send(Hover(100, 100));
+    Send(Hover(100, 280));
+    EXPECT_EQ(RegionOf(VisiblePage(), 0, 0, 640, 350), view);
+    EXPECT_TRUE(editor::HasSelection());
+    Press("6");
+    ExpectViewMatchesMap();
+}
+
 // A drag held past the view's right edge moves the view a page after a
 // short pause, twice, and the row is painted on across both pages; let go
 // on the third page, the whole drag is one undo step.
