@@ -289,6 +289,7 @@ void HandleKey() {
         }
         break;
     case InputKind::MouseDown:
+        ForgetDragPointer();
         if (SelectionPointerDown(input)) break;
         // A click outside the selection gives it up.
         if (input.Code == platform::LeftButton) GiveUpSelection();
@@ -300,8 +301,8 @@ void HandleKey() {
         if (input.Code != 0) {
             if (!SelectionPointerMove(input) && input.Code == platform::LeftButton) {
                 PointerMove(input);
-                NoteDragPointer(input);
             }
+            NoteDragPointer(input);
         } else if (State.Selection.Drag != NoSelectionDrag) {
             EndSelectionDrag();
         } else {

@@ -72,10 +72,14 @@ struct DragState {
     std::int16_t LastY = 0;
     std::int16_t EndX = 0;  // a rectangle's far corner, inside the map and the view
     std::int16_t EndY = 0;
-    bool FrameShown = false;    // the rectangle's outline from Start to End is on the view
-    std::int16_t PointerX = 0;  // the screen pixel of the last move (drag_pages.h)
+    bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
+};
+
+// Where a drag's last move left the pointer, of any drag (drag_pages.h).
+struct DragEdgeState {
+    std::int16_t PointerX = 0;  // the screen pixel of the last move
     std::int16_t PointerY = 0;
-    long long EdgeSinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
+    long long SinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
 };
 
 // The selected rectangle of cells (Shift+arrow keys, a right-button drag),
@@ -132,6 +136,7 @@ struct EditorState {
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     SelectionState Selection;
+    DragEdgeState DragEdge;
     UndoHistory History;
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked

@@ -681,6 +681,110 @@ TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
     ExpectOneUndoStep(before);
 }
 
+// The pointer held at `x`, `y` (screen pixels) by the button while the pause
+// at the edge runs out, and the view moves on.
+void HoldPastEdge(int button, int x, int y, bool shift = false) {
+    InputEvent outside;
+    outside.Kind = InputKind::MouseMove;
+    outside.Code = button;
+    outside.X = x;
+    outside.Y = y;
+    outside.Shift = shift;
+    Send(outside);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    Send(waited);
+}
+
+// A Shift+drag from page (1, 1) held past the right edge for two pages: the
+// outline stays in the view (not over the sidebar), and the rectangle let go
+// on page (3, 1) fills every cell from the press to there, on all three
+// pages, as one undo step.
+TEST_F(RoomsTest, ARectangleDragGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 30);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("===");  // tile 3
+    const Picture sidebar = SidebarRegion(VisiblePage());
+    InputEvent press = Mouse(InputKind::MouseDown, platform::LeftButton, 10, 5);
+    press.Shift = true;
+    Send(press);
+    HoldPastEdge(platform::LeftButton, 430, 7 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    HoldPastEdge(platform::LeftButton, 430, 7 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    InputEvent back = Mouse(InputKind::MouseMove, platform::LeftButton, 3, 8);
+    back.Shift = true;
+    Send(back);
+    // The outline on this page: its top, bottom and right sides, no left.
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    EXPECT_NE(shown.At(2, 4 * 25 + 2), shown.At(2, 4 * 25 + 3)) << "the top side at the left edge";
+    EXPECT_NE(shown.At(2 * 30 + 27, 6 * 25 + 10), shown.At(2 * 30 + 26, 6 * 25 + 10))
+        << "the right side";
+    EXPECT_EQ(shown.At(2, 6 * 25 + 10), shown.At(3, 6 * 25 + 10)) << "no left side";
+    InputEvent release = Mouse(InputKind::MouseUp, platform::LeftButton, 3, 8);
+    release.Shift = true;
+    Send(release);
+    map::MapGrid want = before;
+    for (int x = 10; x <= 31; ++x)
+        for (int y = 5; y <= 8; ++y) map::SetCell(want.TileLayer, x, y, 3);
+    ExpectSameMap(want);
+    EXPECT_EQ(editor::State.CursorX, 31);
+    EXPECT_EQ(editor::State.CursorY, 8);
+    ExpectViewMatchesMap();
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    ExpectOneUndoStep(before);
+}
+
+// The selection taken by its top left cell and held past the right edge,
+// then past the bottom: let go on page (2, 2), its cells land 7 columns
+// right and 5 rows down, what they left is 0, as one undo step. A right drag
+// spans a selection across a page the same way.
+TEST_F(RoomsTest, AMoveOfTheSelectionGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 30);
+    StartSession();
+    const map::MapGrid loaded = map::Grid;
+    DragCells(platform::RightButton, {{12, 10}, {13, 11}});
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 12, 10));
+    HoldPastEdge(platform::LeftButton, 430, 9 * 25 + 12);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    HoldPastEdge(platform::LeftButton, 4 * 30 + 15, 310);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 2);
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 5, 3));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 3));
+    map::MapGrid want = loaded;
+    for (int x = 12; x <= 13; ++x)
+        for (int y = 10; y <= 11; ++y) ZeroCell(want, x, y);
+    for (int x = 12; x <= 13; ++x)
+        for (int y = 10; y <= 11; ++y) CopyCell(loaded, x, y, want, x + 7, y + 5);
+    ExpectSameMap(want);
+    const editor::CellRect moved = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(moved.Left, moved.Top, moved.Right, moved.Bottom),
+              std::make_tuple(19, 15, 20, 16));
+    ExpectOneUndoStep(loaded);
+
+    // Spanned from (15, 13) on this page, held past the left edge, let go
+    // at view cell (13, 2) of page (1, 2): (13, 14) to (15, 13).
+    Send(Mouse(InputKind::MouseDown, platform::RightButton, 1, 1));
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 1, 2));
+    HoldPastEdge(platform::RightButton, -5, 37);
+    EXPECT_EQ(editor::State.ViewPageX, 1);
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 13, 2));
+    Send(Mouse(InputKind::MouseUp, platform::RightButton, 13, 2));
+    const editor::CellRect spanned = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(spanned.Left, spanned.Top, spanned.Right, spanned.Bottom),
+              std::make_tuple(13, 13, 15, 14));
+    ExpectSameMap(want);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+}
+
 // F10: a 30 x 20 map made 12 x 8 with its old cells 3 columns right and 2
 // rows up: new cell (x, y) is old (x - 3, y + 2), the columns it leaves
 // empty are 0; the map file written is of the new size; one undo step gives
