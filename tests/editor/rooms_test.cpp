@@ -544,6 +544,12 @@ TEST_F(RoomsTest, ASaveOverAMapChangedOnDiskShowsTheWarningInTheBand) {
     ExpectBand(view, rows);
     Press("6");
     ExpectViewMatchesMap();
+    // The next save finds the file as this run wrote it: just "saved".
+    const Picture unwarned = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    ExpectBand(unwarned, {"THE MAP IS SAVED AS SEEN.MAP"});
 }
 
 // A line too long for a row is broken after its last word that fits; the
@@ -738,6 +744,23 @@ TEST_F(RoomsTest, ARectangleDragGoesOnAcrossTwoPages) {
     ExpectViewMatchesMap();
     EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
     ExpectOneUndoStep(before);
+
+    // A drag let go past the edge before its pause ran out: the next drag
+    // there waits a whole pause of its own.
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 4, 5));
+    InputEvent left = Mouse(InputKind::MouseMove, platform::LeftButton, 1, 5);
+    left.X = -5;
+    Send(left);
+    left.Kind = InputKind::MouseUp;
+    Send(left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    left.Kind = InputKind::MouseMove;
+    Send(left);
+    EXPECT_GT(editor::DragPageLeftMs(), editor::DragPageDelayMs / 2);
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    EXPECT_EQ(editor::State.ViewPageX, 3);
 }
 
 // The selection taken by its top left cell and held past the right edge,
@@ -753,6 +776,9 @@ TEST_F(RoomsTest, AMoveOfTheSelectionGoesOnAcrossTwoPages) {
     HoldPastEdge(platform::LeftButton, 430, 9 * 25 + 12);
     EXPECT_EQ(editor::State.ViewPageX, 2);
     EXPECT_EQ(editor::State.ViewPageY, 1);
+    // It follows the pointer onto the new page at once: taken by (12, 10),
+    // held by the pointer at the new page's right column, 28.
+    EXPECT_EQ(editor::State.Selection.AnchorX, 28);
     HoldPastEdge(platform::LeftButton, 4 * 30 + 15, 310);
     EXPECT_EQ(editor::State.ViewPageX, 2);
     EXPECT_EQ(editor::State.ViewPageY, 2);
