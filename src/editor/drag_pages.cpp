@@ -103,8 +103,7 @@ void TurnDragPage() {
         move.Code = platform::LeftButton;
         PointerMove(move);
     } else {
-        move.Code = st.Selection.Drag == SpanDrag ? platform::RightButton : platform::LeftButton;
-        SelectionPointerMove(move);
+        SelectionPointerMove(move);  // whichever button holds it
     }
     // Held there, the next page after another pause, while the map goes on.
     const PageStep next = StepTowards(e.PointerX, e.PointerY);

@@ -508,6 +508,15 @@ TEST_F(RoomsTest, F12sPictureIsToldInTheBandAndADragGoesOnThroughIt) {
     ExpectViewMatchesMap();
     ExpectOneUndoStep(before);
     ExpectViewMatchesMap();
+
+    // Over the palette the band is not shown, then or when it closes.
+    Send(WindowPress(platform::FunctionKey(2)));
+    testing::internal::CaptureStderr();
+    Send(F12());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("screen saved as MAPEDIT-002.PNG"),
+              std::string::npos);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
 }
 
 // A map another program wrote since the last save: Ctrl+S saves it all the
@@ -636,7 +645,7 @@ TEST_F(RoomsTest, ThePaletteNamesTheTileUnderThePointer) {
     Send(WindowPress(platform::FunctionKey(2)));
     const Picture line = RegionOf(VisiblePage(), 0, 276, 420, 7);
     EXPECT_EQ(line, (Picture{420, 7, std::vector<std::uint8_t>(420 * 7, 0)}));
-    Send(Hover(75, 37));  // where it was when the palette closed
+    Send(Hover(45, 12));  // the tile it named last before it closed
     EXPECT_NE(RegionOf(VisiblePage(), 0, 276, 420, 7), line);
     Send(WindowPress(Key::Escape));
 
@@ -685,6 +694,32 @@ TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
     ExpectSameMap(want);
     ExpectViewMatchesMap();
     ExpectOneUndoStep(before);
+}
+
+// A move with no button held while a drag is under way tells that its
+// release was not seen (it happened outside the window): the drag ends
+// there, and later moves with the button are no drag.
+TEST_F(RoomsTest, AMoveWithNoButtonEndsADragWhoseReleaseWasNotSeen) {
+    FillPatternMap(30, 20);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("==");  // tile 2
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 3, 2));
+    Send(Mouse(InputKind::MouseMove, 0, 5, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 8, 2));
+    map::MapGrid want = before;
+    for (int x = 2; x <= 5; ++x) map::SetCell(want.TileLayer, x, 2, 2);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(before);
+
+    Send(Mouse(InputKind::MouseDown, platform::RightButton, 2, 4));
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 3, 5));
+    Send(Mouse(InputKind::MouseMove, 0, 6, 6));
+    EXPECT_EQ(editor::State.Selection.Drag, editor::NoSelectionDrag);
+    const editor::CellRect spanned = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(spanned.Left, spanned.Top, spanned.Right, spanned.Bottom),
+              std::make_tuple(2, 4, 3, 5));
 }
 
 // The pointer held at `x`, `y` (screen pixels) by the button while the pause
@@ -761,6 +796,52 @@ TEST_F(RoomsTest, ARectangleDragGoesOnAcrossTwoPages) {
     EXPECT_GT(editor::DragPageLeftMs(), editor::DragPageDelayMs / 2);
     Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
     EXPECT_EQ(editor::State.ViewPageX, 3);
+
+    // Ctrl+Shift+drag from (30, 3) on page 3 left onto page 2, down to row
+    // 6 there, and back right onto page 3, let go at (29, 4): the room
+    // number in (29, 3) to (30, 4). The outline never reaches the sidebar,
+    // and none of it stays on the view.
+    const map::MapGrid second = map::Grid;
+    Press("...");  // room 3
+    const Picture sidebar3 = SidebarRegion(VisiblePage());
+    const auto held = [](InputEvent input) {
+        input.Shift = true;
+        input.Ctrl = true;
+        return input;
+    };
+    Send(held(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 3)));
+    HoldPastEdge(platform::LeftButton, -5, 3 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 10, 6)));
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar3);
+    InputEvent right = held(Mouse(InputKind::MouseMove, platform::LeftButton, 1, 6));
+    right.X = 425;
+    Send(right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    Send(waited);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 1, 4)));
+    Send(held(Mouse(InputKind::MouseUp, platform::LeftButton, 1, 4)));
+    map::MapGrid rooms = second;
+    for (int x = 29; x <= 30; ++x)
+        for (int y = 3; y <= 4; ++y) map::SetCell(rooms.RoomLayer, x, y, 3);
+    ExpectSameMap(rooms);
+    ExpectViewMatchesMap();
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar3);
+    ExpectOneUndoStep(second);
+
+    // The same from (30, 3) let go on page 2 at (26, 4): the cells left on
+    // page 3 take the room number too.
+    Send(held(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 3)));
+    HoldPastEdge(platform::LeftButton, -5, 3 * 25 + 12, true);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 12, 4)));
+    Send(held(Mouse(InputKind::MouseUp, platform::LeftButton, 12, 4)));
+    for (int x = 26; x <= 30; ++x)
+        for (int y = 3; y <= 4; ++y) map::SetCell(rooms.RoomLayer, x, y, 3);
+    ExpectSameMap(rooms);
+    ExpectViewMatchesMap();
 }
 
 // The selection taken by its top left cell and held past the right edge,
