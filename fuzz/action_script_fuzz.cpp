@@ -3,8 +3,8 @@
 // (their places in the key stream never go down), every key press carries the
 // one or two bytes a BIOS key gives (none for F12 and PrintScreen), every mouse event a button the
 // window reports at a place no farther off the screen than a script may name, and each button goes
-// down and up in turn, a held button's moves between (the left's while both are held); on a failure
-// nothing is given, and the error names a line of the text.
+// down and up in turn, a move naming the held button (the left while both are, none while none is);
+// on a failure nothing is given, and the error names a line of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -61,14 +61,17 @@ void CheckActions(const std::vector<platform::headless::ScriptAction>& actions) 
             }
             break;
         case InputKind::MouseMove:
-            // The window names the left button while it is held, else the right.
+            // The window names the left button while it is held, else the
+            // right, else none.
             Check((leftDown && in.Code == platform::LeftButton) ||
-                  (!leftDown && rightDown && in.Code == platform::RightButton));
+                  (!leftDown && rightDown && in.Code == platform::RightButton) ||
+                  (!leftDown && !rightDown && in.Code == 0));
             break;
         case InputKind::Wheel: Check(in.Code != 0 && in.Code >= -100 && in.Code <= 100); break;
         case InputKind::Quit: Check(in.ByteCount == 1 && in.Bytes[0] == 'E'); break;
         case InputKind::End:
-        case InputKind::Waited: Check(false); break;
+        case InputKind::Waited:
+        case InputKind::Told: Check(false); break;
         }
         if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit &&
             !(in.Kind == InputKind::Wheel && in.X == -1 && in.Y == -1)) {

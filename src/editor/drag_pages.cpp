@@ -7,6 +7,7 @@
 #include "editor/editor_state.h"
 #include "editor/map_view.h"
 #include "editor/pointer.h"
+#include "editor/selection.h"
 #include "map/map_grid.h"
 #include "tiles/tile_library.h"
 
@@ -38,58 +39,75 @@ PageStep StepTowards(int x, int y) {
     return step;
 }
 
+// A drag of any kind is under way.
+bool Dragging() {
+    const auto& st = State;
+    return st.Drag.Shape != NoDrag || st.Selection.Drag != NoSelectionDrag;
+}
+
 }  // namespace
 
 void NoteDragPointer(const platform::InputEvent& move) {
-    auto& st = State;
-    auto& d = st.Drag;
+    auto& e = State.DragEdge;
     const PageStep step = StepTowards(move.X, move.Y);
-    d.PointerX = std::int16_t(std::clamp(move.X, -1000, 2000));
-    d.PointerY = std::int16_t(std::clamp(move.Y, -1000, 2000));
-    if (d.Shape != PathDrag || (step.X == 0 && step.Y == 0)) {
-        d.EdgeSinceMs = 0;
-    } else if (d.EdgeSinceMs == 0) {
-        d.EdgeSinceMs = NowMs();
+    e.PointerX = std::int16_t(std::clamp(move.X, -1000, 2000));
+    e.PointerY = std::int16_t(std::clamp(move.Y, -1000, 2000));
+    if (!Dragging() || (step.X == 0 && step.Y == 0)) {
+        e.SinceMs = 0;
+    } else if (e.SinceMs == 0) {
+        e.SinceMs = NowMs();
     }
 }
 
+void ForgetDragPointer() { State.DragEdge = DragEdgeState{}; }
+
 int DragPageLeftMs() {
-    const auto& d = State.Drag;
-    if (d.Shape != PathDrag || d.EdgeSinceMs == 0) return -1;
-    return int(
-        std::clamp<long long>(d.EdgeSinceMs + DragPageDelayMs - NowMs(), 0, DragPageDelayMs));
+    const auto& e = State.DragEdge;
+    if (!Dragging() || e.SinceMs == 0) return -1;
+    return int(std::clamp<long long>(e.SinceMs + DragPageDelayMs - NowMs(), 0, DragPageDelayMs));
 }
 
 void TurnDragPage() {
     auto& st = State;
     auto& d = st.Drag;
-    const PageStep step = StepTowards(d.PointerX, d.PointerY);
-    if (d.Shape != PathDrag || (step.X == 0 && step.Y == 0)) {
-        d.EdgeSinceMs = 0;
+    auto& e = st.DragEdge;
+    const PageStep step = StepTowards(e.PointerX, e.PointerY);
+    if (!Dragging() || (step.X == 0 && step.Y == 0)) {
+        e.SinceMs = 0;
         return;
     }
-    // The drag goes on from the last cell it could reach on this page.
-    const MapCell edge = NearestOnPage({d.LastX, d.LastY}, st.DrawnPageX, st.DrawnPageY);
-    d.LastX = std::int16_t(edge.X);
-    d.LastY = std::int16_t(edge.Y);
+    // The pointer, still where it was, on the new page.
+    platform::InputEvent move;
+    move.Kind = platform::InputKind::MouseMove;
+    move.X = e.PointerX;
+    move.Y = e.PointerY;
+    MapCell from{st.CursorX, st.CursorY};
+    if (d.Shape == PathDrag) {
+        // The path goes on from the last cell it could reach on this page.
+        from = NearestOnPage({d.LastX, d.LastY}, st.DrawnPageX, st.DrawnPageY);
+        d.LastX = std::int16_t(from.X);
+        d.LastY = std::int16_t(from.Y);
+    } else if (d.Shape == RectangleDrag) {
+        // Its outline is of this page's pixels.
+        HideDragFrame();
+    }
     st.ViewPageX = std::int16_t(st.DrawnPageX + step.X);
     st.ViewPageY = std::int16_t(st.DrawnPageY + step.Y);
-    const MapCell cursor = NearestOnPage(edge, st.ViewPageX, st.ViewPageY);
+    const MapCell cursor = NearestOnPage(from, st.ViewPageX, st.ViewPageY);
     st.CursorX = std::int16_t(cursor.X);
     st.CursorY = std::int16_t(cursor.Y);
     RefreshView();
     st.PreviousCursorX = st.CursorX;
     st.PreviousCursorY = st.CursorY;
-    // The pointer, still where it was, on the new page.
-    platform::InputEvent move;
-    move.Kind = platform::InputKind::MouseMove;
-    move.Code = platform::LeftButton;
-    move.X = d.PointerX;
-    move.Y = d.PointerY;
-    PointerMove(move);
+    if (d.Shape != NoDrag) {
+        move.Code = platform::LeftButton;
+        PointerMove(move);
+    } else {
+        SelectionPointerMove(move);  // whichever button holds it
+    }
     // Held there, the next page after another pause, while the map goes on.
-    const PageStep next = StepTowards(d.PointerX, d.PointerY);
-    d.EdgeSinceMs = next.X != 0 || next.Y != 0 ? NowMs() : 0;
+    const PageStep next = StepTowards(e.PointerX, e.PointerY);
+    e.SinceMs = next.X != 0 || next.Y != 0 ? NowMs() : 0;
 }
 
 }  // namespace editor

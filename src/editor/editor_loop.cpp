@@ -202,8 +202,28 @@ void HandleKey() {
         input = left >= 0 ? platform::ReadInputWithin(left) : platform::ReadInput();
     }
     if (input.Kind == InputKind::End) return;  // the run is asked to end
+    if (input.Kind == InputKind::MouseMove && input.Code == 0 && st.Drag.Shape == NoDrag &&
+        st.Selection.Drag == NoSelectionDrag && st.Overlay != PainterOverlay) {
+        // The pointer moved with no button held: only the palette minds it
+        // (it names the tile under the pointer); the band and the outline stay.
+        NamePaletteTile(input.X, input.Y);
+        st.PreviousCursorX = st.CursorX;
+        st.PreviousCursorY = st.CursorY;
+        st.LastKey = '\0';
+        return;
+    }
     // Nothing drawn from here on meets the message band or the selection's outline.
     HideMessageBand();
+    if (input.Kind == InputKind::Told) {
+        // The display's own key (F12) did its work and told standard error:
+        // the band shows the line too. A drag, the selection and an overlay
+        // go on as if nothing had come.
+        if (st.Overlay == NoOverlay) ShowInBand(input.Text);
+        st.PreviousCursorX = st.CursorX;
+        st.PreviousCursorY = st.CursorY;
+        st.LastKey = '\0';
+        return;
+    }
     if (input.Kind == InputKind::Waited) {
         // A drag's pause at an edge is over: the view a page on.
         if (DragPageLeftMs() == 0) {
@@ -269,6 +289,7 @@ void HandleKey() {
         }
         break;
     case InputKind::MouseDown:
+        ForgetDragPointer();
         if (SelectionPointerDown(input)) break;
         // A click outside the selection gives it up.
         if (input.Code == platform::LeftButton) GiveUpSelection();
@@ -280,8 +301,8 @@ void HandleKey() {
         if (input.Code != 0) {
             if (!SelectionPointerMove(input) && input.Code == platform::LeftButton) {
                 PointerMove(input);
-                NoteDragPointer(input);
             }
+            NoteDragPointer(input);
         } else if (State.Selection.Drag != NoSelectionDrag) {
             EndSelectionDrag();
         } else {
@@ -296,7 +317,8 @@ void HandleKey() {
     case InputKind::Wheel: WheelTurned(input); break;
     case InputKind::Quit:
     case InputKind::End:
-    case InputKind::Waited: break;
+    case InputKind::Waited:
+    case InputKind::Told: break;
     }
 }
 
@@ -311,6 +333,10 @@ void SaveNow() {
     st.KeptVersion = found.size() > foundBefore ? found.back() : std::string();
     if (error == 0) {
         Say("the map is saved as " + path);
+        // The write service told that another program had changed the file:
+        // that is what the band shows (it says the map is saved too).
+        const std::string& changed = map::MapDocument().ChangedLine;
+        if (!changed.empty()) ShowInBand(changed);
     } else {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", error);

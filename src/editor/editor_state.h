@@ -18,10 +18,11 @@ constexpr std::uint8_t TrapMode = 1;
 
 // What covers the map view, if anything.
 constexpr std::uint8_t NoOverlay = 0;
-constexpr std::uint8_t PaletteOverlay = 1;   // F2: every tile, to choose one
-constexpr std::uint8_t OverviewOverlay = 2;  // F4: the whole map, to go somewhere
-constexpr std::uint8_t HelpOverlay = 3;      // F1: every key and mouse action
-constexpr std::uint8_t PainterOverlay = 4;   // F6: the tile painter (tile_painter.h)
+constexpr std::uint8_t PaletteOverlay = 1;      // F2: every tile, to choose one
+constexpr std::uint8_t OverviewOverlay = 2;     // F4: the whole map, to go somewhere
+constexpr std::uint8_t HelpOverlay = 3;         // F1: every key and mouse action
+constexpr std::uint8_t PainterOverlay = 4;      // F6: the tile painter (tile_painter.h)
+constexpr std::int16_t NoPaletteHover = -1000;  // the palette names no tile
 
 // The layers a change can touch.
 constexpr std::uint8_t TileCells = 0;
@@ -71,10 +72,14 @@ struct DragState {
     std::int16_t LastY = 0;
     std::int16_t EndX = 0;  // a rectangle's far corner, inside the map and the view
     std::int16_t EndY = 0;
-    bool FrameShown = false;    // the rectangle's outline from Start to End is on the view
-    std::int16_t PointerX = 0;  // the screen pixel of the last move (drag_pages.h)
+    bool FrameShown = false;  // the rectangle's outline from Start to End is on the view
+};
+
+// Where a drag's last move left the pointer, of any drag (drag_pages.h).
+struct DragEdgeState {
+    std::int16_t PointerX = 0;  // the screen pixel of the last move
     std::int16_t PointerY = 0;
-    long long EdgeSinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
+    long long SinceMs = 0;  // when the pointer came to rest past an edge; 0: it is not
 };
 
 // The selected rectangle of cells (Shift+arrow keys, a right-button drag),
@@ -127,9 +132,11 @@ struct EditorState {
 
     std::uint8_t Overlay = NoOverlay;
     std::uint8_t HelpPage = 0;                   // the help's page shown, from 0
+    std::int16_t PaletteHover = NoPaletteHover;  // the palette's tile named under the pointer
     std::vector<std::uint8_t> ViewUnderOverlay;  // the view's pixels, put back when it closes
     DragState Drag;
     SelectionState Selection;
+    DragEdgeState DragEdge;
     UndoHistory History;
     int SaveError =
         0;  // the DOS error number of the last save-now that failed; 0 after one that worked

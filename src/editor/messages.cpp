@@ -19,6 +19,8 @@ namespace {
 
 constexpr int BandWidth = ViewColumns * tiles::CellWidth;  // 420
 constexpr int Black = 0;
+constexpr std::size_t RowRoom =
+    std::size_t(BandWidth - 2 * MessageTextX) / platform::SmallFontAdvance;  // 81
 
 long long NowMs() {
     using namespace std::chrono;
@@ -28,7 +30,7 @@ long long NowMs() {
 }  // namespace
 
 std::string MessageBandText(std::string_view line) {
-    const std::size_t room = std::size_t(BandWidth - 2 * MessageTextX) / platform::SmallFontAdvance;
+    const std::size_t room = RowRoom;
     std::string text;
     for (const char c : line.substr(0, std::min(line.size(), room))) {
         const char upper = char(std::toupper(static_cast<unsigned char>(c)));
@@ -42,11 +44,31 @@ std::string MessageBandText(std::string_view line) {
     return text;
 }
 
-void Say(std::string_view line) {
+std::vector<std::string> MessageBandRows(std::string_view line) {
+    if (line.size() <= RowRoom) return {MessageBandText(line)};
+    // The first row ends at its last space; a word longer than a row is cut.
+    std::size_t cut = line.substr(0, RowRoom + 1).rfind(' ');
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) {
+        cut = RowRoom;
+        next = RowRoom;
+    }
+    return {MessageBandText(line.substr(0, cut)), MessageBandText(line.substr(next))};
+}
+
+void ShowInBand(std::string_view line) {
     auto& st = State;
-    platform::Tell(line);
-    st.Message = MessageBandText(line);
+    st.Message.clear();
+    for (const std::string& row : MessageBandRows(line)) {
+        if (!st.Message.empty()) st.Message += '\n';
+        st.Message += row;
+    }
     st.MessageWaiting = true;
+}
+
+void Say(std::string_view line) {
+    platform::Tell(line);
+    ShowInBand(line);
 }
 
 void ShowMessageBand() {
@@ -60,7 +82,13 @@ void ShowMessageBand() {
     platform::GetImage(0, MessageBandTop, BandWidth - 1, bottom, st.UnderMessage.data());
     platform::SetFillStyle(platform::SolidFill, Black);
     platform::Bar(0, MessageBandTop, BandWidth - 1, bottom);
-    platform::OutTextXY(MessageTextX, MessageTextY, st.Message);
+    const std::size_t newline = st.Message.find('\n');
+    if (newline == std::string::npos) {
+        platform::OutTextXY(MessageTextX, MessageTextY, st.Message);
+    } else {
+        platform::OutTextXY(MessageTextX, MessageFirstRowY, st.Message.substr(0, newline));
+        platform::OutTextXY(MessageTextX, MessageSecondRowY, st.Message.substr(newline + 1));
+    }
     st.MessageShownUntilMs = NowMs() + MessageShownMs;
 }
 

@@ -7,6 +7,7 @@
 // editor draws meets it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -15,12 +16,24 @@ constexpr int MessageBandTop = 275;   // the view's bottom row, 25 pixels high
 constexpr int MessageBandHeight = 25;
 constexpr int MessageTextX = 6;  // the line's top left in the band
 constexpr int MessageTextY = MessageBandTop + 9;
+// A line too long for one row takes two, their tops here.
+constexpr int MessageFirstRowY = MessageBandTop + 3;
+constexpr int MessageSecondRowY = MessageBandTop + 15;
 
+// Tells the line on standard error and shows it in the band.
 void Say(std::string_view line);
+
+// Shows in the band a line that was told on standard error already (by the
+// display, by the write service).
+void ShowInBand(std::string_view line);
 
 // The line as the band shows it: upper case, a colon as a comma and any
 // other character the screen's font lacks as a space, cut to the view's width.
 std::string MessageBandText(std::string_view line);
+
+// The band's rows for the line: one when it fits, else two, the first
+// broken after its last word that fits, the second cut as MessageBandText.
+std::vector<std::string> MessageBandRows(std::string_view line);
 
 void ShowMessageBand();
 void HideMessageBand();

@@ -12,6 +12,7 @@
 #include "editor/help_table.h"
 #include "editor/key_actions.h"
 #include "editor/map_view.h"
+#include "editor/messages.h"
 #include "editor/sidebar.h"
 #include "map/map_grid.h"
 #include "platform/graph/graph.h"
@@ -48,6 +49,10 @@ void Frame(int x1, int y1, int x2, int y2) {
     Outline(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Black);
 }
 
+// The palette's lines of text, under its grid; the third names the tile under the pointer.
+constexpr int PaletteTextY = PaletteRows * tiles::CellHeight + TextMargin;
+constexpr int HoverTextY = PaletteTextY + 2 * TextLineHeight;
+
 void ClearView() { FillRect(0, 0, ViewWidth - 1, ViewHeight - 1, Black); }
 
 void DrawPalette() {
@@ -64,9 +69,8 @@ void DrawPalette() {
             Frame(sx, sy, sx + tiles::CellWidth - 1, sy + tiles::CellHeight - 1);
         }
     }
-    const int textY = PaletteRows * tiles::CellHeight + TextMargin;
-    platform::OutTextXY(TextMargin, textY, "THE TILE PALETTE. CLICK A TILE TO CHOOSE IT.");
-    platform::OutTextXY(TextMargin, textY + TextLineHeight, "ANY KEY CLOSES IT.");
+    platform::OutTextXY(TextMargin, PaletteTextY, "THE TILE PALETTE. CLICK A TILE TO CHOOSE IT.");
+    platform::OutTextXY(TextMargin, PaletteTextY + TextLineHeight, "ANY KEY CLOSES IT.");
 }
 
 // A tile's picture reduced to `scale` by taking the nearest pixel, as an
@@ -163,6 +167,24 @@ OverviewScale OverviewScaleFor(int mapWidth, int mapHeight) {
             std::clamp(ViewHeight / std::max(mapHeight, 1), 1, tiles::CellHeight)};
 }
 
+void NamePaletteTile(int x, int y) {
+    auto& st = State;
+    if (st.Overlay != PaletteOverlay) return;
+    int tile = 0;
+    const std::int16_t hover = PaletteTileAt(x, y, tile) ? std::int16_t(tile) : NoPaletteHover;
+    if (hover == st.PaletteHover) return;
+    st.PaletteHover = hover;
+    platform::SetActivePage(st.CurrentPage);
+    FillRect(0, HoverTextY, ViewWidth - 1, HoverTextY + platform::SmallFontHeight - 1, Black);
+    if (hover == NoPaletteHover) return;
+    const std::string_view name = tiles::TileNameOf(tile);
+    const std::string line =
+        "tile " + NumberText(tile) + ", " +
+        (name.empty() ? std::string("no file in GRAPHIC.GAM") : std::string(name));
+    platform::SetTextStyle(platform::SmallFont, platform::HorizDir, LabelTextSize);
+    platform::OutTextXY(TextMargin, HoverTextY, MessageBandText(line));
+}
+
 bool PaletteTileAt(int x, int y, int& tile) {
     if (x < 0 || y < 0 || x >= ViewWidth || y >= PaletteRows * tiles::CellHeight) return false;
     const int slot = (y / tiles::CellHeight) * PaletteColumns + x / tiles::CellWidth;
@@ -179,6 +201,7 @@ void OpenOverlay(std::uint8_t overlay) {
     platform::GetImage(0, 0, ViewWidth - 1, ViewHeight - 1, st.ViewUnderOverlay.data());
     st.Overlay = overlay;
     st.HelpPage = 0;
+    st.PaletteHover = NoPaletteHover;
     switch (overlay) {
     case PaletteOverlay: DrawPalette(); break;
     case OverviewOverlay: DrawOverview(); break;

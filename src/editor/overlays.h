@@ -25,6 +25,11 @@ void CloseOverlay();
 // key (and a click on the help) closes the overlay without being carried out.
 void HandleOverlayInput(const platform::InputEvent& input);
 
+// The pointer over the open palette, no button held: the line under its
+// help names the tile under the pointer, its number and its file in the
+// tile list, and says nothing while the pointer is on no tile.
+void NamePaletteTile(int x, int y);
+
 // The tile of the palette's cell under screen pixel (x, y); false for a
 // pixel on no slot.
 bool PaletteTileAt(int x, int y, int& tile);

@@ -75,42 +75,67 @@ void XorLine(int x, int y, int width, int height) {
     platform::PutImage(x, y, image.data(), platform::XORPut);
 }
 
-// The rectangle's outline, each pixel put once, so that putting it again
-// takes it away.
+// The rectangle's outline on the shown page, each pixel put once, so that
+// putting it again takes it away. A rectangle that began on another page
+// (drag_pages.h) has no side where it goes on past this page's edge.
 void XorFrame() {
     auto& st = State;
     const auto& d = st.Drag;
-    const ScreenPoint a = CellPosition(std::min(d.StartX, d.EndX), std::min(d.StartY, d.EndY),
-                                       st.DrawnPageX, st.DrawnPageY);
-    const ScreenPoint b = CellPosition(std::max(d.StartX, d.EndX), std::max(d.StartY, d.EndY),
-                                       st.DrawnPageX, st.DrawnPageY);
+    const ViewCells page = ViewPageCells(st.DrawnPageX, st.DrawnPageY);
+    const int left = std::min(d.StartX, d.EndX);
+    const int top = std::min(d.StartY, d.EndY);
+    const int right = std::max(d.StartX, d.EndX);
+    const int bottom = std::max(d.StartY, d.EndY);
+    const int shownLeft = std::max(left, page.Left);
+    const int shownTop = std::max(top, page.Top);
+    const int shownRight = std::min(right, page.Right);
+    const int shownBottom = std::min(bottom, page.Bottom);
+    if (shownLeft > shownRight || shownTop > shownBottom) return;
+    const ScreenPoint a = CellPosition(shownLeft, shownTop, st.DrawnPageX, st.DrawnPageY);
+    const ScreenPoint b = CellPosition(shownRight, shownBottom, st.DrawnPageX, st.DrawnPageY);
     const int x1 = a.X + FrameInset;
     const int y1 = a.Y + FrameInset;
     const int x2 = b.X + tiles::CellWidth - 1 - FrameInset;
     const int y2 = b.Y + tiles::CellHeight - 1 - FrameInset;
-    XorLine(x1, y1, x2 - x1 + 1, 1);
-    XorLine(x1, y2, x2 - x1 + 1, 1);
-    XorLine(x1, y1 + 1, 1, y2 - y1 - 1);
-    XorLine(x2, y1 + 1, 1, y2 - y1 - 1);
+    const bool topSide = shownTop == top;
+    const bool bottomSide = shownBottom == bottom;
+    if (topSide) XorLine(x1, y1, x2 - x1 + 1, 1);
+    if (bottomSide) XorLine(x1, y2, x2 - x1 + 1, 1);
+    const int sideTop = topSide ? y1 + 1 : y1;
+    const int sideBottom = bottomSide ? y2 - 1 : y2;
+    if (shownLeft == left) XorLine(x1, sideTop, 1, sideBottom - sideTop + 1);
+    if (shownRight == right) XorLine(x2, sideTop, 1, sideBottom - sideTop + 1);
 }
 
-void HideFrame() {
+// A cell of a rectangle on another page than the one shown: edited as the
+// cursor's would be, with nothing drawn (it is not on the view).
+void EditOffPage(MapCell cell) {
     auto& st = State;
-    if (!st.Drag.FrameShown) return;
-    XorFrame();
-    st.Drag.FrameShown = false;
+    if (!st.Drag.Counter) {
+        ChangeCell(TileCells, cell.X, cell.Y, st.CurrentTile);
+    } else if (st.EditMode == RoomMode) {
+        ChangeCell(RoomCells, cell.X, cell.Y, st.CurrentRoom);
+    } else {
+        ChangeCell(TrapCells, cell.X, cell.Y, st.CurrentTrap);
+    }
 }
 
 // Every cell of the rectangle from Start to End, row by row from the start's
-// side, so that the cursor ends on End, where the pointer let go.
+// side, so that the cursor ends on End, where the pointer let go (on the
+// shown page, which a rectangle that crossed pages goes on past).
 void FillRectangle() {
     auto& st = State;
+    auto& grid = map::Grid;
     const auto d = st.Drag;
     const int stepX = d.EndX >= d.StartX ? 1 : -1;
     const int stepY = d.EndY >= d.StartY ? 1 : -1;
     for (int y = d.StartY;; y += stepY) {
         for (int x = d.StartX;; x += stepX) {
-            if (OnShownMap({x, y})) EditAt({x, y});
+            if (OnShownMap({x, y})) {
+                EditAt({x, y});
+            } else if (x >= 1 && y >= 1 && x <= grid.MapWidth && y <= grid.MapHeight) {
+                EditOffPage({x, y});
+            }
             if (x == d.EndX) break;
         }
         if (y == d.EndY) break;
@@ -141,6 +166,13 @@ void EditAlong(MapCell from, MapCell to) {
 }
 
 }  // namespace
+
+void HideDragFrame() {
+    auto& st = State;
+    if (!st.Drag.FrameShown) return;
+    XorFrame();
+    st.Drag.FrameShown = false;
+}
 
 MapCell MapCellAt(int x, int y) {
     auto& st = State;
@@ -206,7 +238,7 @@ void PointerMove(const platform::InputEvent& input) {
         EditAlong(last, cell);
         return;
     }
-    HideFrame();
+    HideDragFrame();
     const MapCell end = ClampToShownMap(cell);
     d.EndX = std::int16_t(end.X);
     d.EndY = std::int16_t(end.Y);
@@ -222,7 +254,7 @@ void PointerUp(const platform::InputEvent& input) {
     auto& st = State;
     if (input.Code != platform::LeftButton || st.Drag.Shape == NoDrag) return;
     PointerMove(input);
-    HideFrame();
+    HideDragFrame();
     if (st.Drag.Shape == RectangleDrag && st.Drag.Moved) FillRectangle();
     CommitStep();
     st.Drag = DragState{};
@@ -231,7 +263,7 @@ void PointerUp(const platform::InputEvent& input) {
 void EndDrag() {
     auto& st = State;
     if (st.Drag.Shape == NoDrag) return;
-    HideFrame();
+    HideDragFrame();
     CommitStep();
     st.Drag = DragState{};
 }

@@ -28,6 +28,9 @@ void PointerMove(const platform::InputEvent& input);
 void PointerUp(const platform::InputEvent& input);
 void WheelTurned(const platform::InputEvent& input);
 
+// Takes a rectangle's outline off the view (before the view moves a page).
+void HideDragFrame();
+
 // Ends a drag before any other input is carried out: the cells a path drag
 // changed stay, as one undo step; a rectangle not yet released is given up.
 void EndDrag();

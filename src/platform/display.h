@@ -7,7 +7,8 @@
 // The keys of the display itself reach no program: Ctrl+Break (the break
 // key), F12 and PrintScreen (the screen saved in the 4:3 shape,
 // sdl/screenshot.h, which has no SDL and serves the headless script's F12
-// too) and Alt+Enter (full screen). Tests queue reports in the process
+// too; ReadInput then gives the line it told as an input of kind Told) and
+// Alt+Enter (full screen). Tests queue reports in the process
 // through platform::headless::QueueInput (headless/headless_keys.h), or give
 // mapedit-headless a script (headless/action_script.h, mapedit(1)).
 #include <cstdint>
@@ -37,11 +38,13 @@ enum class InputKind : std::uint8_t {
     Key,        // a key press or a character typed: Bytes, and Pressed for a key the display names
     MouseDown,  // Code: the button, 1 left, 3 right
     MouseMove,  // Code: 1 while the left button is held, 3 while only the right is, else 0
+                // (the pointer moved with no button held, or a release was not seen)
     MouseUp,    // Code: the button
     Wheel,      // Code: +1 a notch away from the user, -1 a notch towards
     Quit,       // the window was closed; ReadKey gives it as "E"
     End,        // the run is asked to end (end_request.h); ReadKey gives it as -1
     Waited,     // nothing came within the time ReadInputWithin was given
+    Told,       // the display did something of its own (F12's picture) and told it: Text
 };
 
 constexpr int LeftButton = 1;
@@ -61,6 +64,9 @@ struct InputEvent {
     platform::Key Pressed = platform::Key::None;
     std::uint8_t Bytes[2] = {};
     std::uint8_t ByteCount = 0;
+    // Told: the line the display wrote on standard error, for the program to
+    // show as well; ReadKey passes it over.
+    std::string Text;
 };
 
 // The next key or window action, in the order they came, blocking; brings the

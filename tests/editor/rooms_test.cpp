@@ -27,9 +27,12 @@
 #include "editor_fixture.h"
 #include "map/map_file.h"
 #include "map/map_grid.h"
+#include "map/open_map.h"
 #include "platform/display.h"
 #include "platform/graph/small_font.h"
 #include "platform/headless/headless_keys.h"
+#include "platform/program_name.h"
+#include "support/temp_folder.h"
 #include "tiles/tile_library.h"
 
 namespace editor_test {
@@ -447,6 +450,218 @@ TEST_F(RoomsTest, TheOutcomeIsShownInABandOverTheBottomRowUntilTheNextKey) {
     }
 }
 
+// The band over the view's bottom row, with the rows of text drawn by the
+// device (one in the band's middle, two one above the other), and above it
+// the view as it was before (`view`).
+void ExpectBand(const Picture& view, const std::vector<std::string>& rows) {
+    auto& g = platform::Graph;
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    int changed = 0;
+    for (int y = 0; y < 275; ++y)
+        for (int x = 0; x < 420; ++x) changed += shown.At(x, y) != view.At(x, y);
+    EXPECT_EQ(changed, 0) << "pixels above the band changed";
+    const auto copy = std::make_unique<platform::GraphState>(g);
+    platform::SetActivePage(g.VisualPage);
+    platform::SetFillStyle(platform::SolidFill, 0);
+    platform::Bar(0, 275, 419, 299);
+    if (rows.size() == 1) {
+        platform::OutTextXY(6, 284, rows[0]);
+    } else {
+        platform::OutTextXY(6, 278, rows.at(0));
+        platform::OutTextXY(6, 290, rows.at(1));
+    }
+    const Picture band = RegionOf(g.Pages[g.VisualPage], 0, 275, 420, 25);
+    g = *copy;
+    EXPECT_EQ(RegionOf(VisiblePage(), 0, 275, 420, 25), band);
+}
+
+// F12 as the window reports it: the display's own key, no bytes.
+InputEvent F12() {
+    InputEvent press;
+    press.Kind = InputKind::Key;
+    press.Pressed = Key::F12;
+    return press;
+}
+
+// The display saves the screen at F12 and says so; the band says it too,
+// over a drag that goes on through it, and goes at the next key.
+TEST_F(RoomsTest, F12sPictureIsToldInTheBandAndADragGoesOnThroughIt) {
+    FillPatternMap(30, 20);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("==");  // tile 2
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 3, 2));
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Send(F12());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(platform::ProgramName()) + ": screen saved as MAPEDIT-001.PNG\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file("MAPEDIT-001.PNG"));
+    ExpectBand(view, {"SCREEN SAVED AS MAPEDIT-001.PNG"});
+    // The drag goes on after it, as one step; its next move takes the band away.
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 4, 2));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 4, 2));
+    map::MapGrid want = before;
+    for (int x = 2; x <= 4; ++x) map::SetCell(want.TileLayer, x, 2, 2);
+    ExpectSameMap(want);
+    ExpectViewMatchesMap();
+    ExpectOneUndoStep(before);
+    ExpectViewMatchesMap();
+
+    // Over the palette the band is not shown, then or when it closes.
+    Send(WindowPress(platform::FunctionKey(2)));
+    testing::internal::CaptureStderr();
+    Send(F12());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("screen saved as MAPEDIT-002.PNG"),
+              std::string::npos);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
+}
+
+// A map another program wrote since the last save: Ctrl+S saves it all the
+// same, and the band shows the write service's line about it (over two
+// rows, it is long), not just "saved"; standard error gets both lines.
+TEST_F(RoomsTest, ASaveOverAMapChangedOnDiskShowsTheWarningInTheBand) {
+    FillPatternMap(6, 5);
+    StartSession();
+    map::NameOpenMap("SEEN.MAP", map::NameRule::Whole);
+    Press("= ");
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    Press("6");
+    ExpectViewMatchesMap();  // the first save's band is gone
+    testing_support::PutFile("SEEN.MAP", "another program's");
+    Press(" ");
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Chord('S');
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string prefix = std::string(platform::ProgramName()) + ": ";
+    const std::size_t at = err.find(" had changed on disk since this run last saved it");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t start = err.rfind(prefix, at);
+    ASSERT_NE(start, std::string::npos) << err;
+    const std::string warning =
+        err.substr(start + prefix.size(), err.find('\n', at) - start - prefix.size());
+    EXPECT_NE(warning.find("the version found on disk is kept in "), std::string::npos) << err;
+    EXPECT_NE(err.find(prefix + "the map is saved as SEEN.MAP\n"), std::string::npos) << err;
+    const std::vector<std::string> rows = editor::MessageBandRows(warning);
+    ASSERT_EQ(rows.size(), 2u) << warning;
+    EXPECT_EQ(rows[0].substr(0, 10), editor::MessageBandText(warning).substr(0, 10));
+    ExpectBand(view, rows);
+    Press("6");
+    ExpectViewMatchesMap();
+    // The next save finds the file as this run wrote it: just "saved".
+    const Picture unwarned = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    testing::internal::CaptureStderr();
+    Chord('S');
+    testing::internal::GetCapturedStderr();
+    ExpectBand(unwarned, {"THE MAP IS SAVED AS SEEN.MAP"});
+}
+
+// A line too long for a row is broken after its last word that fits; the
+// second row is cut.
+TEST(MessageBand, ALongLineTakesTwoRowsBrokenBetweenWords) {
+    const std::string a81(81, 'a');
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"saved", {"SAVED"}},
+        {a81, {std::string(81, 'A')}},
+        {std::string(40, 'b') + " " + std::string(40, 'c'),
+         {std::string(40, 'B') + " " + std::string(40, 'C')}},
+        {std::string(40, 'b') + " " + std::string(41, 'c'),
+         {std::string(40, 'B'), std::string(41, 'C')}},
+        {a81 + " next", {std::string(81, 'A'), "NEXT"}},
+        {std::string(50, 'b') + " " + std::string(30, 'c') + " " + std::string(100, 'd'),
+         {std::string(50, 'B') + " " + std::string(30, 'C'), std::string(81, 'D')}},
+        {std::string(90, 'e'), {std::string(81, 'E'), std::string(9, 'E')}},
+        {"x " + std::string(85, 'f'), {"X", std::string(81, 'F')}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor::MessageBandRows(c.line), c.rows) << c.line;
+    }
+}
+
+// The pointer moving with no button held, as the window reports it.
+InputEvent Hover(int x, int y) {
+    InputEvent move;
+    move.Kind = InputKind::MouseMove;
+    move.Code = 0;
+    move.X = x;
+    move.Y = y;
+    return move;
+}
+
+// The open palette names the tile under the pointer, its number and its file
+// in the tile list, on the line under the palette's help; over no tile the
+// line is empty. The rest of the palette stays as it is, and a click still
+// chooses.
+TEST_F(RoomsTest, ThePaletteNamesTheTileUnderThePointer) {
+    FillPatternMap(20, 20);
+    StartSession();
+    Send(WindowPress(platform::FunctionKey(2)));
+    const Picture palette = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    struct Case {
+        int x;
+        int y;
+        const char* line;  // "" for none
+    };
+    const Case cases[] = {
+        {15, 12, "TILE -9, T0.PIC"},       // the first slot
+        {75, 37, "TILE 7, T16.PIC"},       // the third column of the second row
+        {209, 249, "TILE 123, T132.PIC"},  // the last slot's last pixel
+        {405, 237, ""},                    // the grid's last cell, past the last slot
+        {100, 262, ""},                    // over the palette's help
+        {75, 40, "TILE 7, T16.PIC"},       // the same tile again, moved within it
+        {430, 40, ""},                     // over the sidebar
+        {45, 12, "TILE -8, T1.PIC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Send(Hover(c.x, c.y));
+        auto& g = platform::Graph;
+        const auto copy = std::make_unique<platform::GraphState>(g);
+        platform::SetActivePage(g.VisualPage);
+        platform::PutImage(0, 0, testing_support::ImageOf(palette).data(), platform::CopyPut);
+        platform::SetTextStyle(platform::SmallFont, platform::HorizDir, 3);
+        platform::OutTextXY(6, 276, c.line);
+        const Picture expected = RegionOf(g.Pages[g.VisualPage], 0, 0, 420, 300);
+        g = *copy;
+        EXPECT_EQ(RegionOf(VisiblePage(), 0, 0, 420, 300), expected);
+        EXPECT_EQ(editor::State.Overlay, editor::PaletteOverlay);
+    }
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 3, 2));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 3, 2));
+    EXPECT_EQ(editor::State.CurrentTile, 7);
+    EXPECT_EQ(editor::State.Overlay, editor::NoOverlay);
+    ExpectViewMatchesMap();
+
+    // Opened again, it names nothing until the pointer moves.
+    Send(WindowPress(platform::FunctionKey(2)));
+    const Picture line = RegionOf(VisiblePage(), 0, 276, 420, 7);
+    EXPECT_EQ(line, (Picture{420, 7, std::vector<std::uint8_t>(420 * 7, 0)}));
+    Send(Hover(45, 12));  // the tile it named last before it closed
+    EXPECT_NE(RegionOf(VisiblePage(), 0, 276, 420, 7), line);
+    Send(WindowPress(Key::Escape));
+
+    // Over the map, a move with no button held changes nothing: the band
+    // stays, and so do the selection and its outline, until the next key.
+    ShiftArrow(Key::Right);
+    Chord('C');
+    const Picture view = RegionOf(VisiblePage(), 0, 0, 640, 350);
+    Send(Hover(100, 100));
+    Send(Hover(100, 280));
+    EXPECT_EQ(RegionOf(VisiblePage(), 0, 0, 640, 350), view);
+    EXPECT_TRUE(editor::HasSelection());
+    Press("6");
+    ExpectViewMatchesMap();
+}
+
 // A drag held past the view's right edge moves the view a page after a
 // short pause, twice, and the row is painted on across both pages; let go
 // on the third page, the whole drag is one undo step.
@@ -479,6 +694,202 @@ TEST_F(RoomsTest, ADragHeldAtTheEdgeGoesOnAcrossTwoPages) {
     ExpectSameMap(want);
     ExpectViewMatchesMap();
     ExpectOneUndoStep(before);
+}
+
+// A move with no button held while a drag is under way tells that its
+// release was not seen (it happened outside the window): the drag ends
+// there, and later moves with the button are no drag.
+TEST_F(RoomsTest, AMoveWithNoButtonEndsADragWhoseReleaseWasNotSeen) {
+    FillPatternMap(30, 20);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("==");  // tile 2
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 3, 2));
+    Send(Mouse(InputKind::MouseMove, 0, 5, 2));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 8, 2));
+    map::MapGrid want = before;
+    for (int x = 2; x <= 5; ++x) map::SetCell(want.TileLayer, x, 2, 2);
+    ExpectSameMap(want);
+    ExpectOneUndoStep(before);
+
+    Send(Mouse(InputKind::MouseDown, platform::RightButton, 2, 4));
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 3, 5));
+    Send(Mouse(InputKind::MouseMove, 0, 6, 6));
+    EXPECT_EQ(editor::State.Selection.Drag, editor::NoSelectionDrag);
+    const editor::CellRect spanned = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(spanned.Left, spanned.Top, spanned.Right, spanned.Bottom),
+              std::make_tuple(2, 4, 3, 5));
+}
+
+// The pointer held at `x`, `y` (screen pixels) by the button while the pause
+// at the edge runs out, and the view moves on.
+void HoldPastEdge(int button, int x, int y, bool shift = false) {
+    InputEvent outside;
+    outside.Kind = InputKind::MouseMove;
+    outside.Code = button;
+    outside.X = x;
+    outside.Y = y;
+    outside.Shift = shift;
+    Send(outside);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    Send(waited);
+}
+
+// A Shift+drag from page (1, 1) held past the right edge for two pages: the
+// outline stays in the view (not over the sidebar), and the rectangle let go
+// on page (3, 1) fills every cell from the press to there, on all three
+// pages, as one undo step.
+TEST_F(RoomsTest, ARectangleDragGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 30);
+    StartSession();
+    const map::MapGrid before = map::Grid;
+    Press("===");  // tile 3
+    const Picture sidebar = SidebarRegion(VisiblePage());
+    InputEvent press = Mouse(InputKind::MouseDown, platform::LeftButton, 10, 5);
+    press.Shift = true;
+    Send(press);
+    HoldPastEdge(platform::LeftButton, 430, 7 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    HoldPastEdge(platform::LeftButton, 430, 7 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    InputEvent back = Mouse(InputKind::MouseMove, platform::LeftButton, 3, 8);
+    back.Shift = true;
+    Send(back);
+    // The outline on this page: its top, bottom and right sides, no left.
+    const Picture shown = RegionOf(VisiblePage(), 0, 0, 420, 300);
+    EXPECT_NE(shown.At(2, 4 * 25 + 2), shown.At(2, 4 * 25 + 3)) << "the top side at the left edge";
+    EXPECT_NE(shown.At(2 * 30 + 27, 6 * 25 + 10), shown.At(2 * 30 + 26, 6 * 25 + 10))
+        << "the right side";
+    EXPECT_EQ(shown.At(2, 6 * 25 + 10), shown.At(3, 6 * 25 + 10)) << "no left side";
+    InputEvent release = Mouse(InputKind::MouseUp, platform::LeftButton, 3, 8);
+    release.Shift = true;
+    Send(release);
+    map::MapGrid want = before;
+    for (int x = 10; x <= 31; ++x)
+        for (int y = 5; y <= 8; ++y) map::SetCell(want.TileLayer, x, y, 3);
+    ExpectSameMap(want);
+    EXPECT_EQ(editor::State.CursorX, 31);
+    EXPECT_EQ(editor::State.CursorY, 8);
+    ExpectViewMatchesMap();
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar);
+    ExpectOneUndoStep(before);
+
+    // A drag let go past the edge before its pause ran out: the next drag
+    // there waits a whole pause of its own.
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 4, 5));
+    InputEvent left = Mouse(InputKind::MouseMove, platform::LeftButton, 1, 5);
+    left.X = -5;
+    Send(left);
+    left.Kind = InputKind::MouseUp;
+    Send(left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 5, 5));
+    left.Kind = InputKind::MouseMove;
+    Send(left);
+    EXPECT_GT(editor::DragPageLeftMs(), editor::DragPageDelayMs / 2);
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 5));
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+
+    // Ctrl+Shift+drag from (30, 3) on page 3 left onto page 2, down to row
+    // 6 there, and back right onto page 3, let go at (29, 4): the room
+    // number in (29, 3) to (30, 4). The outline never reaches the sidebar,
+    // and none of it stays on the view.
+    const map::MapGrid second = map::Grid;
+    Press("...");  // room 3
+    const Picture sidebar3 = SidebarRegion(VisiblePage());
+    const auto held = [](InputEvent input) {
+        input.Shift = true;
+        input.Ctrl = true;
+        return input;
+    };
+    Send(held(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 3)));
+    HoldPastEdge(platform::LeftButton, -5, 3 * 25 + 12, true);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 10, 6)));
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar3);
+    InputEvent right = held(Mouse(InputKind::MouseMove, platform::LeftButton, 1, 6));
+    right.X = 425;
+    Send(right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(editor::DragPageDelayMs + 50));
+    InputEvent waited;
+    waited.Kind = InputKind::Waited;
+    Send(waited);
+    EXPECT_EQ(editor::State.ViewPageX, 3);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 1, 4)));
+    Send(held(Mouse(InputKind::MouseUp, platform::LeftButton, 1, 4)));
+    map::MapGrid rooms = second;
+    for (int x = 29; x <= 30; ++x)
+        for (int y = 3; y <= 4; ++y) map::SetCell(rooms.RoomLayer, x, y, 3);
+    ExpectSameMap(rooms);
+    ExpectViewMatchesMap();
+    EXPECT_EQ(SidebarRegion(VisiblePage()), sidebar3);
+    ExpectOneUndoStep(second);
+
+    // The same from (30, 3) let go on page 2 at (26, 4): the cells left on
+    // page 3 take the room number too.
+    Send(held(Mouse(InputKind::MouseDown, platform::LeftButton, 2, 3)));
+    HoldPastEdge(platform::LeftButton, -5, 3 * 25 + 12, true);
+    Send(held(Mouse(InputKind::MouseMove, platform::LeftButton, 12, 4)));
+    Send(held(Mouse(InputKind::MouseUp, platform::LeftButton, 12, 4)));
+    for (int x = 26; x <= 30; ++x)
+        for (int y = 3; y <= 4; ++y) map::SetCell(rooms.RoomLayer, x, y, 3);
+    ExpectSameMap(rooms);
+    ExpectViewMatchesMap();
+}
+
+// The selection taken by its top left cell and held past the right edge,
+// then past the bottom: let go on page (2, 2), its cells land 7 columns
+// right and 5 rows down, what they left is 0, as one undo step. A right drag
+// spans a selection across a page the same way.
+TEST_F(RoomsTest, AMoveOfTheSelectionGoesOnAcrossTwoPages) {
+    FillPatternMap(42, 30);
+    StartSession();
+    const map::MapGrid loaded = map::Grid;
+    DragCells(platform::RightButton, {{12, 10}, {13, 11}});
+    Send(Mouse(InputKind::MouseDown, platform::LeftButton, 12, 10));
+    HoldPastEdge(platform::LeftButton, 430, 9 * 25 + 12);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 1);
+    // It follows the pointer onto the new page at once: taken by (12, 10),
+    // held by the pointer at the new page's right column, 28.
+    EXPECT_EQ(editor::State.Selection.AnchorX, 28);
+    HoldPastEdge(platform::LeftButton, 4 * 30 + 15, 310);
+    EXPECT_EQ(editor::State.ViewPageX, 2);
+    EXPECT_EQ(editor::State.ViewPageY, 2);
+    Send(Mouse(InputKind::MouseMove, platform::LeftButton, 5, 3));
+    Send(Mouse(InputKind::MouseUp, platform::LeftButton, 5, 3));
+    map::MapGrid want = loaded;
+    for (int x = 12; x <= 13; ++x)
+        for (int y = 10; y <= 11; ++y) ZeroCell(want, x, y);
+    for (int x = 12; x <= 13; ++x)
+        for (int y = 10; y <= 11; ++y) CopyCell(loaded, x, y, want, x + 7, y + 5);
+    ExpectSameMap(want);
+    const editor::CellRect moved = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(moved.Left, moved.Top, moved.Right, moved.Bottom),
+              std::make_tuple(19, 15, 20, 16));
+    ExpectOneUndoStep(loaded);
+
+    // Spanned from (15, 13) on this page, held past the left edge, let go
+    // at view cell (13, 2) of page (1, 2): (13, 14) to (15, 13).
+    Send(Mouse(InputKind::MouseDown, platform::RightButton, 1, 1));
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 1, 2));
+    HoldPastEdge(platform::RightButton, -5, 37);
+    EXPECT_EQ(editor::State.ViewPageX, 1);
+    Send(Mouse(InputKind::MouseMove, platform::RightButton, 13, 2));
+    Send(Mouse(InputKind::MouseUp, platform::RightButton, 13, 2));
+    const editor::CellRect spanned = editor::SelectedCells();
+    EXPECT_EQ(std::make_tuple(spanned.Left, spanned.Top, spanned.Right, spanned.Bottom),
+              std::make_tuple(13, 13, 15, 14));
+    ExpectSameMap(want);
+    Send(WindowPress(Key::Escape));
+    ExpectViewMatchesMap();
 }
 
 // F10: a 30 x 20 map made 12 x 8 with its old cells 3 columns right and 2

@@ -261,6 +261,33 @@ TEST_F(ScriptedComfortsTest, TheMessageBandShowsTheSaveAndGoesAfterAFewSeconds) 
         << end.Err;
 }
 
+// The script's move with no button held, over the palette of a whole run:
+// the line under the palette's help names the tile under the pointer (white
+// text in screen rows 276 to 282 of the view); moved over no tile, after the
+// palette is opened again, it names nothing.
+TEST_F(ScriptedComfortsTest, AScriptedMoveOverThePaletteNamesTheTile) {
+    std::ofstream(Folder.Path / "actions.txt")
+        << "at 0 key F2\nat 0 move cell 3 2\nat 1 key F2\nat 1 move pixel 100 262\n";
+    testing_support::RunningProgram run = testing_support::StartProgram(
+        MAPEDIT_HEADLESS, {}, Folder.Path.string(),
+        {"MAPEDIT_ACTIONS=actions.txt", "MAPEDIT_SCREENSHOT=screen.png"});
+    ASSERT_GT(run.Pid, 0);
+    const auto inkOfLine = [this] {
+        const std::vector<std::uint8_t> screen = ShownScreen(Folder.Path / "screen.png");
+        int white = 0;
+        for (int y = 276; y <= 282; ++y)
+            for (int x = 0; x < 420; ++x) white += screen.at(std::size_t(y) * 640 + x) == 15;
+        return white;
+    };
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "N\nSAMPLE.MAP\n"));
+    EXPECT_GT(inkOfLine(), 40) << "the tile's number and name";
+    ASSERT_NO_FATAL_FAILURE(TypeAndWait(run, "x"));  // closes the palette, not carried out
+    EXPECT_EQ(inkOfLine(), 0);
+    testing_support::Type(run, "xE\n");
+    const testing_support::ProgramEnd end = testing_support::FinishProgram(run);
+    EXPECT_EQ(end.ExitCode, 0) << end.Out << end.Err;
+}
+
 // Cells copied in one run are pasted in another through the clipboard's
 // file, as map file text: a right-button drag selects them, Ctrl+C copies,
 // and Ctrl+V in a new map of 4 x 5 keeps what lies on it.

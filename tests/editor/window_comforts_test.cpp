@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,72 @@ TEST_F(WindowComfortsTest, TheMouseAndTheNewKeysReachTheEditorAndTheTitleTheWind
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
         << testing_support::FileText(Folder / "output.txt");
     EXPECT_EQ(testing_support::FileText(Folder / "SAMPLE.MAP"), expected.Bytes());
+}
+
+// The rows and columns of the window's 1280 x 960 picture (F12's) in which
+// two pictures differ.
+struct Differing {
+    int Count = 0;
+    int Top = 1 << 30;
+    int Bottom = -1;
+    int Right = -1;
+};
+Differing DifferenceOf(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Differing d;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if ((a[i] & 0xFFFFFF) == (b[i] & 0xFFFFFF)) continue;
+        const int y = int(i / 1280);
+        const int x = int(i % 1280);
+        ++d.Count;
+        d.Top = std::min(d.Top, y);
+        d.Bottom = std::max(d.Bottom, y);
+        d.Right = std::max(d.Right, x);
+    }
+    return d;
+}
+
+// In the real window: the pointer over the open palette with no button held
+// names the tile under it, on the line under the palette's help (screen rows
+// 276 to 282, picture rows 757 to 773); and F12's line is shown in the band
+// over the view's bottom row (screen rows 275 to 299, picture 754 to 822,
+// left of the sidebar), so the next F12's picture has it.
+TEST_F(WindowComfortsTest, ThePointerOverThePaletteNamesItsTileAndF12IsToldInTheBand) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto picture = [this](const char* name) {
+        std::vector<std::uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        std::string error;
+        for (int i = 0; i < 250; ++i) {
+            if (platform::ReadRgbPng((Folder / name).string(), width, height, pixels, error))
+                return pixels;
+            std::this_thread::sleep_for(20ms);
+        }
+        ADD_FAILURE() << name << ": " << error;
+        return pixels;
+    };
+    ASSERT_TRUE(Do("key F2 " + At(100, 262) + " key F12"));
+    ASSERT_TRUE(Do(AtCell(3, 2) + " key F12"));
+    ASSERT_TRUE(Do(At(100, 262) + " key F12"));
+    const auto none = picture("MAPEDIT-001.PNG");
+    const auto named = picture("MAPEDIT-002.PNG");
+    const Differing hover = DifferenceOf(none, named);
+    EXPECT_GT(hover.Count, 50);
+    EXPECT_GE(hover.Top, 276 * 960 / 350 - 2);
+    EXPECT_LE(hover.Bottom, 283 * 960 / 350 + 2);
+    EXPECT_EQ(DifferenceOf(none, picture("MAPEDIT-003.PNG")).Count, 0)
+        << "over no tile the line is empty again";
+
+    ASSERT_TRUE(Do("key Escape key F12"));
+    ASSERT_TRUE(Do("key F12"));
+    const Differing band = DifferenceOf(picture("MAPEDIT-004.PNG"), picture("MAPEDIT-005.PNG"));
+    EXPECT_GT(band.Count, 1000);
+    EXPECT_GE(band.Top, 275 * 960 / 350 - 2);
+    EXPECT_LE(band.Bottom, 300 * 960 / 350 + 2);
+    EXPECT_LE(band.Right, 420 * 2 + 2);
+    EXPECT_NE(
+        testing_support::FileText(Folder / "output.txt").find("screen saved as MAPEDIT-004.PNG"),
+        std::string::npos);
 }
 
 // The title's dashes are UTF-8 on the wire in every locale the editor may be

@@ -35,6 +35,7 @@ std::string Shown(const ScriptAction& action) {
     case InputKind::Quit: out << "quit " << int(in.Bytes[0]); break;
     case InputKind::End: out << "end"; break;
     case InputKind::Waited: out << "waited"; break;
+    case InputKind::Told: out << "told " << in.Text; break;
     }
     if (in.Kind != InputKind::Key && in.Kind != InputKind::Quit) {
         out << " (" << in.X << ',' << in.Y << ')';
@@ -100,6 +101,10 @@ TEST(ActionScript, GoodLinesGiveWhatTheWindowReports) {
         {"a right-button drag with Ctrl: its moves name the right button",
          "at 1 drag right cell 2 2 to cell 4 3 ctrl",
          {"1 down 3 (45,37) ctrl", "1 move 3 (105,62) ctrl", "1 up 3 (105,62) ctrl"}},
+        {"moves with no button held, before a press and after its release",
+         "at 0 move cell 2 2\nat 0 press left cell 1 1\nat 0 release left cell 1 1\n"
+         "at 0 move pixel 300 10 ctrl",
+         {"0 move 0 (45,37)", "0 down 1 (15,12)", "0 up 1 (15,12)", "0 move 0 (300,10) ctrl"}},
         {"a move while only the right button is held",
          "at 0 press right cell 1 1\nat 0 move cell 2 1\nat 0 release right cell 2 1",
          {"0 down 3 (15,12)", "0 move 3 (45,12)", "0 up 3 (45,12)"}},
@@ -194,10 +199,7 @@ TEST(ActionScript, AWrongLineIsToldWithItsNumberAndWhy) {
         {"at 0 click left cell 1 1 meta", "line 1: 'meta' is no modifier (shift, ctrl, alt)"},
         {"at 0 click left cell 1 1 shift ctrl", "line 1: unexpected 'ctrl' at the end"},
         {"at 0 click left cell 1 1 shift+", "line 1: a modifier is missing after the last '+'"},
-        {"at 0 move cell 2 2",
-         "line 1: a move with no button held: the window reports only a drag's moves"},
-        {"at 0 press left cell 1 1\nat 0 release left cell 1 1\nat 0 move cell 2 2",
-         "line 3: a move with no button held: the window reports only a drag's moves"},
+        {"at 0 move cell 2", "line 1: a cell is two numbers from 1: cell COLUMN ROW"},
         {"at 0 press left cell 1 1\nat 0 press left cell 2 2",
          "line 2: the left button is already down"},
         {"at 0 press left cell 1 1\nat 0 drag cell 2 2 to cell 3 3",

@@ -157,6 +157,7 @@ std::string Word(const platform::InputEvent& input) {
     case InputKind::Quit: return "quit";
     case InputKind::End: return "end";
     case InputKind::Waited: return "waited";
+    case InputKind::Told: return "told";
     }
     return "?";
 }

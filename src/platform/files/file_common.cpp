@@ -100,6 +100,7 @@ int SaveWholeFile(std::string_view path, std::span<const std::uint8_t> bytes,
                   DocumentRecord& document) {
     WriteRequest request;
     request.Document = &document;
+    document.ChangedLine.clear();
     return WritePath(ResolveFileName(path), bytes, request);
 }
 

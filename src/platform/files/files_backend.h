@@ -111,6 +111,9 @@ struct DocumentRecord {
     bool LastWroteNothing = false;     // the last save found the file holding its bytes already
     std::string Backup;                // where the run's backup is; "" when none
     std::vector<std::string> Found;    // where each version found changed on disk is kept
+    // The line the last save told on finding the file changed on disk since
+    // the run last read or wrote it (ChangedOnDiskText); "" when it found none.
+    std::string ChangedLine;
 };
 
 // How a write treats the file it replaces.

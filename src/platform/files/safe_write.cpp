@@ -549,7 +549,8 @@ void KeepVersions(const Target& target, DocumentRecord& document,
         const std::string kept =
             found == nullptr ? std::string() : KeepVersion(target, "found", *found, err);
         if (!kept.empty()) document.Found.push_back(kept);
-        Tell(ChangedOnDiskText(target.Path, kept, document.Written));
+        document.ChangedLine = ChangedOnDiskText(target.Path, kept, document.Written);
+        Tell(document.ChangedLine);
         // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
         document.Stamp = posix::StampOf(target.Status);
     }

@@ -281,11 +281,13 @@ struct LineReader {
                 list.push_back(Mouse(InputKind::MouseUp, button, x, y));
         } else if (Same(verb, "move")) {
             if (!Place(x, y)) return false;
-            if (!LeftHeld && !RightHeld) {
-                return Fail("a move with no button held: the window reports only a drag's moves");
-            }
-            // The window names the left button while both are held.
-            list.push_back(Mouse(InputKind::MouseMove, LeftHeld ? LeftButton : RightButton, x, y));
+            // The window names the left button while both are held, and no
+            // button while none is.
+            list.push_back(Mouse(InputKind::MouseMove,
+                                 LeftHeld    ? LeftButton
+                                 : RightHeld ? RightButton
+                                             : 0,
+                                 x, y));
         } else if (Same(verb, "drag")) {
             button = LeftButton;
             if ((Same(W.Peek(), "left") || Same(W.Peek(), "right")) && !Button(button))

@@ -20,7 +20,8 @@
 //   press BUTTON AT [MODS]         a mouse button goes down (BUTTON: left or right)
 //   release BUTTON AT [MODS]       and comes up
 //   click BUTTON AT [MODS]         down and up
-//   move AT [MODS]                 the pointer moves while a button is held
+//   move AT [MODS]                 the pointer moves (a drag's move while a button
+//                                  is held)
 //   drag [BUTTON] AT to AT [to AT...] [MODS]   the button (left unless named)
 //                                  down at the first place, moved through the
 //                                  others, up at the last
@@ -37,8 +38,8 @@
 // F12 alone and PrintScreen save the screen as the window saves it
 // (MAPEDIT-NNN.PNG) and give the program nothing: their report has no bytes.
 // A key that would give the program nothing else (a letter alone, which the
-// window types as text; Alt+Enter; Ctrl+Pause) is refused, as are a move
-// with no button held and a button pressed twice or let go unpressed.
+// window types as text; Alt+Enter; Ctrl+Pause) is refused, as is a button
+// pressed twice or let go unpressed.
 #include <string>
 #include <string_view>
 #include <vector>

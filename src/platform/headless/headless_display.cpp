@@ -7,6 +7,7 @@
 // each after the number of keys it says, or from a test (headless_keys.h).
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console/end_request.h"
@@ -137,15 +138,22 @@ bool IsDisplayKey(const InputEvent& input) {
            (input.Pressed == Key::F12 || input.Pressed == Key::PrintScreen);
 }
 
-// Carries out the display's keys at the front of the queue, in their turn;
-// for ReadKey (`passMouse`) the mouse is passed over too.
+// Carries out the display's keys at the front of the queue, in their turn:
+// for ReadInput the first of them becomes the report of what it did (Told);
+// for ReadKey (`passMouse`) they and the mouse are passed over.
 void TakeDisplayKeys(bool passMouse) {
     auto& h = Headless;
     auto& g = Graph;
     while (!h.Queued.empty()) {
-        const InputEvent& front = h.Queued.front();
+        InputEvent& front = h.Queued.front();
         if (IsDisplayKey(front)) {
-            sdl::SaveScreenshot(g.Pages[g.VisualPage]);
+            std::string line = sdl::SaveScreenshot(g.Pages[g.VisualPage]);
+            if (!passMouse) {
+                front = InputEvent{};
+                front.Kind = InputKind::Told;
+                front.Text = std::move(line);
+                return;
+            }
         } else if (!passMouse || front.ByteCount != 0) {
             return;
         }

@@ -1,6 +1,8 @@
 // The queue of a display's input.
 #include "platform/keyboard/input_queue.h"
 
+#include <utility>
+
 namespace platform {
 
 void QueueKeyPress(InputQueue& queue, Key key, KeyModifiers held, BiosCode code) {
@@ -35,6 +37,13 @@ void QueueQuit(InputQueue& queue) {
     entry.Bytes[0] = 'E';
     entry.ByteCount = 1;
     queue.push_back(entry);
+}
+
+void QueueTold(InputQueue& queue, std::string line) {
+    InputEvent entry;
+    entry.Kind = InputKind::Told;
+    entry.Text = std::move(line);
+    queue.push_back(std::move(entry));
 }
 
 bool NextKeyByte(InputQueue& queue, int& byte) {

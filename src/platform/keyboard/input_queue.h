@@ -4,6 +4,7 @@
 // passes over the mouse. Both backends keep their input in one.
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/keyboard/bios_keys.h"
@@ -20,6 +21,9 @@ void QueueTypedByte(InputQueue& queue, std::uint8_t byte);
 
 // The window closed: Quit, which ReadKey reads as "E".
 void QueueQuit(InputQueue& queue);
+
+// The display told `line` on standard error (F12's picture): Told, no bytes.
+void QueueTold(InputQueue& queue, std::string line);
 
 // Takes the next byte for ReadKey, passing over entries without bytes (the
 // mouse). The second byte of an extended key stays as a key of its own.

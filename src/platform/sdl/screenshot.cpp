@@ -26,13 +26,21 @@ std::vector<std::uint32_t> ScreenPicture(const Page& page) {
     return pixels;
 }
 
-void SaveScreenshot(const Page& page) {
+namespace {
+
+std::string Told(std::string line) {
+    Tell(line);
+    return line;
+}
+
+}  // namespace
+
+std::string SaveScreenshot(const Page& page) {
     const std::vector<std::uint32_t> pixels = ScreenPicture(page);
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!EncodeRgbPng(PictureWidth, PictureHeight, pixels.data(), bytes, error)) {
-        Tell("cannot save the screen: " + error);
-        return;
+        return Told("cannot save the screen: " + error);
     }
     // The write service takes a name that must be new only while it is still
     // free, in one step, so no file of the user's is ever replaced.
@@ -44,15 +52,13 @@ void SaveScreenshot(const Page& page) {
         const int result = WritePath(name, bytes, request);
         if (result == DosFileExists) continue;
         if (result != 0) {
-            Tell(std::string("cannot save the screen as ") + name + ": " +
-                 FileErrorText(result, name) + " (error " + std::to_string(result) + ")");
-            return;
+            return Told(std::string("cannot save the screen as ") + name + ": " +
+                        FileErrorText(result, name) + " (error " + std::to_string(result) + ")");
         }
-        Tell(std::string("screen saved as ") + name);
-        return;
+        return Told(std::string("screen saved as ") + name);
     }
-    Tell("cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-" +
-         std::to_string(ScreenshotNumberMax) + ".PNG all exist");
+    return Told("cannot save the screen: MAPEDIT-001.PNG to MAPEDIT-" +
+                std::to_string(ScreenshotNumberMax) + ".PNG all exist");
 }
 
 }  // namespace platform::sdl

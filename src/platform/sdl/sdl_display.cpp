@@ -148,9 +148,9 @@ void HandleMouse(const SDL_Event& event) {
         break;
     }
     case SDL_MOUSEMOTION:
-        // Moves matter only to a drag; one with the button up after a press
+        // A drag's moves, and the pointer's with no button held (the palette
+        // names the tile under it); one with the button up after a press
         // tells that the release was not seen.
-        if (!s.LeftHeld && !s.RightHeld) return;
         s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
         s.RightHeld = (event.motion.state & SDL_BUTTON_RMASK) != 0;
         s.Pending.push_back(MouseInput(InputKind::MouseMove,
@@ -191,7 +191,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (held.Ctrl && sdl::IsBreakKey(key.keysym)) Break();
     const bool alone = !held.Shift && !held.Ctrl && !held.Alt;
     if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && alone)) {
-        if (key.repeat == 0) sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]);
+        if (key.repeat == 0)
+            QueueTold(s.Pending, sdl::SaveScreenshot(Graph.Pages[Graph.VisualPage]));
         s.DropText = true;
         return;
     }

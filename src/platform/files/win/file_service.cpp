@@ -382,7 +382,8 @@ void BeforeReplacing(const Target& target, const WriteRequest& request,
         const std::string kept =
             found == nullptr ? std::string() : KeepVersion(target, "found", *found);
         if (!kept.empty()) document.Found.push_back(kept);
-        Tell(ChangedOnDiskText(Shown(target), kept, document.Written));
+        document.ChangedLine = ChangedOnDiskText(Shown(target), kept, document.Written);
+        Tell(document.ChangedLine);
         // Kept (or told lost) once: a save that fails and is tried again does not keep it twice.
         document.Stamp = target.Stamp;
     }
