@@ -1,0 +1,320 @@
+// The page around the editor: the terminal panel of the start dialogue and the
+// closing save, the canvas of the editor's screen, the game folder in the
+// browser's memory file system, and the files the program writes.
+//
+// The program (mapedit.js, made by Emscripten with MODULARIZE) calls
+// Module.mapedit (platform/web/page_bridge.cpp): write(bytes) for the
+// console's output, nextByte() and byteWithin(ms) for its keys. Everything
+// else the page sees from outside: the canvas given its size by SDL when the
+// editor's screen opens, the files written into the folder, the title.
+'use strict';
+
+(() => {
+  const terminal = document.getElementById('terminal');
+  const canvas = document.getElementById('canvas');
+  const folderName = document.getElementById('folder-name');
+  const folderDir = '/maps';
+
+  // ---- The terminal panel: what a terminal shows of the program's output.
+  const screenLines = [''];
+  const decoder = new TextDecoder('utf-8');
+  let escape = '';  // an escape sequence being read
+  function showTerminal() {
+    terminal.textContent = '';
+    const text = screenLines.join('\n');
+    terminal.append(text);
+    const cursor = document.createElement('span');
+    cursor.className = 'cursor';
+    cursor.textContent = ' ';
+    terminal.append(cursor);
+  }
+  function writeText(text) {
+    for (const c of text) {
+      const last = screenLines.length - 1;
+      if (escape !== '') {
+        escape += c;
+        if (escape.length > 1 && /[@-~]/.test(c) && !(escape.length === 2 && c === '[')) {
+          if (escape === '\x1b[2J') screenLines.splice(0, screenLines.length, '');
+          escape = '';
+        }
+        continue;
+      }
+      if (c === '\x1b') escape = c;
+      else if (c === '\b') screenLines[last] = [...screenLines[last]].slice(0, -1).join('');
+      else if (c === '\n') screenLines.push('');
+      else if (c === '\r') continue;
+      else screenLines[last] += c;
+    }
+    showTerminal();
+  }
+
+  // ---- The console's keys: bytes as a terminal sends them, in a queue.
+  const typed = [];
+  let wake = null;
+  function typeBytes(bytes) {
+    typed.push(...bytes);
+    if (wake) { const w = wake; wake = null; w(); }
+  }
+  const keyBytes = {
+    Enter: [13], Backspace: [127], Escape: [27], Tab: [9],
+    ArrowUp: [27, 91, 65], ArrowDown: [27, 91, 66], ArrowRight: [27, 91, 67], ArrowLeft: [27, 91, 68],
+    Home: [27, 91, 72], End: [27, 91, 70], Delete: [27, 91, 51, 126],
+  };
+  const encoder = new TextEncoder();
+  terminal.addEventListener('keydown', (event) => {
+    let bytes = null;
+    if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(event.key)) {
+      bytes = [event.key.toUpperCase().charCodeAt(0) - 64];
+    } else if (keyBytes[event.key]) {
+      bytes = keyBytes[event.key];
+    } else if ([...event.key].length === 1 && !event.ctrlKey && !event.metaKey) {
+      bytes = [...encoder.encode(event.key)];
+    }
+    if (bytes === null) return;
+    event.preventDefault();
+    typeBytes(bytes);
+  });
+  terminal.addEventListener('paste', (event) => {
+    event.preventDefault();
+    typeBytes([...encoder.encode(event.clipboardData.getData('text'))]);
+  });
+
+  function showConsole() {
+    if (document.body.className !== 'console') {
+      document.body.className = 'console';
+      terminal.focus();
+    }
+  }
+  function showScreen() {
+    state = 'screen';
+    document.body.className = 'screen';
+    canvas.focus();
+  }
+
+  // ---- The canvas: a whole number of halves of 640 x 480 CSS pixels that
+  // fits the window, at least 640 x 480. SDL draws at that size and the
+  // browser shows each pixel as a whole square of device pixels.
+  function sizeCanvas() {
+    const halves = Math.max(2, Math.floor(Math.min(window.innerWidth / 320,
+      (window.innerHeight - canvas.getBoundingClientRect().top + window.scrollY) / 240)));
+    canvas.style.width = (320 * halves) + 'px';
+    canvas.style.height = (240 * halves) + 'px';
+  }
+  window.addEventListener('resize', sizeCanvas);
+  sizeCanvas();
+  // SDL sets the canvas's size when the editor's screen opens.
+  new MutationObserver(() => { if (running && canvas.width > 0) showScreen(); })
+    .observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
+  canvas.addEventListener('mousedown', () => canvas.focus());
+
+  // ---- The folder: its files as bytes by name, written into the program's
+  // folder at each start, and the files the program writes there.
+  let folder = { name: 'the sample\'s folder', files: {}, handle: null };
+  for (const [name, base64] of Object.entries(window.mapeditSample)) {
+    folder.files[name] = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  }
+  const written = new Set();
+  let writing = Promise.resolve();
+  function noteWritten(path) {
+    if (!path.startsWith(folderDir + '/')) return;
+    const name = path.slice(folderDir.length + 1);
+    if (name.includes('/') || name.startsWith('.')) return;
+    written.add(name);
+    setTimeout(takeWritten, 0);
+  }
+  function takeWritten() {
+    const names = [...written];
+    written.clear();
+    for (const name of names) {
+      let bytes;
+      try {
+        bytes = running.FS.readFile(folderDir + '/' + name);
+      } catch (e) {
+        continue;  // a temporary name, gone again
+      }
+      folder.files[name] = bytes;
+      writing = writing.then(() => keepFile(name, bytes));
+    }
+  }
+  window.mapeditWrites = () => writing;
+  async function keepFile(name, bytes) {
+    if (folder.handle) {
+      try {
+        const file = await folder.handle.getFileHandle(name, { create: true });
+        const stream = await file.createWritable();
+        await stream.write(bytes);
+        await stream.close();
+        return;
+      } catch (e) {
+        writeText('\nmapedit: ' + name + ' could not be written back to the folder (' + e.message +
+          '); it is downloaded instead\n');
+      }
+    }
+    if (/\.BAK$/i.test(name)) return;  // the backup stays in the folder, never downloaded
+    download(name, bytes);
+  }
+  function download(name, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes]));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  async function readFolder(handle) {
+    const files = {};
+    for await (const [name, entry] of handle.entries()) {
+      if (entry.kind !== 'file') continue;
+      files[name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
+    }
+    return files;
+  }
+  async function openFolder(handle, files, name) {
+    if (running && !window.confirm('Leave the map being edited, and open ' + name + '?')) return;
+    folder = { name, files, handle };
+    folderName.textContent = name;
+    start();
+  }
+  window.mapeditOpenFolder = async (handle) => openFolder(handle, await readFolder(handle), handle.name);
+  document.getElementById('open-folder').addEventListener('click', async () => {
+    if (window.showDirectoryPicker) {
+      try {
+        await window.mapeditOpenFolder(await window.showDirectoryPicker({ mode: 'readwrite' }));
+      } catch (e) { /* the picker was closed */ }
+      return;
+    }
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.webkitdirectory = true;
+    input.addEventListener('change', async () => {
+      const files = {};
+      for (const file of input.files) files[file.name] = new Uint8Array(await file.arrayBuffer());
+      const first = input.files[0];
+      openFolder(null, files, first ? first.webkitRelativePath.split('/')[0] : 'a folder');
+    });
+    input.click();
+  });
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    const item = [...event.dataTransfer.items].find((i) => i.kind === 'file');
+    if (!item) return;
+    if (item.getAsFileSystemHandle) {
+      const handle = await item.getAsFileSystemHandle();
+      if (handle.kind === 'directory') { window.mapeditOpenFolder(handle); return; }
+    }
+    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+    if (!entry || !entry.isDirectory) return;
+    const files = {};
+    const entries = await new Promise((done) => entry.createReader().readEntries(done));
+    for (const e of entries.filter((f) => f.isFile)) {
+      const file = await new Promise((done) => e.file(done));
+      files[file.name] = new Uint8Array(await file.arrayBuffer());
+    }
+    openFolder(null, files, entry.name);
+  });
+
+  const help = document.getElementById('help');
+  document.getElementById('show-help').addEventListener('click', (event) => {
+    help.hidden = !help.hidden;
+    event.target.setAttribute('aria-expanded', String(!help.hidden));
+  });
+
+  // ---- Unsaved edits: the editor's title ends its map's name with " *".
+  function unsaved() { return running !== null && / \*( |$)/.test(document.title); }
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // ---- A run of the program in the folder.
+  let running = null;
+  let runs = 0;
+  // What the program does now, for the tests: 'starting', 'console' (reading
+  // the console), 'console-waiting' (for a key there), 'screen' (editing),
+  // 'ended'.
+  let state = 'starting';
+  window.mapeditState = () => state;
+  function start() {
+    const run = ++runs;
+    if (running) {
+      try { running.mapeditEnded = true; } catch (e) { /* gone */ }
+    }
+    running = null;
+    state = 'starting';
+    screenLines.splice(0, screenLines.length, '');
+    typed.length = 0;
+    showConsole();
+    showTerminal();
+    const config = {
+      canvas,
+      mapedit: {
+        write: (bytes) => { if (run === runs) writeText(decoder.decode(bytes, { stream: true })); },
+        nextByte: async () => {
+          if (run !== runs) return new Promise(() => {});  // a run left behind waits for ever
+          showConsole();
+          while (typed.length === 0) {
+            state = 'console-waiting';
+            await new Promise((done) => { wake = done; });
+          }
+          state = 'console';
+          return typed.shift();
+        },
+        byteWithin: async (ms) => {
+          if (typed.length === 0) {
+            await new Promise((done) => { wake = done; setTimeout(done, ms); });
+            wake = null;
+          }
+          return typed.length > 0;
+        },
+      },
+      print: (text) => { if (run === runs) writeText(text + '\n'); },
+      printErr: (text) => { if (run === runs) writeText(text + '\n'); console.error(text); },
+      preRun: [(module) => {
+        running = module;
+        const FS = module.FS;
+        FS.mkdir(folderDir);
+        for (const [name, bytes] of Object.entries(folder.files)) {
+          FS.writeFile(folderDir + '/' + name, bytes);
+        }
+        FS.chdir(folderDir);
+        // Keys reach SDL only while the canvas has the focus.
+        module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+        const close = FS.close;
+        FS.close = (stream) => {
+          const path = stream.path;
+          const wrote = (stream.flags & 3) !== 0;
+          close(stream);
+          if (wrote) noteWritten(path);
+        };
+        const rename = FS.rename;
+        FS.rename = (from, to) => {
+          rename(from, to);
+          noteWritten(FS.lookupPath(to).path);
+        };
+      }],
+      onExit: () => {
+        if (run !== runs) return;
+        running = null;
+        state = 'ended';
+        writeText('\n[mapedit has ended: press Enter to start it again]\n');
+        showConsole();
+        const again = (event) => {
+          if (event.key !== 'Enter') return;
+          terminal.removeEventListener('keydown', again);
+          start();
+        };
+        terminal.addEventListener('keydown', again);
+      },
+    };
+    if (window.mapeditWasm) {
+      config.wasmBinary = Uint8Array.from(atob(window.mapeditWasm), (c) => c.charCodeAt(0));
+    }
+    createMapedit(config);
+  }
+  window.mapeditFolder = () => folder;
+  start();
+})();

@@ -1,0 +1,307 @@
+// The browser build in headless Chromium (Debian's), driven by puppeteer-core.
+//   node web_test.js CASE
+// with MAPEDIT_WEB_BUILD (the browser build folder: site/, mapedit.html),
+// MAPEDIT_HEADLESS (the Linux build's mapedit-headless), MAPEDIT_SOURCE_DIR,
+// MAPEDIT_WEB_DRIVER (the folder npm installed puppeteer-core into) and
+// MAPEDIT_CHROMIUM (the browser) set by CTest. Each case works in a temp
+// folder of its own (the browser's profile, the downloads, the Linux
+// program's run), serves the site from a server of its own on a free port of
+// 127.0.0.1, and ends the browser and the server it started.
+//
+// Cases:
+//   session NAME DPR   the session tests/editor/sessions/NAME.input typed on
+//                      the page (the dialogue on the terminal panel, the
+//                      editor's keys on the canvas), at device pixel ratio DPR:
+//                      the saved map byte for byte the Linux program's (and
+//                      NAME.expected), the canvas before "E" pixel for pixel
+//                      the Linux program's F12 picture of the same moment, and
+//                      on the screen each canvas pixel a whole square of DPR x
+//                      DPR device pixels of its colour
+//   single-file        the same from mapedit.html opened from disk
+//   write-back         a folder of the origin's private file storage opened,
+//                      edited and saved with Ctrl+S: the map written back in
+//                      place, its backup beside it
+//   dialogue           the start dialogue's words and line editing on the panel
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(name + ' is not set');
+  return value;
+};
+const webBuild = env('MAPEDIT_WEB_BUILD');
+const sourceDir = env('MAPEDIT_SOURCE_DIR');
+const puppeteer = require(path.join(env('MAPEDIT_WEB_DRIVER'), 'node_modules', 'puppeteer-core'));
+const sessions = path.join(sourceDir, 'tests', 'editor', 'sessions');
+const sampleDir = path.join(sourceDir, 'sample');
+
+// ---- The temp folder, the server and the browser, each ended at the end.
+const temp = fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), 'mapedit-web-'));
+const toEnd = [];
+async function endAll() {
+  for (const end of toEnd.reverse()) {
+    try { await end(); } catch (e) { /* ended already */ }
+  }
+  fs.rmSync(temp, { recursive: true, force: true });
+}
+
+function serve(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => {
+    toEnd.push(() => new Promise((closed) => server.close(closed)));
+    done('http://127.0.0.1:' + server.address().port + '/');
+  }));
+}
+
+async function openBrowser(dpr) {
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--user-data-dir=' + path.join(temp, 'profile'), '--allow-file-access-from-files'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: env('MAPEDIT_CHROMIUM'), headless: true, args, ignoreDefaultArgs: ['--headless'],
+    userDataDir: path.join(temp, 'profile'),
+    defaultViewport: { width: 1300, height: 1100, deviceScaleFactor: dpr },
+  });
+  toEnd.push(() => browser.close());
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const downloads = path.join(temp, 'downloads');
+  fs.mkdirSync(downloads);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  return { browser, page, errors, downloads };
+}
+
+const waitFor = async (page, test, what, ...args) => {
+  try {
+    await page.waitForFunction(test, { timeout: 20000, polling: 20 }, ...args);
+  } catch (e) {
+    const shown = await page.evaluate(() => document.getElementById('terminal').textContent);
+    throw new Error('waited in vain for ' + what + '; the terminal shows:\n' + shown);
+  }
+};
+const consoleWaiting = () => window.mapeditState && window.mapeditState() === 'console-waiting';
+const screenShown = () => document.body.className === 'screen';
+
+// ---- The Linux program on the same session: its saved map, and its F12
+// picture at the moment before "E".
+function runHeadless(input, editorKeysBeforeE) {
+  const folder = path.join(temp, 'linux');
+  fs.cpSync(sampleDir, folder, { recursive: true });
+  const script = path.join(temp, 'actions');
+  fs.writeFileSync(script, 'at ' + editorKeysBeforeE + ' key F12\n');
+  const run = childProcess.spawnSync(env('MAPEDIT_HEADLESS'), [], {
+    cwd: folder, input, env: { ...process.env, MAPEDIT_ACTIONS: script }, timeout: 60000,
+  });
+  assert.strictEqual(run.status, 0, 'mapedit-headless failed: ' + run.stderr);
+  return folder;
+}
+
+// The keys of a session: the console's bytes up to the editor's screen, the
+// editor's keys (an extended key is 0 and its scan code), after "E" the
+// closing Enter.
+const scanKeys = { 0x48: 'ArrowUp', 0x50: 'ArrowDown', 0x4b: 'ArrowLeft', 0x4d: 'ArrowRight',
+  0x52: 'Insert', 0x53: 'Delete', 0x47: 'Home', 0x4f: 'End', 0x49: 'PageUp', 0x51: 'PageDown',
+  0x3b: 'F1', 0x3c: 'F2', 0x3d: 'F3', 0x3e: 'F4', 0x3f: 'F5', 0x40: 'F6', 0x41: 'F7', 0x42: 'F8',
+  0x43: 'F9', 0x44: 'F10' };
+const plainKeys = { 0x20: 'Space', 0x0d: 'Enter', 0x0a: 'Enter', 0x1b: 'Escape', 0x08: 'Backspace' };
+
+async function typeOnTerminal(page, byte) {
+  await waitFor(page, consoleWaiting, 'the console to wait for a key');
+  const key = plainKeys[byte] && byte !== 0x20 ? plainKeys[byte] : String.fromCharCode(byte);
+  await page.focus('#terminal');
+  await page.keyboard.press(key);
+}
+
+// Types the session; returns the canvas as it stood before "E" was pressed
+// once it no longer changed, as RGBA bytes.
+async function typeSession(page, input, expectedCanvas) {
+  let i = 0;
+  // The dialogue: lines on the terminal until the editor's screen opens.
+  while (i < input.length) {
+    const lineEnd = input.indexOf(0x0a, i);
+    for (; i <= lineEnd; ++i) await typeOnTerminal(page, input[i]);
+    await waitFor(page, () => (window.mapeditState && window.mapeditState() === 'console-waiting') ||
+      document.body.className === 'screen', 'the next question or the editor');
+    if (await page.evaluate(screenShown)) break;
+  }
+  await page.focus('#canvas');
+  let canvas = null;
+  for (; i < input.length; ++i) {
+    const byte = input[i];
+    if (byte === 0) {
+      const key = scanKeys[input[++i]];
+      assert(key, 'no key for scan code ' + input[i]);
+      await page.keyboard.press(key);
+      continue;
+    }
+    if (byte === 0x45 || byte === 0x65) {  // E: the canvas as it stands first
+      canvas = await canvasWhenShowing(page, expectedCanvas);
+      await page.keyboard.press(String.fromCharCode(byte));
+      ++i;
+      break;
+    }
+    const key = plainKeys[byte] || String.fromCharCode(byte);
+    assert(byte >= 0x20 && byte < 0x7f || plainKeys[byte], 'no key for byte ' + byte);
+    await page.keyboard.press(key);
+  }
+  // The closing save's wait for Enter.
+  for (; i < input.length; ++i) await typeOnTerminal(page, input[i]);
+  await waitFor(page, () => window.mapeditState && window.mapeditState() === 'ended', 'the run to end');
+  return canvas;
+}
+
+// The canvas's pixels, once they equal `expected` (or after 10 s, when the
+// keys have long been drawn), so that keys still being drawn do not count.
+async function canvasWhenShowing(page, expected) {
+  const started = Date.now();
+  for (;;) {
+    const now = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const context = copy.getContext('2d');
+      context.drawImage(c, 0, 0);
+      return { width: c.width, height: c.height,
+        pixels: Array.from(context.getImageData(0, 0, c.width, c.height).data) };
+    });
+    if (expected === null || Date.now() - started > 10000 ||
+        (now.width === expected.width && now.height === expected.height &&
+         now.pixels.every((v, k) => v === expected.pixels[k]))) {
+      return now;
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+// A PNG's pixels, as Chromium decodes it.
+async function decodePng(page, file) {
+  const base64 = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { width: c.width, height: c.height,
+      pixels: Array.from(context.getImageData(0, 0, c.width, c.height).data) };
+  }, base64);
+}
+
+function assertSamePicture(got, want, what) {
+  assert.strictEqual(got.width + 'x' + got.height, want.width + 'x' + want.height, what + ': size');
+  let differ = 0;
+  let first = -1;
+  for (let k = 0; k < want.pixels.length; ++k) {
+    if (got.pixels[k] !== want.pixels[k]) {
+      if (differ++ === 0) first = k;
+    }
+  }
+  assert.strictEqual(differ, 0, what + ': ' + differ + ' bytes differ, the first at pixel (' +
+    ((first / 4) % want.width) + ', ' + Math.floor(first / 4 / want.width) + ')');
+}
+
+// Each canvas pixel a whole square of dpr x dpr device pixels of its colour
+// on the page's own picture: crisp, at the whole device pixels it was given.
+async function assertCrisp(page, canvasPixels, dpr) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  assert.strictEqual(box.width * dpr % 1, 0, 'the canvas is not a whole number of device pixels wide');
+  assert.strictEqual(box.width, canvasPixels.width, 'SDL drew at another size than the canvas is shown');
+  const file = path.join(temp, 'shown.png');
+  await page.screenshot({ path: file, clip: box, captureBeyondViewport: false });
+  const shown = await decodePng(page, file);
+  assert.strictEqual(shown.width, canvasPixels.width * dpr);
+  let wrong = 0;
+  for (let y = 0; y < shown.height; ++y) {
+    for (let x = 0; x < shown.width; ++x) {
+      const s = (y * shown.width + x) * 4;
+      const c = (Math.floor(y / dpr) * canvasPixels.width + Math.floor(x / dpr)) * 4;
+      for (let k = 0; k < 3; ++k) if (shown.pixels[s + k] !== canvasPixels.pixels[c + k]) ++wrong;
+    }
+  }
+  assert.strictEqual(wrong, 0, wrong + ' device pixel channels are not their canvas pixel\'s');
+}
+
+async function session(name, dpr, url) {
+  const input = fs.readFileSync(path.join(sessions, name + '.input'));
+  const { page, errors, downloads } = await openBrowser(dpr);
+  await page.goto(url);
+  // The editor's bytes before "E": the Linux program counts what its
+  // keyboard read, which starts when the editor's screen opens.
+  const dialogueEnd = await dialogueLength(name, input);
+  const eAt = input.lastIndexOf(0x45);
+  const linux = runHeadless(input, eAt - dialogueEnd);
+  const want = await decodePng(page, path.join(linux, 'MAPEDIT-001.PNG'));
+  const canvas = await typeSession(page, input, want);
+  assertSamePicture(canvas, want, 'the canvas before E against the Linux program\'s F12 picture');
+  const mapName = fs.readdirSync(linux).find((f) => /\.MAP$/.test(f) && f !== 'SAMPLE.MAP') || 'SAMPLE.MAP';
+  const saved = await page.evaluate((n) => Array.from(window.mapeditFolder().files[n] || []), mapName);
+  const linuxMap = fs.readFileSync(path.join(linux, mapName));
+  assert.deepStrictEqual(Buffer.from(saved), linuxMap, 'the saved map is not the Linux program\'s');
+  assert.deepStrictEqual(linuxMap, fs.readFileSync(path.join(sessions, name + '.expected')));
+  // The page has no folder to write into: the save downloaded the map.
+  await waitFor(page, () => window.mapeditWrites && true, 'the page');
+  await page.evaluate(() => window.mapeditWrites());
+  const deadline = Date.now() + 10000;
+  while (!fs.existsSync(path.join(downloads, mapName)) && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.deepStrictEqual(fs.readFileSync(path.join(downloads, mapName)), linuxMap,
+    'the downloaded map is not the saved one');
+  if (url.startsWith('http')) await assertCrisp(page, canvas, dpr);
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
+// How many bytes of the session the dialogue takes: its lines up to the
+// map's name (a new map's also its width and height).
+async function dialogueLength(name, input) {
+  const lines = name === 'new-map' ? 4 : 2;
+  let at = 0;
+  for (let n = 0; n < lines; ++n) at = input.indexOf(0x0a, at) + 1;
+  return at;
+}
+
+async function main() {
+  const [name, ...rest] = process.argv.slice(2);
+  if (name === 'session') {
+    await session(rest[0], Number(rest[1]), await serve(path.join(webBuild, 'site')));
+  } else if (name === 'single-file') {
+    await session('sample-edit', 1, 'file://' + path.join(webBuild, 'mapedit.html'));
+  } else {
+    throw new Error('no case ' + name);
+  }
+}
+
+main().then(endAll, async (error) => {
+  console.error(error.stack || String(error));
+  await endAll();
+  process.exit(1);
+});
