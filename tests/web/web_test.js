@@ -127,8 +127,17 @@ const scanKeys = { 0x48: 'ArrowUp', 0x50: 'ArrowDown', 0x4b: 'ArrowLeft', 0x4d: 
   0x43: 'F9', 0x44: 'F10' };
 const plainKeys = { 0x20: 'Space', 0x0d: 'Enter', 0x0a: 'Enter', 0x1b: 'Escape', 0x08: 'Backspace' };
 
+// One byte of the session on the terminal panel, as a user types it. Piped
+// to the Linux program, a key's answer stands on a line of its own; on a
+// terminal the key alone answers, so that line end is not typed.
+let lastWasKey = false;
 async function typeOnTerminal(page, byte) {
   await waitFor(page, consoleWaiting, 'the console to wait for a key');
+  if (byte === 0x0a && lastWasKey) {
+    lastWasKey = false;
+    return;
+  }
+  lastWasKey = await page.evaluate(() => window.mapeditReadingKey());
   const key = plainKeys[byte] && byte !== 0x20 ? plainKeys[byte] : String.fromCharCode(byte);
   await page.focus('#terminal');
   await page.keyboard.press(key);
@@ -136,7 +145,7 @@ async function typeOnTerminal(page, byte) {
 
 // Types the session; returns the canvas as it stood before "E" was pressed
 // once it no longer changed, as RGBA bytes.
-async function typeSession(page, input, expectedCanvas) {
+async function typeSession(page, input, eAt, expectedCanvas, beforeE) {
   let i = 0;
   // The dialogue: lines on the terminal until the editor's screen opens.
   while (i < input.length) {
@@ -156,8 +165,9 @@ async function typeSession(page, input, expectedCanvas) {
       await page.keyboard.press(key);
       continue;
     }
-    if (byte === 0x45 || byte === 0x65) {  // E: the canvas as it stands first
+    if (i === eAt) {  // the last E: the canvas as it stands first
       canvas = await canvasWhenShowing(page, expectedCanvas);
+      await beforeE(canvas);
       await page.keyboard.press(String.fromCharCode(byte));
       ++i;
       break;
@@ -250,8 +260,17 @@ async function assertCrisp(page, canvasPixels, dpr) {
   assert.strictEqual(wrong, 0, wrong + ' device pixel channels are not their canvas pixel\'s');
 }
 
+// The session of the window's own test (tests/editor/window_session_test.cpp)
+// with its expected map, sessions/window.expected: keys as a keyboard types
+// them, Insert and F9 among them. (sample-keys is a piped session: its arrow
+// keys, read as bytes, do nothing, where a keyboard's move the cursor.)
+function windowSession() {
+  return Buffer.concat([Buffer.from('N\nSAMPLE.MAP\n..R662== C...T' + '6'.repeat(14)),
+    Buffer.from([0, 0x52, 0, 0x43]), Buffer.from('E\n')]);
+}
+
 async function session(name, dpr, url) {
-  const input = fs.readFileSync(path.join(sessions, name + '.input'));
+  const input = name === 'window' ? windowSession() : fs.readFileSync(path.join(sessions, name + '.input'));
   const { page, errors, downloads } = await openBrowser(dpr);
   await page.goto(url);
   // The editor's bytes before "E": the Linux program counts what its
@@ -260,12 +279,15 @@ async function session(name, dpr, url) {
   const eAt = input.lastIndexOf(0x45);
   const linux = runHeadless(input, eAt - dialogueEnd);
   const want = await decodePng(page, path.join(linux, 'MAPEDIT-001.PNG'));
-  const canvas = await typeSession(page, input, want);
+  const canvas = await typeSession(page, input, eAt, want, async (shown) => {
+    if (url.startsWith('http')) await assertCrisp(page, shown, dpr);
+  });
   assertSamePicture(canvas, want, 'the canvas before E against the Linux program\'s F12 picture');
   const mapName = fs.readdirSync(linux).find((f) => /\.MAP$/.test(f) && f !== 'SAMPLE.MAP') || 'SAMPLE.MAP';
   const saved = await page.evaluate((n) => Array.from(window.mapeditFolder().files[n] || []), mapName);
   const linuxMap = fs.readFileSync(path.join(linux, mapName));
-  assert.deepStrictEqual(Buffer.from(saved), linuxMap, 'the saved map is not the Linux program\'s');
+  assert(Buffer.from(saved).equals(linuxMap), 'the saved map ' + mapName + ' (' + saved.length +
+    ' bytes) is not the Linux program\'s (' + linuxMap.length + ' bytes)');
   assert.deepStrictEqual(linuxMap, fs.readFileSync(path.join(sessions, name + '.expected')));
   // The page has no folder to write into: the save downloaded the map.
   await waitFor(page, () => window.mapeditWrites && true, 'the page');
@@ -276,7 +298,6 @@ async function session(name, dpr, url) {
   }
   assert.deepStrictEqual(fs.readFileSync(path.join(downloads, mapName)), linuxMap,
     'the downloaded map is not the saved one');
-  if (url.startsWith('http')) await assertCrisp(page, canvas, dpr);
   assert.deepStrictEqual(errors, [], 'the page reported errors');
 }
 

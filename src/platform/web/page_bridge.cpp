@@ -15,6 +15,10 @@ EM_JS(void, WriteToPage, (const char* text, int size), {
     Module.mapedit.write(HEAPU8.slice(text, text + size));
 });
 
+EM_JS(void, ReadingKeyOnPage, (int key), {
+    Module.mapedit.readingKey(key !== 0);
+});
+
 EM_ASYNC_JS(int, NextByteFromPage, (), {
     return await Module.mapedit.nextByte();
 });
@@ -33,6 +37,8 @@ EM_JS(void, FileWrittenToPage, (const char* path), {
 void PageWrite(std::string_view text) {
     if (!text.empty()) WriteToPage(text.data(), static_cast<int>(text.size()));
 }
+
+void PageReadingKey(bool key) { ReadingKeyOnPage(key ? 1 : 0); }
 
 int PageNextByte() { return NextByteFromPage(); }
 

@@ -13,6 +13,9 @@ namespace platform::web {
 // a character, "\n" starts a line, "\x1b[2J\x1b[H" clears the panel.
 void PageWrite(std::string_view text);
 
+// Tells the page whether the console now reads a key (true) or a line.
+void PageReadingKey(bool key);
+
 // The next byte typed on the terminal panel, waiting for it.
 int PageNextByte();
 

@@ -55,6 +55,7 @@ void ClearTerminalScreen() { WriteOutput("\x1b[2J\x1b[H"); }
 
 bool ReadTerminalLine(std::string& line, std::string_view) {
     auto& t = Terminal;
+    web::PageReadingKey(false);
     BeginLine(t.Editor);
     while (!t.Editor.Done) {
         const int byte = NextByte();
@@ -69,6 +70,7 @@ bool ReadTerminalLine(std::string& line, std::string_view) {
 
 int ReadTerminalKey(std::string_view) {
     auto& t = Terminal;
+    web::PageReadingKey(true);
     int key = NextByte();
     if (key < 0) return -1;
     if (key == KeyBreak) Break();

@@ -95,8 +95,9 @@
   // fits the window, at least 640 x 480. SDL draws at that size and the
   // browser shows each pixel as a whole square of device pixels.
   function sizeCanvas() {
+    const top = document.querySelector('main').getBoundingClientRect().top + window.scrollY;
     const halves = Math.max(2, Math.floor(Math.min(window.innerWidth / 320,
-      (window.innerHeight - canvas.getBoundingClientRect().top + window.scrollY) / 240)));
+      (window.innerHeight - top) / 240)));
     canvas.style.width = (320 * halves) + 'px';
     canvas.style.height = (240 * halves) + 'px';
   }
@@ -127,10 +128,16 @@
     written.clear();
     for (const name of names) {
       let bytes;
+      // The page reads what the program wrote whatever its mode (a map's
+      // new file has its mode only once it is whole).
+      const FS = running.FS;
+      FS.ignorePermissions = true;
       try {
-        bytes = running.FS.readFile(folderDir + '/' + name);
+        bytes = FS.readFile(folderDir + '/' + name);
       } catch (e) {
         continue;  // a temporary name, gone again
+      } finally {
+        FS.ignorePermissions = false;
       }
       folder.files[name] = bytes;
       writing = writing.then(() => keepFile(name, bytes));
@@ -238,6 +245,8 @@
   // 'ended'.
   let state = 'starting';
   window.mapeditState = () => state;
+  let readingKey = false;  // the console reads a key (not a line)
+  window.mapeditReadingKey = () => readingKey;
   function start() {
     const run = ++runs;
     if (running) {
@@ -253,6 +262,7 @@
       canvas,
       mapedit: {
         write: (bytes) => { if (run === runs) writeText(decoder.decode(bytes, { stream: true })); },
+        readingKey: (key) => { readingKey = key; },
         nextByte: async () => {
           if (run !== runs) return new Promise(() => {});  // a run left behind waits for ever
           showConsole();
@@ -272,7 +282,7 @@
         },
       },
       print: (text) => { if (run === runs) writeText(text + '\n'); },
-      printErr: (text) => { if (run === runs) writeText(text + '\n'); console.error(text); },
+      printErr: (text) => { if (run === runs) writeText(text + '\n'); },
       preRun: [(module) => {
         running = module;
         const FS = module.FS;
@@ -296,24 +306,45 @@
           noteWritten(FS.lookupPath(to).path);
         };
       }],
-      onExit: () => {
-        if (run !== runs) return;
-        running = null;
-        state = 'ended';
-        writeText('\n[mapedit has ended: press Enter to start it again]\n');
-        showConsole();
-        const again = (event) => {
-          if (event.key !== 'Enter') return;
-          terminal.removeEventListener('keydown', again);
-          start();
-        };
-        terminal.addEventListener('keydown', again);
-      },
+      thisProgram: 'mapedit',
+      // main is called by the page (below), so that its end is seen: a
+      // return after the program has waited for keys goes to no exit().
+      noInitialRun: true,
+    };
+    const ended = (status) => {
+      if (run !== runs) return;
+      running = null;
+      state = 'ended';
+      writeText('\n[mapedit has ended' + (status === 0 ? '' : ' (exit code ' + status + ')') +
+        ': press Enter to start it again]\n');
+      showConsole();
+      const again = (event) => {
+        if (event.key !== 'Enter') return;
+        event.preventDefault();
+        terminal.removeEventListener('keydown', again);
+        start();
+      };
+      terminal.addEventListener('keydown', again);
     };
     if (window.mapeditWasm) {
       config.wasmBinary = Uint8Array.from(atob(window.mapeditWasm), (c) => c.charCodeAt(0));
     }
-    createMapedit(config);
+    createMapedit(config).then((module) => {
+      // argv: the program's name alone.
+      const name = encoder.encode('mapedit\0');
+      const argv = module._malloc(8 + name.length);
+      module.HEAPU8.set(name, argv + 8);
+      module.HEAP32[argv >> 2] = argv + 8;
+      module.HEAP32[(argv >> 2) + 1] = 0;
+      return module.ccall('main', 'number', ['number', 'number'], [1, argv], { async: true });
+    }).then(ended, (error) => {
+      if (error && error.name === 'ExitStatus') {
+        ended(error.status);
+        return;
+      }
+      writeText('\nmapedit stopped: ' + error + '\n');
+      ended(-1);
+    });
   }
   window.mapeditFolder = () => folder;
   start();
