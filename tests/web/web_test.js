@@ -16,12 +16,14 @@
 //                      NAME.expected), the canvas before "E" pixel for pixel
 //                      the Linux program's F12 picture of the same moment, and
 //                      on the screen each canvas pixel a whole square of DPR x
-//                      DPR device pixels of its colour
+//                      DPR device pixels of its colour; F12 before "E"
+//                      downloads the Linux program's F12 picture
 //   single-file        the same from mapedit.html opened from disk
 //   write-back         a folder of the origin's private file storage opened,
 //                      edited and saved with Ctrl+S: the map written back in
 //                      place, its backup beside it
-//   dialogue           the start dialogue's words and line editing on the panel
+//   dialogue           the start dialogue's words and line editing on the
+//                      panel, and Ctrl+K, the break key without Break
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
@@ -168,6 +170,7 @@ async function typeSession(page, input, eAt, expectedCanvas, beforeE) {
     if (i === eAt) {  // the last E: the canvas as it stands first
       canvas = await canvasWhenShowing(page, expectedCanvas);
       await beforeE(canvas);
+      await page.keyboard.press('F12');
       await page.keyboard.press(String.fromCharCode(byte));
       ++i;
       break;
@@ -298,6 +301,59 @@ async function session(name, dpr, url) {
   }
   assert.deepStrictEqual(fs.readFileSync(path.join(downloads, mapName)), linuxMap,
     'the downloaded map is not the saved one');
+  // F12 before "E" downloaded the screen as the Linux program's F12 saved it.
+  await waitForFile(path.join(downloads, 'MAPEDIT-001.PNG'));
+  assert(fs.readFileSync(path.join(downloads, 'MAPEDIT-001.PNG')).equals(
+    fs.readFileSync(path.join(linux, 'MAPEDIT-001.PNG'))), 'the F12 picture is not the Linux program\'s');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
+async function waitForFile(file) {
+  const deadline = Date.now() + 10000;
+  while (!fs.existsSync(file) && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+  assert(fs.existsSync(file), 'no ' + path.basename(file) + ' was downloaded');
+}
+
+// The start dialogue on the terminal panel: the console's words, its line
+// editing (Ctrl+A erases the line, Backspace a character, Ctrl+F brings back
+// the rest of the previous line), and Ctrl+K, the break key of a keyboard
+// without Break, ending the editing at once without a save.
+async function dialogue(url) {
+  const { page, errors } = await openBrowser(1);
+  await page.goto(url);
+  const type = async (keys) => {
+    for (const key of keys) {
+      await waitFor(page, consoleWaiting, 'the console to wait for a key');
+      await page.focus('#terminal');
+      if (key.startsWith('Control+')) {
+        await page.keyboard.down('Control');
+        await page.keyboard.press(key.slice(8));
+        await page.keyboard.up('Control');
+      } else {
+        await page.keyboard.press(key);
+      }
+    }
+  };
+  const chars = (text) => [...text];
+  await type(['Y', ...chars('ABC'), 'Control+A', ...chars('NEWX'), 'Backspace', ...chars('.MAP'),
+    'Enter', '2', 'Backspace', ...chars('20'), 'Enter']);
+  // The height: "1" and Ctrl+F, the rest of the previous line ("0").
+  await type(['1', 'Control+F', 'Enter']);
+  await waitFor(page, screenShown, 'the editor');
+  const shown = await page.evaluate(() => document.getElementById('terminal').textContent);
+  assert.strictEqual(shown, 'MAKE NEW MAP Y/N\nENTER MAP NAME:NEW.MAP\nENTER SIZE OF MAP X:20\n' +
+    'ENTER SIZE OF MAP Y:10\n ');
+  await page.focus('#canvas');
+  await page.keyboard.press('=');
+  await page.keyboard.press('Space');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('k');
+  await page.keyboard.up('Control');
+  await waitFor(page, () => window.mapeditState() === 'ended', 'the run to end');
+  const end = await page.evaluate(() => document.getElementById('terminal').textContent);
+  assert(end.includes('[mapedit has ended (exit code 255)'), end);
+  const files = await page.evaluate(() => Object.keys(window.mapeditFolder().files));
+  assert(!files.includes('NEW.MAP'), 'the break key saved the map');
   assert.deepStrictEqual(errors, [], 'the page reported errors');
 }
 
@@ -314,6 +370,8 @@ async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
     await session(rest[0], Number(rest[1]), await serve(path.join(webBuild, 'site')));
+  } else if (name === 'dialogue') {
+    await dialogue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {
     await session('sample-edit', 1, 'file://' + path.join(webBuild, 'mapedit.html'));
   } else {
