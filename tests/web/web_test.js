@@ -272,10 +272,25 @@ function windowSession() {
     Buffer.from([0, 0x52, 0, 0x43]), Buffer.from('E\n')]);
 }
 
-async function session(name, dpr, url) {
+async function session(name, dpr, url, writeBack = false) {
   const input = name === 'window' ? windowSession() : fs.readFileSync(path.join(sessions, name + '.input'));
   const { page, errors, downloads } = await openBrowser(dpr);
   await page.goto(url);
+  if (writeBack) {
+    // A game folder in the origin's private file storage, opened as a
+    // folder the picker gave: the same handles.
+    await waitFor(page, consoleWaiting, 'the page');
+    await page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      const game = await root.getDirectoryHandle('GAME', { create: true });
+      for (const [name, base64] of Object.entries(window.mapeditSample)) {
+        const stream = await (await game.getFileHandle(name, { create: true })).createWritable();
+        await stream.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+        await stream.close();
+      }
+      await window.mapeditOpenFolder(game);
+    });
+  }
   // The editor's bytes before "E": the Linux program counts what its
   // keyboard read, which starts when the editor's screen opens.
   const dialogueEnd = await dialogueLength(name, input);
@@ -292,15 +307,24 @@ async function session(name, dpr, url) {
   assert(Buffer.from(saved).equals(linuxMap), 'the saved map ' + mapName + ' (' + saved.length +
     ' bytes) is not the Linux program\'s (' + linuxMap.length + ' bytes)');
   assert.deepStrictEqual(linuxMap, fs.readFileSync(path.join(sessions, name + '.expected')));
-  // The page has no folder to write into: the save downloaded the map.
-  await waitFor(page, () => window.mapeditWrites && true, 'the page');
   await page.evaluate(() => window.mapeditWrites());
-  const deadline = Date.now() + 10000;
-  while (!fs.existsSync(path.join(downloads, mapName)) && Date.now() < deadline) {
-    await new Promise((done) => setTimeout(done, 50));
+  if (writeBack) {
+    // Written back in place, the version before the run kept beside it.
+    const stored = await page.evaluate(async () => {
+      const game = await (await navigator.storage.getDirectory()).getDirectoryHandle('GAME');
+      const read = async (n) => Array.from(new Uint8Array(await (await (await game.getFileHandle(n)).getFile()).arrayBuffer()));
+      return { map: await read('SAMPLE.MAP'), backup: await read('SAMPLE.BAK') };
+    });
+    assert(Buffer.from(stored.map).equals(linuxMap), 'the map written back is not the Linux program\'s');
+    assert(Buffer.from(stored.backup).equals(fs.readFileSync(path.join(sampleDir, 'SAMPLE.MAP'))),
+      'the backup beside the map is not the map as it was');
+    assert(!fs.existsSync(path.join(downloads, mapName)), 'the map written back was downloaded too');
+  } else {
+    // The page has no folder to write into: the save downloaded the map.
+    await waitForFile(path.join(downloads, mapName));
+    assert.deepStrictEqual(fs.readFileSync(path.join(downloads, mapName)), linuxMap,
+      'the downloaded map is not the saved one');
   }
-  assert.deepStrictEqual(fs.readFileSync(path.join(downloads, mapName)), linuxMap,
-    'the downloaded map is not the saved one');
   // F12 before "E" downloaded the screen as the Linux program's F12 saved it.
   await waitForFile(path.join(downloads, 'MAPEDIT-001.PNG'));
   assert(fs.readFileSync(path.join(downloads, 'MAPEDIT-001.PNG')).equals(
@@ -370,6 +394,8 @@ async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
     await session(rest[0], Number(rest[1]), await serve(path.join(webBuild, 'site')));
+  } else if (name === 'write-back') {
+    await session('sample-edit', 1, await serve(path.join(webBuild, 'site')), true);
   } else if (name === 'dialogue') {
     await dialogue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {

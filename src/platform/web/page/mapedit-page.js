@@ -144,8 +144,13 @@
     }
   }
   window.mapeditWrites = () => writing;
+  // A save goes back into the folder opened through the browser's file
+  // handles (its backup, NAME.BAK, beside it as the program made it), and is
+  // downloaded where there is none. The screen pictures of F12 are always
+  // downloaded: a picture is for the user, not for the game's folder.
   async function keepFile(name, bytes) {
-    if (folder.handle) {
+    const picture = /^MAPEDIT-\d+\.PNG$/i.test(name);
+    if (folder.handle && !picture) {
       try {
         const file = await folder.handle.getFileHandle(name, { create: true });
         const stream = await file.createWritable();
@@ -179,7 +184,7 @@
     return files;
   }
   async function openFolder(handle, files, name) {
-    if (running && !window.confirm('Leave the map being edited, and open ' + name + '?')) return;
+    if (unsaved() && !window.confirm('Leave the unsaved edits, and open ' + name + '?')) return;
     folder = { name, files, handle };
     folderName.textContent = name;
     start();
