@@ -22,6 +22,8 @@
 //   write-back         a folder of the origin's private file storage opened,
 //                      edited and saved with Ctrl+S: the map written back in
 //                      place, its backup beside it
+//   rescue             edits left unsaved: leaving the page asks first, and
+//                      the next visit offers them, the Linux program's map
 //   dialogue           the start dialogue's words and line editing on the
 //                      panel, and Ctrl+K, the break key without Break
 'use strict';
@@ -90,9 +92,14 @@ async function openBrowser(dpr) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   const downloads = path.join(temp, 'downloads');
   fs.mkdirSync(downloads);
+  await allowDownloads(page, downloads);
+  return { browser, page, errors, downloads };
+}
+
+// Downloads go to the folder, for as long as the page is open.
+async function allowDownloads(page, downloads) {
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  return { browser, page, errors, downloads };
 }
 
 const waitFor = async (page, test, what, ...args) => {
@@ -390,12 +397,70 @@ async function dialogueLength(name, input) {
   return at;
 }
 
+// Edits left unsaved when the page is closed: leaving asks first, and the
+// next visit offers them, as the map the Linux program saves after the same
+// keys.
+async function rescue(url) {
+  const { browser, page, errors, downloads } = await openBrowser(1);
+  await page.goto(url);
+  const input = windowSession();
+  const eAt = input.lastIndexOf(0x45);
+  for (let i = 0; i < 13; ++i) await typeOnTerminal(page, input[i]);  // N, SAMPLE.MAP
+  await waitFor(page, screenShown, 'the editor');
+  await page.focus('#canvas');
+  for (let i = 13; i < eAt; ++i) {
+    if (input[i] === 0) {
+      await page.keyboard.press(scanKeys[input[++i]]);
+    } else {
+      await page.keyboard.press(plainKeys[input[i]] || String.fromCharCode(input[i]));
+    }
+  }
+  const expected = fs.readFileSync(path.join(sessions, 'window.expected'));
+  // The copy is kept as the edits are made: once it holds the last key's.
+  const kept = () => page.evaluate(() => new Promise((done) => {
+    const open = indexedDB.open('mapedit', 1);
+    open.onsuccess = () => {
+      const get = open.result.transaction('rescue').objectStore('rescue').getAll();
+      get.onsuccess = () => done(get.result.map((c) => Array.from(c.bytes)));
+    };
+    open.onerror = () => done([]);
+  }));
+  const deadline = Date.now() + 10000;
+  let copies = [];
+  while (Date.now() < deadline) {
+    copies = await kept();
+    if (copies.length === 1 && Buffer.from(copies[0]).equals(expected)) break;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  assert.strictEqual(copies.length, 1, 'no rescue copy was kept');
+  assert(Buffer.from(copies[0]).equals(expected), 'the rescue copy is not the map as edited');
+  let asked = '';
+  page.on('dialog', async (dialog) => { asked = dialog.type(); await dialog.accept(); });
+  await page.close({ runBeforeUnload: true });
+  for (let i = 0; i < 100 && !page.isClosed(); ++i) await new Promise((done) => setTimeout(done, 50));
+  assert.strictEqual(asked, 'beforeunload', 'leaving the page with unsaved edits did not ask first');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+
+  const again = await browser.newPage();
+  await allowDownloads(again, downloads);
+  await again.goto(url);
+  await again.waitForSelector('#rescue:not([hidden])', { timeout: 20000 });
+  const text = await again.evaluate(() => document.getElementById('rescue-text').textContent);
+  assert(/The edits of SAMPLE\.MAP in the sample's folder were not saved/.test(text), text);
+  const name = /kept as (.*)\.$/.exec(text)[1];
+  await again.click('#rescue-download');
+  await waitForFile(path.join(downloads, name));
+  assert(fs.readFileSync(path.join(downloads, name)).equals(expected), 'the copy offered is not the edits');
+}
+
 async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
     await session(rest[0], Number(rest[1]), await serve(path.join(webBuild, 'site')));
   } else if (name === 'write-back') {
     await session('sample-edit', 1, await serve(path.join(webBuild, 'site')), true);
+  } else if (name === 'rescue') {
+    await rescue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'dialogue') {
     await dialogue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {

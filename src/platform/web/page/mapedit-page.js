@@ -242,6 +242,98 @@
     event.returnValue = '';
   });
 
+  // ---- Rescue copies in the browser's own storage (IndexedDB), one for each
+  // folder: the edits not yet saved, kept as they are made (the program
+  // writes them as a rescue copy when asked, flow/web/keep_edits.cpp) and
+  // offered again on the next visit.
+  const rescueDir = '/data/mapedit/rescue';  // XDG_DATA_HOME is /data
+  function rescueStore(mode, work) {
+    return new Promise((done, failed) => {
+      const open = indexedDB.open('mapedit', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('rescue', { keyPath: 'folder' });
+      open.onerror = () => failed(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const transaction = db.transaction('rescue', mode);
+        const result = work(transaction.objectStore('rescue'));
+        transaction.oncomplete = () => { db.close(); done(result && result.result); };
+        transaction.onerror = () => { db.close(); failed(transaction.error); };
+      };
+    });
+  }
+  let rescueWrites = Promise.resolve();
+  let rescuesKept = 0;
+  window.mapeditRescuesKept = () => rescueWrites.then(() => rescuesKept);
+  // Moves the rescue copies the program wrote out of its memory into the
+  // browser's storage; the newest stands for the folder's unsaved edits.
+  function takeRescueCopies(module) {
+    const FS = module.FS;
+    let names = [];
+    try {
+      names = FS.readdir(rescueDir).filter((n) => n !== '.' && n !== '..');
+    } catch (e) {
+      return;  // no copy written yet
+    }
+    const copies = names.filter((n) => !n.startsWith('.')).sort();
+    FS.ignorePermissions = true;
+    try {
+      if (copies.length > 0) {
+        const name = copies[copies.length - 1];
+        let from = '';
+        try { from = FS.readFile(rescueDir + '/.' + name + '.from', { encoding: 'utf8' }).trim(); } catch (e) { /* none */ }
+        const copy = { folder: folder.name, name, map: from.split('/').pop(), time: Date.now(),
+          bytes: FS.readFile(rescueDir + '/' + name) };
+        rescueWrites = rescueWrites.then(() => rescueStore('readwrite', (store) => store.put(copy)))
+          .then(() => { ++rescuesKept; }, (e) => console.warn('no rescue copy kept: ' + e));
+      }
+      for (const n of names) FS.unlink(rescueDir + '/' + n);
+    } finally {
+      FS.ignorePermissions = false;
+    }
+  }
+  function forgetRescueCopy() {
+    const name = folder.name;
+    rescueWrites = rescueWrites.then(() => rescueStore('readwrite', (store) => store.delete(name)))
+      .catch((e) => console.warn('the rescue copy stays: ' + e));
+  }
+  // Asks the program for a rescue copy of the edits; between keys only (the
+  // program then waits), never while a key is being carried out.
+  let keepTimer = null;
+  function keepEdits() {
+    keepTimer = null;
+    if (!running || !running._mapedit_keep_edits) return;
+    if (running._mapedit_keep_edits() === 1) takeRescueCopies(running);
+  }
+  let wasUnsaved = false;
+  new MutationObserver(() => {
+    const now = unsaved();
+    if (now && keepTimer === null) keepTimer = setTimeout(keepEdits, 100);
+    if (!now && wasUnsaved && running) forgetRescueCopy();  // saved
+    wasUnsaved = now;
+  }).observe(document.querySelector('title'), { childList: true, characterData: true, subtree: true });
+  window.addEventListener('pagehide', () => { if (unsaved()) keepEdits(); });
+  // The copy kept from an earlier visit, offered.
+  async function offerRescueCopies() {
+    let copies = [];
+    try {
+      copies = await rescueStore('readonly', (store) => store.getAll());
+    } catch (e) {
+      return;
+    }
+    if (!copies || copies.length === 0) return;
+    const copy = copies.sort((a, b) => b.time - a.time)[0];
+    const box = document.getElementById('rescue');
+    document.getElementById('rescue-text').textContent = 'The edits of ' + (copy.map || 'a map') +
+      ' in ' + copy.folder + ' were not saved when the page was left (' +
+      new Date(copy.time).toLocaleString() + '); they are kept as ' + copy.name + '.';
+    box.hidden = false;
+    document.getElementById('rescue-download').onclick = () => download(copy.name, copy.bytes);
+    document.getElementById('rescue-forget').onclick = async () => {
+      await rescueStore('readwrite', (store) => store.delete(copy.folder));
+      box.hidden = true;
+    };
+  }
+
   // ---- A run of the program in the folder.
   let running = null;
   let runs = 0;
@@ -298,6 +390,7 @@
         FS.chdir(folderDir);
         // Keys reach SDL only while the canvas has the focus.
         module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+        module.ENV.XDG_DATA_HOME = '/data';
         const close = FS.close;
         FS.close = (stream) => {
           const path = stream.path;
@@ -316,8 +409,13 @@
       // return after the program has waited for keys goes to no exit().
       noInitialRun: true,
     };
-    const ended = (status) => {
+    const ended = (status, module) => {
       if (run !== runs) return;
+      // A run that ended with its edits unsaved (a failed save) wrote its
+      // rescue copy; one that saved them, or was ended by the break key at
+      // the user's word, leaves nothing to keep.
+      if (module) takeRescueCopies(module);
+      if (status === 0 || status === 255) forgetRescueCopy();
       running = null;
       state = 'ended';
       writeText('\n[mapedit has ended' + (status === 0 ? '' : ' (exit code ' + status + ')') +
@@ -341,16 +439,20 @@
       module.HEAPU8.set(name, argv + 8);
       module.HEAP32[argv >> 2] = argv + 8;
       module.HEAP32[(argv >> 2) + 1] = 0;
-      return module.ccall('main', 'number', ['number', 'number'], [1, argv], { async: true });
-    }).then(ended, (error) => {
-      if (error && error.name === 'ExitStatus') {
-        ended(error.status);
-        return;
-      }
+      return module.ccall('main', 'number', ['number', 'number'], [1, argv], { async: true })
+        .then((status) => ended(status, module), (error) => {
+          if (error && error.name === 'ExitStatus') {
+            ended(error.status, module);
+            return;
+          }
+          throw error;
+        });
+    }).catch((error) => {
       writeText('\nmapedit stopped: ' + error + '\n');
       ended(-1);
     });
   }
   window.mapeditFolder = () => folder;
+  offerRescueCopies();
   start();
 })();
