@@ -1,7 +1,8 @@
 // Figures of the browser build in headless Chromium (scripts/web-probe runs it):
 //   node web_probe.js SITE_DIR DRIVER_DIR CHROMIUM RUNS
-// Prints one line a run: "load_ms=... first_prompt_ms=... first_frame_ms=...
-// key_ms=..." where
+// Prints one line a run: "cold|warm first_prompt_ms=... first_frame_ms=...
+// key_ms=..." (cold: the browser's first page since it started; warm: a
+// later one, in a new context all the same) where
 //   first_prompt_ms  from the page's navigation to the start dialogue's first
 //                    question on the terminal panel (the program loaded and started)
 //   first_frame_ms   to the editor's first frame handed to the canvas, the
@@ -83,7 +84,7 @@ async function main() {
         }, before));
       }
       latencies.sort((a, b) => a - b);
-      console.log('first_prompt_ms=' + start.prompt.toFixed(1) + ' first_frame_ms=' + start.frame.toFixed(1) +
+      console.log((run === 0 ? 'cold ' : 'warm ') + 'first_prompt_ms=' + start.prompt.toFixed(1) + ' first_frame_ms=' + start.frame.toFixed(1) +
         ' key_ms=' + latencies[10].toFixed(2));
       await context.close();
     }
