@@ -20,8 +20,9 @@
 //                      downloads the Linux program's F12 picture
 //   single-file        the same from mapedit.html opened from disk
 //   write-back         a folder of the origin's private file storage opened,
-//                      edited and saved with Ctrl+S: the map written back in
-//                      place, its backup beside it
+//                      edited and saved: the map written back in place, its
+//                      backup beside it, and the version another program
+//                      wrote meanwhile kept under a name of its own
 //   rescue             edits left unsaved: leaving the page asks first, and
 //                      the next visit offers them, the Linux program's map
 //   dialogue           the start dialogue's words and line editing on the
@@ -296,6 +297,10 @@ async function session(name, dpr, url, writeBack = false) {
         await stream.close();
       }
       await window.mapeditOpenFolder(game);
+      // Another program changes the map after the page has read it.
+      const other = await (await game.getFileHandle('SAMPLE.MAP')).createWritable();
+      await other.write(new TextEncoder().encode('changed by another program'));
+      await other.close();
     });
   }
   // The editor's bytes before "E": the Linux program counts what its
@@ -326,6 +331,16 @@ async function session(name, dpr, url, writeBack = false) {
     assert(Buffer.from(stored.backup).equals(fs.readFileSync(path.join(sampleDir, 'SAMPLE.MAP'))),
       'the backup beside the map is not the map as it was');
     assert(!fs.existsSync(path.join(downloads, mapName)), 'the map written back was downloaded too');
+    // The version another program wrote meanwhile is kept beside it.
+    const found = await page.evaluate(async () => {
+      const game = await (await navigator.storage.getDirectory()).getDirectoryHandle('GAME');
+      const kept = [];
+      for await (const [name, entry] of game.entries()) {
+        if (/^SAMPLE-found-\d{8}-\d{6}\.MAP$/.test(name)) kept.push(new TextDecoder().decode(await (await entry.getFile()).arrayBuffer()));
+      }
+      return kept;
+    });
+    assert.deepStrictEqual(found, ['changed by another program'], 'the version changed meanwhile is not kept');
   } else {
     // The page has no folder to write into: the save downloaded the map.
     await waitForFile(path.join(downloads, mapName));

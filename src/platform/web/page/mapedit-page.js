@@ -110,7 +110,7 @@
 
   // ---- The folder: its files as bytes by name, written into the program's
   // folder at each start, and the files the program writes there.
-  let folder = { name: 'the sample\'s folder', files: {}, handle: null };
+  let folder = { name: 'the sample\'s folder', files: {}, handle: null, onDisk: {} };
   for (const [name, base64] of Object.entries(window.mapeditSample)) {
     folder.files[name] = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   }
@@ -152,10 +152,12 @@
     const picture = /^MAPEDIT-\d+\.PNG$/i.test(name);
     if (folder.handle && !picture) {
       try {
+        await keepVersionFound(name);
         const file = await folder.handle.getFileHandle(name, { create: true });
         const stream = await file.createWritable();
         await stream.write(bytes);
         await stream.close();
+        folder.onDisk[name] = bytes;
         return;
       } catch (e) {
         writeText('\nmapedit: ' + name + ' could not be written back to the folder (' + e.message +
@@ -164,6 +166,41 @@
     }
     if (/\.BAK$/i.test(name)) return;  // the backup stays in the folder, never downloaded
     download(name, bytes);
+  }
+  // A file of the folder that another program changed since the page read
+  // or wrote it is not written over unkept: that version goes first to a
+  // name of its own beside it, STEM-found-TIME.EXT, as the program keeps a
+  // version it finds changed on disk.
+  const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  async function keepVersionFound(name) {
+    let now;
+    try {
+      now = new Uint8Array(await (await (await folder.handle.getFileHandle(name)).getFile()).arrayBuffer());
+    } catch (e) {
+      return;  // not there: nothing to keep
+    }
+    const known = folder.onDisk[name];
+    if (known && sameBytes(now, known)) return;
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name;
+    const extension = dot > 0 ? name.slice(dot) : '';
+    const t = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const time = t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' + two(t.getHours()) +
+      two(t.getMinutes()) + two(t.getSeconds());
+    for (let copy = 1; ; ++copy) {
+      const kept = stem + '-found-' + time + (copy > 1 ? '-' + copy : '') + extension;
+      try {
+        await folder.handle.getFileHandle(kept);
+        continue;  // taken
+      } catch (e) { /* free */ }
+      const stream = await (await folder.handle.getFileHandle(kept, { create: true })).createWritable();
+      await stream.write(now);
+      await stream.close();
+      writeText('mapedit: ' + name + ' was changed in the folder since it was read; that version is kept as ' +
+        kept + '\n');
+      return;
+    }
   }
   function download(name, bytes) {
     const link = document.createElement('a');
@@ -185,7 +222,7 @@
   }
   async function openFolder(handle, files, name) {
     if (unsaved() && !window.confirm('Leave the unsaved edits, and open ' + name + '?')) return;
-    folder = { name, files, handle };
+    folder = { name, files, handle, onDisk: { ...files } };
     folderName.textContent = name;
     start();
   }
