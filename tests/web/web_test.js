@@ -23,6 +23,8 @@
 //                      edited and saved: the map written back in place, its
 //                      backup beside it, and the version another program
 //                      wrote meanwhile kept under a name of its own
+//   mouse DPR          clicks, a drag, a right click and the wheel on the
+//                      canvas: the screen and the saved map the Linux program's
 //   rescue             edits left unsaved: leaving the page asks first, and
 //                      the next visit offers them, the Linux program's map
 //   dialogue           the start dialogue's words and line editing on the
@@ -468,12 +470,69 @@ async function rescue(url) {
   assert(fs.readFileSync(path.join(downloads, name)).equals(expected), 'the copy offered is not the edits');
 }
 
+// The mouse on the canvas: a click, a drag, a right click and the wheel at
+// places of the 640 x 350 screen, as the Linux program's action script gives
+// them; the screen and the saved map are the Linux program's.
+async function mouse(dpr, url) {
+  const { page, errors } = await openBrowser(dpr);
+  await page.goto(url);
+  const cell = (c, r) => [(c - 1) * 30 + 15, (r - 1) * 25 + 12];
+  const actions = [['click', 'left', cell(5, 3)], ['drag', 'left', cell(2, 2), cell(4, 2)],
+    ['click', 'right', cell(8, 6)], ['wheel', 1], ['wheel', 1], ['click', 'left', cell(9, 9)]];
+  const script = actions.map((a) => a[0] === 'wheel' ? 'at 0 wheel ' + a[1]
+    : a[0] === 'drag' ? 'at 0 drag pixel ' + a[2].join(' ') + ' to pixel ' + a[3].join(' ')
+      : 'at 0 click ' + a[1] + ' pixel ' + a[2].join(' ')).join('\n');
+  // The Linux program: the actions, then Space, F12, "E".
+  const folder = path.join(temp, 'linux');
+  fs.cpSync(sampleDir, folder, { recursive: true });
+  fs.writeFileSync(path.join(temp, 'actions'), script + '\nat 1 key F12\n');
+  const run = childProcess.spawnSync(env('MAPEDIT_HEADLESS'), [], { cwd: folder, input: 'N\nSAMPLE.MAP\n E\n',
+    env: { ...process.env, MAPEDIT_ACTIONS: path.join(temp, 'actions') }, timeout: 60000 });
+  assert.strictEqual(run.status, 0, 'mapedit-headless failed: ' + run.stderr);
+  const want = await decodePng(page, path.join(folder, 'MAPEDIT-001.PNG'));
+
+  for (const byte of Buffer.from('N\nSAMPLE.MAP\n')) await typeOnTerminal(page, byte);
+  await waitFor(page, screenShown, 'the editor');
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  // The middle of a screen pixel, on the page.
+  const at = ([x, y]) => [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 350];
+  for (const a of actions) {
+    if (a[0] === 'click') {
+      await page.mouse.click(...at(a[2]), { button: a[1] });
+    } else if (a[0] === 'drag') {
+      await page.mouse.move(...at(a[2]));
+      await page.mouse.down();
+      await page.mouse.move(...at(a[3]), { steps: 4 });
+      await page.mouse.up();
+    } else {
+      // A notch as Chrome reports one to the page, 100 CSS pixels: the
+      // DevTools protocol's delta is divided by the device pixel ratio.
+      await page.mouse.wheel({ deltaY: -100 * a[1] * dpr });
+    }
+  }
+  await page.keyboard.press('Space');
+  const canvas = await canvasWhenShowing(page, want);
+  assertSamePicture(canvas, want, 'the canvas after the mouse against the Linux program\'s F12 picture');
+  await page.keyboard.press('E');
+  await typeOnTerminal(page, 0x0a);
+  await waitFor(page, () => window.mapeditState() === 'ended', 'the run to end');
+  const saved = await page.evaluate(() => Array.from(window.mapeditFolder().files['SAMPLE.MAP']));
+  assert(Buffer.from(saved).equals(fs.readFileSync(path.join(folder, 'SAMPLE.MAP'))),
+    'the map saved after the mouse is not the Linux program\'s');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
 async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
     await session(rest[0], Number(rest[1]), await serve(path.join(webBuild, 'site')));
   } else if (name === 'write-back') {
     await session('sample-edit', 1, await serve(path.join(webBuild, 'site')), true);
+  } else if (name === 'mouse') {
+    await mouse(Number(rest[0]), await serve(path.join(webBuild, 'site')));
   } else if (name === 'rescue') {
     await rescue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'dialogue') {
