@@ -179,8 +179,8 @@ async function typeSession(page, input, eAt, expectedCanvas, beforeE) {
     }
     if (i === eAt) {  // the last E: the canvas as it stands first
       canvas = await canvasWhenShowing(page, expectedCanvas);
-      await beforeE(canvas);
       await page.keyboard.press('F12');
+      await beforeE(canvas);
       await page.keyboard.press(String.fromCharCode(byte));
       ++i;
       break;
@@ -311,8 +311,21 @@ async function session(name, dpr, url, writeBack = false) {
   const eAt = input.lastIndexOf(0x45);
   const linux = runHeadless(input, eAt - dialogueEnd);
   const want = await decodePng(page, path.join(linux, 'MAPEDIT-001.PNG'));
+  const linuxMapFile = path.join(linux, fs.readdirSync(linux).find((f) => /\.MAP$/.test(f) && f !== 'SAMPLE.MAP') || 'SAMPLE.MAP');
   const canvas = await typeSession(page, input, eAt, want, async (shown) => {
     if (url.startsWith('http')) await assertCrisp(page, shown, dpr);
+    if (writeBack) {
+      // Ctrl+S reaches the editor, not the browser: the map is written back
+      // before "E".
+      await page.keyboard.down('Control');
+      await page.keyboard.press('s');
+      await page.keyboard.up('Control');
+      await waitFor(page, async (want) => {
+        const game = await (await navigator.storage.getDirectory()).getDirectoryHandle('GAME');
+        const now = new Uint8Array(await (await (await game.getFileHandle('SAMPLE.MAP')).getFile()).arrayBuffer());
+        return now.length === want.length && now.every((v, i) => v === want[i]);
+      }, 'Ctrl+S to write the map back', Array.from(fs.readFileSync(linuxMapFile)));
+    }
   });
   assertSamePicture(canvas, want, 'the canvas before E against the Linux program\'s F12 picture');
   const mapName = fs.readdirSync(linux).find((f) => /\.MAP$/.test(f) && f !== 'SAMPLE.MAP') || 'SAMPLE.MAP';
