@@ -26,7 +26,8 @@
 //   mouse DPR          clicks, a drag, a right click and the wheel on the
 //                      canvas: the screen and the saved map the Linux program's
 //   rescue             edits left unsaved: leaving the page asks first, and
-//                      the next visit offers them, the Linux program's map
+//                      the next visit offers them, the Linux program's map,
+//                      to download or to open in the editor
 //   dialogue           the start dialogue's words and line editing on the
 //                      panel, and Ctrl+K, the break key without Break
 'use strict';
@@ -481,6 +482,12 @@ async function rescue(url) {
   await again.click('#rescue-download');
   await waitForFile(path.join(downloads, name));
   assert(fs.readFileSync(path.join(downloads, name)).equals(expected), 'the copy offered is not the edits');
+  // Opened, the editor starts on it as on any map, nothing changed yet.
+  await waitFor(again, consoleWaiting, 'the dialogue of the page\'s first run');
+  await again.click('#rescue-open');
+  await waitFor(again, screenShown, 'the editor on the rescue copy');
+  await waitFor(again, (n) => document.title.startsWith('mapedit \u2014 ' + n + ' \u2014 ('), 'the title', name);
+  assert(Buffer.from(await again.evaluate((n) => Array.from(window.mapeditFolder().files[n]), name)).equals(expected));
 }
 
 // The mouse on the canvas: a click, a drag, a right click and the wheel at

@@ -220,7 +220,16 @@
     }
     return files;
   }
+  // A new run of the program in another folder, or on a map of its own
+  // (`args`: its command line). Not while the editor's screen is open: the
+  // run there owns the canvas until it ends.
+  function mayStartAnother() {
+    if (state !== 'screen') return true;
+    window.alert('End the editing first (E saves the map and ends it).');
+    return false;
+  }
   async function openFolder(handle, files, name) {
+    if (!mayStartAnother()) return;
     if (unsaved() && !window.confirm('Leave the unsaved edits, and open ' + name + '?')) return;
     folder = { name, files, handle, onDisk: { ...files } };
     folderName.textContent = name;
@@ -365,6 +374,14 @@
       new Date(copy.time).toLocaleString() + '); they are kept as ' + copy.name + '.';
     box.hidden = false;
     document.getElementById('rescue-download').onclick = () => download(copy.name, copy.bytes);
+    // Opened as any map: the copy in the folder under its own name, the
+    // editor started on it.
+    document.getElementById('rescue-open').onclick = () => {
+      if (!mayStartAnother()) return;
+      folder.files[copy.name] = copy.bytes;
+      box.hidden = true;
+      start([copy.name]);
+    };
     document.getElementById('rescue-forget').onclick = async () => {
       await rescueStore('readwrite', (store) => store.delete(copy.folder));
       box.hidden = true;
@@ -381,7 +398,7 @@
   window.mapeditState = () => state;
   let readingKey = false;  // the console reads a key (not a line)
   window.mapeditReadingKey = () => readingKey;
-  function start() {
+  function start(args = []) {
     const run = ++runs;
     if (running) {
       try { running.mapeditEnded = true; } catch (e) { /* gone */ }
@@ -470,13 +487,18 @@
       config.wasmBinary = Uint8Array.from(atob(window.mapeditWasm), (c) => c.charCodeAt(0));
     }
     createMapedit(config).then((module) => {
-      // argv: the program's name alone.
-      const name = encoder.encode('mapedit\0');
-      const argv = module._malloc(8 + name.length);
-      module.HEAPU8.set(name, argv + 8);
-      module.HEAP32[argv >> 2] = argv + 8;
-      module.HEAP32[(argv >> 2) + 1] = 0;
-      return module.ccall('main', 'number', ['number', 'number'], [1, argv], { async: true })
+      // argv: the program's name and `args`, each ended by a 0 byte.
+      const words = ['mapedit', ...args].map((w) => encoder.encode(w + '\0'));
+      const table = 4 * (words.length + 1);
+      const argv = module._malloc(table + words.reduce((n, w) => n + w.length, 0));
+      let at = argv + table;
+      words.forEach((word, i) => {
+        module.HEAPU8.set(word, at);
+        module.HEAP32[(argv >> 2) + i] = at;
+        at += word.length;
+      });
+      module.HEAP32[(argv >> 2) + words.length] = 0;
+      return module.ccall('main', 'number', ['number', 'number'], [words.length, argv], { async: true })
         .then((status) => ended(status, module), (error) => {
           if (error && error.name === 'ExitStatus') {
             ended(error.status, module);
