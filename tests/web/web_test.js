@@ -29,7 +29,8 @@
 //                      the next visit offers them, the Linux program's map,
 //                      to download or to open in the editor
 //   dialogue           the start dialogue's words and line editing on the
-//                      panel, and Ctrl+K, the break key without Break
+//                      panel, no other folder opened while the editor's
+//                      screen is, and Ctrl+K, the break key without Break
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
@@ -408,6 +409,17 @@ async function dialogue(url) {
   await page.focus('#canvas');
   await page.keyboard.press('=');
   await page.keyboard.press('Space');
+  // Another folder is not opened while the editor's screen is: the page
+  // says so, and the editing goes on.
+  let said = '';
+  page.once('dialog', async (dialog) => { said = dialog.message(); await dialog.accept(); });
+  await page.evaluate(async () => {
+    const other = await (await navigator.storage.getDirectory()).getDirectoryHandle('OTHER', { create: true });
+    await window.mapeditOpenFolder(other);
+  });
+  assert.strictEqual(said, 'End the editing first (E saves the map and ends it).');
+  assert.strictEqual(await page.evaluate(() => window.mapeditState()), 'screen');
+  await page.focus('#canvas');
   await page.keyboard.down('Control');
   await page.keyboard.press('k');
   await page.keyboard.up('Control');
