@@ -37,6 +37,22 @@ inline int NumberFor(int err, const std::string& path) {
     return DosErrorFromErrno(err);
 }
 
+// The calls only Linux has, with a form for the browser's memory file system
+// (file_forms.cpp, web/file_forms.cpp). Each returns 0 or an errno value.
+//
+// Gives the file `from` the name `to` only while that name is free, in one
+// step that no other writer can come between (EEXIST: the name is taken).
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+// Copies every extended attribute of `from` onto the open file `fd`: the
+// user's own ("user."), the POSIX ACLs ("system.posix_acl_access") and those
+// of the system. A file system without them has none to copy.
+int CopyAttributes(const std::string& from, int fd);
+
+// Reserves room for `bytes` bytes of the open file `fd` without changing its
+// size, where the file system can promise it (ENOSPC, EDQUOT, EFBIG: it cannot).
+int ReserveSpace(int fd, std::size_t bytes);
+
 // Whether CheckLinks would refuse `path` (a planted link on its way), asked
 // without a line on standard error.
 bool IsRefusedLink(const std::string& path);

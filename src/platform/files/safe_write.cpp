@@ -46,7 +46,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +68,7 @@
 namespace platform {
 
 using posix::CloseChecked;
+using posix::CopyAttributes;
 using posix::FolderOf;
 using posix::NameOf;
 using posix::NumberFor;
@@ -317,55 +317,6 @@ int CopyOwner(int fd, const struct stat& old) {
     return ::fchown(fd, owner, old.st_gid) == 0 ? 0 : errno;
 }
 
-// The names of a file's extended attributes. Returns 0 or an errno value; a
-// file system without them has none.
-int AttributeNames(const std::string& path, std::vector<std::string>& names) {
-    names.clear();
-    std::vector<char> list;
-    for (;;) {
-        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
-        if (size < 0) return errno == ENOTSUP ? 0 : errno;
-        list.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::llistxattr(path.c_str(), list.data(), list.size());
-        if (got >= 0) {
-            list.resize(static_cast<std::size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) return errno;  // ERANGE: the list grew between the calls
-    }
-    for (std::size_t at = 0; at < list.size();) {
-        const std::string name(list.data() + at);
-        at += name.size() + 1;
-        if (!name.empty()) names.push_back(name);
-    }
-    return 0;
-}
-
-// Copies every extended attribute of `from` onto the open file `fd`: the
-// user's own ("user."), the POSIX ACLs ("system.posix_acl_access") and those
-// of the system. Returns 0 or an errno value.
-int CopyAttributes(const std::string& from, int fd) {
-    std::vector<std::string> names;
-    if (const int err = AttributeNames(from, names); err != 0) return err;
-    for (const std::string& name : names) {
-        std::vector<char> value;
-        ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
-        if (size >= 0) {
-            value.resize(static_cast<std::size_t>(size));
-            size = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
-        }
-        if (size < 0) return errno;
-        if (::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) == 0)
-            continue;
-        const int err = errno;
-        // One the system set on its own already (a security label) counts as kept.
-        std::vector<char> now(static_cast<std::size_t>(size) + 1);
-        const ssize_t nowSize = ::fgetxattr(fd, name.c_str(), now.data(), now.size());
-        if (nowSize != size || std::memcmp(now.data(), value.data(), value.size()) != 0) return err;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------------------
 // Kept versions: the backup and the versions found changed on disk
 
@@ -374,13 +325,7 @@ int CopyAttributes(const std::string& from, int fd) {
 // (EEXIST: the name is taken).
 int MoveIntoPlace(const std::string& temp, const std::string& path, bool mustBeNew) {
     if (!mustBeNew) return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    // A file system without renameat2's flag: a hard link is the same test.
-    if (errno != EINVAL) return errno;
-    if (::link(temp.c_str(), path.c_str()) != 0) return errno;
-    ::unlink(temp.c_str());
-    return 0;
+    return posix::RenameNoReplace(temp, path);
 }
 
 // A copy of `old` (the contents of the file `status` describes) put under
@@ -831,15 +776,7 @@ int WriteNew(const Target& target, std::span<const std::uint8_t> bytes,
         // A name that must be new is taken only if still free, in one step:
         // the rename (or link) itself is the claim, so that of two writers
         // of one name at the same instant one gets it and the other is told.
-        const int moved = request.MustBeNew ? ::renameat2(AT_FDCWD, temp.Path.c_str(), AT_FDCWD,
-                                                          target.Path.c_str(), RENAME_NOREPLACE)
-                                            : ::rename(temp.Path.c_str(), target.Path.c_str());
-        if (moved != 0) err = errno;
-        // A file system without renameat2's flag: a hard link is the same test.
-        if (request.MustBeNew && err == EINVAL) {
-            err = ::link(temp.Path.c_str(), target.Path.c_str()) == 0 ? 0 : errno;
-            if (err == 0) ::unlink(temp.Path.c_str());
-        }
+        err = MoveIntoPlace(temp.Path, target.Path, request.MustBeNew);
     }
     if (err != 0) {
         DropTemp(temp);
@@ -890,12 +827,13 @@ int WriteInPlace(const Target& target, std::span<const std::uint8_t> bytes,
 
     // Room for the new contents first where the file system can promise it,
     // so that a full disk is mostly found before a byte is changed.
-    if (bytes.size() > old.size() &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-        err = errno;
-        ::close(fd);
-        return err;
+    if (bytes.size() > old.size()) {
+        err = posix::ReserveSpace(fd, bytes.size());
+        if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+            ::close(fd);
+            return err;
+        }
+        err = 0;
     }
 
     SaveRecord record;

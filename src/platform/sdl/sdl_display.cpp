@@ -335,9 +335,16 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
     const sdl::WindowSize size = sdl::StartWindowSize(usable.w, usable.h);
     // ALLOW_HIGHDPI: on a scaled desktop the window has more pixels than its
     // size in screen coordinates, and the page is fitted to those pixels.
-    s.Window =
-        SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
-                         size.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // In the browser the page sizes the canvas in whole device pixels, and
+    // SDL draws at its size in CSS pixels, which the page shows pixelated:
+    // there ALLOW_HIGHDPI would draw into a quarter of it at a ratio of 2.
+#ifdef __EMSCRIPTEN__
+    constexpr Uint32 highDpi = 0;
+#else
+    constexpr Uint32 highDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    s.Window = SDL_CreateWindow("mapedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                size.Width, size.Height, SDL_WINDOW_RESIZABLE | highDpi);
     if (s.Window != nullptr) {
         // A Wayland compositor may give the window less (a tile of sway's),
         // and SDL would then keep drawing at the minimum, the picture cut
