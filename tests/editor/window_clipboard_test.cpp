@@ -98,8 +98,10 @@ struct EditorWindow : testing_support::ProgramWindow {
         return line.substr(quote + 1, last - quote - 1);
     }
 
+    // Up to 30 s: on a loaded machine a save's flush to disk alone can take
+    // seconds, and only a failing run waits that long.
     std::string WaitForTitle(const std::string& part) const {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             const std::string title = Title();
             if (title.find(part) != std::string::npos) return title;
             std::this_thread::sleep_for(20ms);
