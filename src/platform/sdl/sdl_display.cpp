@@ -46,6 +46,7 @@ struct SdlState {
     bool LeftHeld = false;    // the left button went down in the window and has not come up
     bool RightHeld = false;   // the right button, likewise
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
+    bool FramedWhenFull = false;    // a window manager framed it then, and keeps its place
     // Shift and Ctrl as the key events read so far left them: a mouse event
     // takes the keys held when it happened, not when it is read (SDL reads
     // every waiting event at once, a release of Shift after the click too).
@@ -68,21 +69,32 @@ void DestroyWindow() {
     s = SdlState{};
 }
 
-// Alt+Enter. A window manager makes the window cover the screen when asked;
-// without one, SDL covers the screen with a window of its own and leaves the
-// editor's window at its size inside it, while drawing for the screen's size:
-// the picture was cropped. So the window is first made the screen's size
-// itself, and given back its own size and place when it leaves.
+// Alt+Enter. A window manager makes the window cover the screen when asked,
+// and gives it back its own place and size when it leaves: the editor only
+// asks. Moving it back itself would put the window manager's frame where the
+// window's drawable area was (SDL reads the frame's size as 0 while the
+// window is full), and each round trip would move the window by the frame's
+// title bar. Without a window manager (no frame), SDL covers the screen with
+// a window of its own and leaves the editor's window at its size inside it,
+// while drawing for the screen's size: the picture was cropped. So there the
+// window is first made the screen's size itself, and given back its own size
+// and place when it leaves.
 void ToggleFullScreen() {
     auto& s = Sdl;
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
-        SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
-        SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
-        SDL_Rect screen{0, 0, 0, 0};
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
-            SDL_SetWindowPosition(s.Window, screen.x, screen.y);
-            SDL_SetWindowSize(s.Window, screen.w, screen.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        s.FramedWhenFull = SDL_GetWindowBordersSize(s.Window, &top, &left, &bottom, &right) == 0 &&
+                           (top > 0 || left > 0 || bottom > 0 || right > 0);
+        s.Windowed = SDL_Rect{0, 0, 0, 0};
+        if (!s.FramedWhenFull) {
+            SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
+            SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
+            SDL_Rect screen{0, 0, 0, 0};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
+                SDL_SetWindowPosition(s.Window, screen.x, screen.y);
+                SDL_SetWindowSize(s.Window, screen.w, screen.h);
+            }
         }
         SDL_SetWindowFullscreen(s.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
