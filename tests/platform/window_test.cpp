@@ -286,7 +286,7 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
         int height;
     };
     const Case cases[] = {{"wider: bars at the sides", 1000, 500},
-                          {"taller: bars above and below", 500, 700}};
+                          {"taller: bars above and below", 700, 800}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(testing_support::Xdotool("windowsize --sync " + id + " " +
@@ -296,6 +296,32 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
         const WindowCapture capture = testing_support::CaptureWindow(X, Win);
         EXPECT_EQ(capture.Width, c.width);
         EXPECT_EQ(capture.Height, c.height);
+    }
+}
+
+// No window manager holds the minimum size here: a window made smaller by
+// another program grows back to 640 x 480 on the side that was too small,
+// and shows the whole picture again.
+TEST_F(WindowTest, AWindowMadeTooSmallGrowsBackToTheMinimum) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const std::string id = std::to_string(Win);
+    struct Case {
+        int Width, Height;  // asked for
+        int WantWidth, WantHeight;
+    };
+    const Case cases[] = {
+        {300, 200, 640, 480}, {1000, 300, 1000, 480}, {500, 800, 640, 800}, {700, 500, 700, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        // Without --sync: the size asked for may never be seen to hold.
+        ASSERT_TRUE(testing_support::Xdotool("windowsize " + id + " " + std::to_string(c.Width) +
+                                             " " + std::to_string(c.Height)));
+        const Place now =
+            PlaceBecomes({WindowPlace().X, WindowPlace().Y, c.WantWidth, c.WantHeight});
+        EXPECT_EQ(now.Width, c.WantWidth);
+        EXPECT_EQ(now.Height, c.WantHeight);
+        EXPECT_EQ(WaitForPicture(), "");
     }
 }
 

@@ -47,6 +47,7 @@ struct SdlState {
     bool RightHeld = false;   // the right button, likewise
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
     bool FramedWhenFull = false;    // a window manager framed it then, and keeps its place
+    bool HoldsMinimum = false;      // the window is never left smaller than the minimum size
     // Shift and Ctrl as the key events read so far left them: a mouse event
     // takes the keys held when it happened, not when it is read (SDL reads
     // every waiting event at once, a release of Shift after the click too).
@@ -105,6 +106,18 @@ void ToggleFullScreen() {
         }
     }
     s.ShowWhole = true;
+}
+
+// The minimum size is only a hint to a window manager: without one, any
+// program may make the window smaller (xdotool windowsize), and the screen
+// would no longer show every pixel. A window made smaller than the minimum
+// is given the minimum back, on the side that was too small.
+void HoldMinimumSize(int width, int height) {
+    auto& s = Sdl;
+    if (!s.HoldsMinimum || (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    if (width >= sdl::MinimumWindowWidth && height >= sdl::MinimumWindowHeight) return;
+    SDL_SetWindowSize(s.Window, std::max(width, sdl::MinimumWindowWidth),
+                      std::max(height, sdl::MinimumWindowHeight));
 }
 
 // The screen pixel under a point of the window (in its screen coordinates).
@@ -235,6 +248,9 @@ void HandleEvent(const SDL_Event& event) {
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             s.ShowWhole = true;
         }
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            HoldMinimumSize(event.window.data1, event.window.data2);
+        }
         break;
     case SDL_KEYDOWN:
         s.Held = static_cast<SDL_Keymod>(event.key.keysym.mod);
@@ -355,6 +371,7 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         // off by the tile: there the window takes the size it is given.
         if (driver != "wayland") {
             SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+            s.HoldsMinimum = true;
         }
         // The window's surface is made here, so that a window that cannot
         // show the page fails to open, before any editing starts.
