@@ -45,6 +45,10 @@ struct SdlState {
     bool DropText = false;    // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;    // the left button went down in the window and has not come up
     bool RightHeld = false;   // the right button, likewise
+    // A drag ended when the window changed its size: the button's release
+    // to come is no release of the program's (LeftButton, RightButton; 0 none).
+    int ReleaseEnded = 0;
+    sdl::PagePoint LastPointer{-1, -1};  // the screen pixel of the last mouse report
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
     bool FramedWhenFull = false;    // a window manager framed it then, and keeps its place
     bool HoldsMinimum = false;      // the window is never left smaller than the minimum size
@@ -70,6 +74,30 @@ void DestroyWindow() {
     s = SdlState{};
 }
 
+// A drag ends where the program last saw the pointer when the window changes
+// its size or goes to full screen or back: the pointer then stands over
+// another screen pixel without moving (the window moved under it), and the
+// drag would go on to cells the user never went over. The program reads the
+// held button's release there, and the drag is over; the real release, when
+// it comes, is not reported, nor the moves until then.
+void EndDragWithTheWindow() {
+    auto& s = Sdl;
+    const int button = s.LeftHeld ? LeftButton : s.RightHeld ? RightButton : 0;
+    if (button == 0) return;
+    InputEvent release;
+    release.Kind = InputKind::MouseUp;
+    release.Code = button;
+    release.X = s.LastPointer.X;
+    release.Y = s.LastPointer.Y;
+    release.Shift = (s.Held & KMOD_SHIFT) != 0;
+    release.Ctrl = (s.Held & KMOD_CTRL) != 0;
+    release.Alt = (s.Held & KMOD_ALT) != 0;
+    s.Pending.push_back(release);
+    s.ReleaseEnded = button;
+    s.LeftHeld = false;
+    s.RightHeld = false;
+}
+
 // Alt+Enter. A window manager makes the window cover the screen when asked,
 // and gives it back its own place and size when it leaves: the editor only
 // asks. Moving it back itself would put the window manager's frame where the
@@ -82,6 +110,7 @@ void DestroyWindow() {
 // and place when it leaves.
 void ToggleFullScreen() {
     auto& s = Sdl;
+    EndDragWithTheWindow();
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -146,6 +175,7 @@ InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
     const sdl::PagePoint at = PointerAt(windowX, windowY);
     input.X = at.X;
     input.Y = at.Y;
+    s.LastPointer = at;
     input.Shift = (mod & KMOD_SHIFT) != 0;
     input.Ctrl = (mod & KMOD_CTRL) != 0;
     input.Alt = (mod & KMOD_ALT) != 0;
@@ -166,6 +196,11 @@ void HandleMouse(const SDL_Event& event) {
         const int button = ButtonOf(event.button.button);
         if (button == 0) return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (!down && button == s.ReleaseEnded) {
+            s.ReleaseEnded = 0;  // its drag was ended already
+            return;
+        }
+        if (down) s.ReleaseEnded = 0;
         if (button == LeftButton) s.LeftHeld = down;
         if (button == RightButton) s.RightHeld = down;
         s.Pending.push_back(MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp, button,
@@ -249,6 +284,7 @@ void HandleEvent(const SDL_Event& event) {
             s.ShowWhole = true;
         }
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            EndDragWithTheWindow();
             HoldMinimumSize(event.window.data1, event.window.data2);
         }
         break;
