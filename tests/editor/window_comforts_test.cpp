@@ -366,3 +366,26 @@ TEST_F(WindowComfortsTest, AltEnterDuringADragEndsItWhereItWas) {
     Send("\n");
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
 }
+
+// The same for a window made larger by another program while a Shift+drag is
+// held: the drag ends at the cell it had reached.
+TEST_F(WindowComfortsTest, AResizeDuringADragEndsItWhereItWas) {
+    Start();
+    ExpectedMap expected(SourceDir);
+    ASSERT_TRUE(Do(AtCell(3, 3) + " click 4 click 4"));
+    EXPECT_NE(WaitForTitle("tile 2 "), "") << Title();
+    ASSERT_TRUE(Do("keydown shift " + AtCell(3, 3) + " mousedown 1 " + AtCell(4, 5)));
+    ASSERT_TRUE(Do("windowsize --sync " + std::to_string(Win) + " 1200 900"));
+    ASSERT_TRUE(Do(AtCell(8, 9) + " mouseup 1 keyup shift key ctrl+s"));
+    for (int x = 3; x <= 4; ++x)
+        for (int y = 3; y <= 5; ++y) expected.Tile(x, y, 2);
+    std::string saved;
+    for (int i = 0; i < 100 && saved != expected.Bytes(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        saved = testing_support::FileText(Folder / "SAMPLE.MAP");
+    }
+    EXPECT_EQ(saved, expected.Bytes());
+    ASSERT_TRUE(Do("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
+}
