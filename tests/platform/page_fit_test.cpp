@@ -135,7 +135,8 @@ TEST(PageFit, WholeEnlargementsAreBlocksOfThePagePixels) {
 
 // The window's first size, a 4K screen's (a part larger than the caches,
 // written by streaming stores), a size that mixes at uneven places and one
-// with a column that takes 1/256 of the next page pixel: each
+// with a column that takes 1/256 of the next page pixel, and one smaller than
+// the page (page pixels that no shown column takes): each
 // shown pixel is the mix of the page pixels its steps name, the pixels past
 // the width are left alone (rows that start off a 16-byte boundary), and a
 // second frame of another page draws that page (nothing is kept from the
@@ -144,8 +145,11 @@ TEST(PageFit, FitsEachShownPixelFromTheSteps) {
     struct Size {
         int width, height, scaleX, scaleY;
     };
-    const Size sizes[] = {
-        {960, 720, 2, 3}, {2880, 2160, 5, 7}, {1003, 752, 2, 3}, {648, 486, 2, 2}};
+    const Size sizes[] = {{960, 720, 2, 3},
+                          {2880, 2160, 5, 7},
+                          {1003, 752, 2, 3},
+                          {648, 486, 2, 2},
+                          {427, 320, 1, 1}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         const int width = size.width;

@@ -15,6 +15,21 @@ namespace platform {
 
 namespace {
 
+// Room past the end of a row being fitted across: FillRun writes whole blocks.
+constexpr std::size_t RunSlack = 4;
+
+// `count` pixels of `value` (none when count <= 0), four at a time where the
+// processor has SSE2: the last block may write up to three pixels past the
+// run, which the next run (or the row's slack) takes.
+void FillRun(std::uint32_t* to, int count, std::uint32_t value) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (int x = 0; x < count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), four);
+#else
+    for (int x = 0; x < count; ++x) to[x] = value;
+#endif
+}
+
 // Page row `row` through the palette and fitted across into shown columns
 // `from` to `to` (not included) of `out`.
 void FitRowAcross(const Page& page, PageFit& fit, int row, int from, int to,
@@ -27,13 +42,17 @@ void FitRowAcross(const Page& page, PageFit& fit, int row, int from, int to,
         static_cast<std::size_t>(std::min(last.From + (last.NextWeight != 0 ? 2 : 1), ScreenWidth));
     IndicesToPixels(&page.Pixels[static_cast<std::size_t>(row) * ScreenWidth + first],
                     fit.PageRow.data() + first, end - first);
-    // Each shown column takes its page pixel, and then the few that mix
-    // (about one in five) mix it with the next: no test of the weight in the
-    // loop over all columns.
+    // Each page pixel fills the run of shown columns that take it, and then
+    // the few columns that mix (about one in five) mix it with the next: no
+    // test of the weight in the loop over all columns.
     const std::uint32_t* in = fit.PageRow.data();
     const FitStep* steps = fit.Columns.data();
+    const int* starts = fit.ColumnStarts.data();
     std::uint32_t* shown = out.data();
-    for (int x = from; x < to; ++x) shown[x] = in[steps[x].From];
+    for (int p = steps[from].From; p <= last.From; ++p) {
+        const int begin = std::max(from, starts[p]);
+        FillRun(shown + begin, std::min(to, starts[p + 1]) - begin, in[p]);
+    }
     const auto mixedEnd = fit.MixedColumns.end();
     for (auto mixed = std::lower_bound(fit.MixedColumns.begin(), mixedEnd, from);
          mixed != mixedEnd && *mixed < to; ++mixed) {
@@ -171,11 +190,17 @@ PageFit MakePageFit(int width, int height, int scaleX, int scaleY) {
     fit.Height = std::max(height, 0);
     fit.Columns = FitAxis(ScreenWidth, fit.Width, scaleX);
     fit.Rows = FitAxis(ScreenHeight, fit.Height, scaleY);
+    // The steps' From never falls along the axis.
+    fit.ColumnStarts.resize(ScreenWidth + 1);
+    for (int p = 0, x = 0; p <= ScreenWidth; ++p) {
+        while (x < fit.Width && fit.Columns[static_cast<std::size_t>(x)].From < p) ++x;
+        fit.ColumnStarts[static_cast<std::size_t>(p)] = x;
+    }
     for (int x = 0; x < fit.Width; ++x)
         if (fit.Columns[static_cast<std::size_t>(x)].NextWeight != 0) fit.MixedColumns.push_back(x);
     fit.PageRow.resize(ScreenWidth);
-    fit.Upper.resize(static_cast<std::size_t>(fit.Width));
-    fit.Lower.resize(static_cast<std::size_t>(fit.Width));
+    fit.Upper.resize(static_cast<std::size_t>(fit.Width) + RunSlack);
+    fit.Lower.resize(static_cast<std::size_t>(fit.Width) + RunSlack);
     return fit;
 }
 

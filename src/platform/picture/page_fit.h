@@ -37,9 +37,10 @@ struct PageFit {
     std::vector<FitStep> Columns;        // Width steps
     std::vector<FitStep> Rows;           // Height steps
     std::vector<int> MixedColumns;       // the shown columns whose step mixes, left to right
+    std::vector<int> ColumnStarts;       // page pixel p's first shown column (From >= p); 641
     std::vector<std::uint32_t> PageRow;  // one page row through the palette
     std::vector<std::uint32_t> Upper;    // the upper page row being mixed, fitted across
-    std::vector<std::uint32_t> Lower;    // the lower one
+    std::vector<std::uint32_t> Lower;    // the lower one (both with room for a block past the end)
 };
 
 // A fit into `width` x `height` shown pixels, the page enlarged by `scaleX`
