@@ -245,8 +245,16 @@ void FitPagePart(const Page& page, PageFit& fit, const ShownRect& part, std::uin
             FitRowAcross(page, fit, step.From + 1, left, right, fit.Lower);
             lowerRow = step.From + 1;
         }
-        MixRows(fit.Upper.data() + left, fit.Lower.data() + left, out, across,
-                static_cast<unsigned>(step.NextWeight));
+        if (stream) {
+            // Mixed in the first-level cache, then streamed out as a copy is.
+            fit.Mixed.resize(across);
+            MixRows(fit.Upper.data() + left, fit.Lower.data() + left, fit.Mixed.data(), across,
+                    static_cast<unsigned>(step.NextWeight));
+            StreamRow(fit.Mixed.data(), out, across);
+        } else {
+            MixRows(fit.Upper.data() + left, fit.Lower.data() + left, out, across,
+                    static_cast<unsigned>(step.NextWeight));
+        }
     }
     if (stream) StreamsDone();
 }

@@ -41,6 +41,7 @@ struct PageFit {
     std::vector<std::uint32_t> PageRow;  // one page row through the palette
     std::vector<std::uint32_t> Upper;    // the upper page row being mixed, fitted across
     std::vector<std::uint32_t> Lower;    // the lower one (both with room for a block past the end)
+    std::vector<std::uint32_t> Mixed;    // a mixed shown row, before it is streamed out
 };
 
 // A fit into `width` x `height` shown pixels, the page enlarged by `scaleX`
