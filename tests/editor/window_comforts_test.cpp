@@ -389,3 +389,70 @@ TEST_F(WindowComfortsTest, TheTilePainterPaintsAndSavesFromTheWindowsMouseAndKey
     EXPECT_EQ(testing_support::WaitForExit(Pid), 0)
         << testing_support::FileText(Folder / "output.txt");
 }
+
+// Alt+Enter while a Shift+drag is held ends the drag where it was: the window
+// changes its size under the pointer, and what the pointer does after (here a
+// move to the other side of the full screen and the release) changes no cell.
+// The rectangle spanned before fills as a release there would; nothing else.
+TEST_F(WindowComfortsTest, AltEnterDuringADragEndsItWhereItWas) {
+    Start();
+    ExpectedMap expected(SourceDir);
+    // Tile 1 (one wheel step), then Shift+drag from (2, 2) to (5, 4).
+    ASSERT_TRUE(Do(AtCell(2, 2) + " click 4"));
+    EXPECT_NE(WaitForTitle("tile 1 "), "") << Title();
+    ASSERT_TRUE(
+        Do("keydown shift " + AtCell(2, 2) + " mousedown 1 " + AtCell(4, 3) + " " + AtCell(5, 4)));
+    ASSERT_TRUE(Do("keydown alt key Return keyup alt"));
+    const int screenWidth = DisplayWidth(X, DefaultScreen(X));
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 50; ++i) {
+        XGetWindowAttributes(X, Win, &attributes);
+        if (attributes.width == screenWidth) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(attributes.width, screenWidth);
+    // The pointer goes on over the full screen's cells, and lets go there.
+    ASSERT_TRUE(Do(AtCell(9, 8) + " " + AtCell(12, 10) + " mouseup 1 keyup shift"));
+    for (int x = 2; x <= 5; ++x)
+        for (int y = 2; y <= 4; ++y) expected.Tile(x, y, 1);
+    ASSERT_TRUE(Do("key ctrl+s"));
+    EXPECT_NE(WaitForTitle("mapedit \u2014 SAMPLE.MAP \u2014"), "") << Title();
+    EXPECT_EQ(testing_support::FileText(Folder / "SAMPLE.MAP"), expected.Bytes());
+    // A later drag is the editor's as before: Shift+drag (9, 8) to (10, 9).
+    ASSERT_TRUE(Do("keydown shift " + AtCell(9, 8) + " mousedown 1 " + AtCell(10, 9) +
+                   " mouseup 1 keyup shift key ctrl+s"));
+    for (int x = 9; x <= 10; ++x)
+        for (int y = 8; y <= 9; ++y) expected.Tile(x, y, 1);
+    std::string saved;
+    for (int i = 0; i < 100 && saved != expected.Bytes(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        saved = testing_support::FileText(Folder / "SAMPLE.MAP");
+    }
+    EXPECT_EQ(saved, expected.Bytes());
+    ASSERT_TRUE(Do("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
+}
+
+// The same for a window made larger by another program while a Shift+drag is
+// held: the drag ends at the cell it had reached.
+TEST_F(WindowComfortsTest, AResizeDuringADragEndsItWhereItWas) {
+    Start();
+    ExpectedMap expected(SourceDir);
+    ASSERT_TRUE(Do(AtCell(3, 3) + " click 4 click 4"));
+    EXPECT_NE(WaitForTitle("tile 2 "), "") << Title();
+    ASSERT_TRUE(Do("keydown shift " + AtCell(3, 3) + " mousedown 1 " + AtCell(4, 5)));
+    ASSERT_TRUE(Do("windowsize --sync " + std::to_string(Win) + " 1200 900"));
+    ASSERT_TRUE(Do(AtCell(8, 9) + " mouseup 1 keyup shift key ctrl+s"));
+    for (int x = 3; x <= 4; ++x)
+        for (int y = 3; y <= 5; ++y) expected.Tile(x, y, 2);
+    std::string saved;
+    for (int i = 0; i < 100 && saved != expected.Bytes(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        saved = testing_support::FileText(Folder / "SAMPLE.MAP");
+    }
+    EXPECT_EQ(saved, expected.Bytes());
+    ASSERT_TRUE(Do("key shift+e"));
+    Send("\n");
+    EXPECT_EQ(testing_support::WaitForExit(Pid), 0);
+}

@@ -133,39 +133,55 @@ TEST(PageFit, WholeEnlargementsAreBlocksOfThePagePixels) {
     }
 }
 
-// The window's first size: each shown pixel is the mix of the page pixels its
-// steps name, the rows past the width are left alone, and a second frame of
-// another page draws that page (nothing is kept from the first).
-TEST(PageFit, FitsTheStartWindowFromTheSteps) {
-    const int width = 960;
-    const int height = 720;
-    const int pitch = width + 5;
-    const std::uint32_t untouched = 0x12345678u;
-    platform::PageFit fit = platform::MakePageFit(width, height, 2, 3);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * height, untouched);
-    auto page = std::make_unique<Page>();
-    platform::FitPageToPixels(*page, fit, pixels.data(), pitch);
-    page = PatternPage();
-    platform::FitPageToPixels(*page, fit, pixels.data(), pitch);
+// The window's first size, a 4K screen's (a part larger than the caches,
+// written by streaming stores), a size that mixes at uneven places and one
+// with a column that takes 1/256 of the next page pixel, and one smaller than
+// the page (page pixels that no shown column takes): each
+// shown pixel is the mix of the page pixels its steps name, the pixels past
+// the width are left alone (rows that start off a 16-byte boundary), and a
+// second frame of another page draws that page (nothing is kept from the
+// first).
+TEST(PageFit, FitsEachShownPixelFromTheSteps) {
+    struct Size {
+        int width, height, scaleX, scaleY;
+    };
+    const Size sizes[] = {{960, 720, 2, 3},
+                          {2880, 2160, 5, 7},
+                          {1003, 752, 2, 3},
+                          {648, 486, 2, 2},
+                          {427, 320, 1, 1}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const int width = size.width;
+        const int height = size.height;
+        const int pitch = width + 5;
+        const std::uint32_t untouched = 0x12345678u;
+        platform::PageFit fit = platform::MakePageFit(width, height, size.scaleX, size.scaleY);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * height, untouched);
+        auto page = std::make_unique<Page>();
+        platform::FitPageToPixels(*page, fit, pixels.data() + 1, pitch);
+        page = PatternPage();
+        platform::FitPageToPixels(*page, fit, pixels.data() + 1, pitch);
 
-    const auto at = [&page](int x, int y) { return Colour(page->Pixels[y * ScreenWidth + x]); };
-    for (int y = 0; y < height; ++y) {
-        const FitStep row = fit.Rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < width; ++x) {
-            const FitStep column = fit.Columns[static_cast<std::size_t>(x)];
-            const int nextX = column.NextWeight > 0 ? column.From + 1 : column.From;
-            const int nextY = row.NextWeight > 0 ? row.From + 1 : row.From;
-            const auto mix = [&](int py) {
-                return platform::MixPixels(at(column.From, py), at(nextX, py),
-                                           static_cast<unsigned>(column.NextWeight));
-            };
-            const std::uint32_t want = platform::MixPixels(mix(row.From), mix(nextY),
-                                                           static_cast<unsigned>(row.NextWeight));
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], want)
-                << "at " << x << ", " << y;
+        const auto at = [&page](int x, int y) { return Colour(page->Pixels[y * ScreenWidth + x]); };
+        for (int y = 0; y < height; ++y) {
+            const FitStep row = fit.Rows[static_cast<std::size_t>(y)];
+            const std::uint32_t* shown = pixels.data() + static_cast<std::size_t>(y) * pitch + 1;
+            for (int x = 0; x < width; ++x) {
+                const FitStep column = fit.Columns[static_cast<std::size_t>(x)];
+                const int nextX = column.NextWeight > 0 ? column.From + 1 : column.From;
+                const int nextY = row.NextWeight > 0 ? row.From + 1 : row.From;
+                const auto mix = [&](int py) {
+                    return platform::MixPixels(at(column.From, py), at(nextX, py),
+                                               static_cast<unsigned>(column.NextWeight));
+                };
+                const std::uint32_t want = platform::MixPixels(
+                    mix(row.From), mix(nextY), static_cast<unsigned>(row.NextWeight));
+                ASSERT_EQ(shown[x], want) << "at " << x << ", " << y;
+            }
+            for (int x = width; x < pitch - 1; ++x) ASSERT_EQ(shown[x], untouched);
+            ASSERT_EQ(shown[-1], untouched);
         }
-        for (int x = width; x < pitch; ++x)
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], untouched);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graph/pixel_rows.h"
+#include "platform/picture/page_fit.h"
 #include "platform/picture/page_pixels.h"
 
 namespace {
@@ -160,6 +161,45 @@ TEST(RowKernels, PaletteShuffleIsThePlainLookup) {
                 platform::IndicesToPixelsPlain(indices.data() + inAt, slow.data() + outAt, length);
                 ASSERT_EQ(fast, slow)
                     << "length " << length << ", indices at " << inAt << ", pixels at " << outAt;
+            }
+        }
+    }
+}
+
+// Every weight from 0 to 256, any pixels (alpha not always opaque), and the
+// output written over the upper row as well as apart from both.
+TEST(RowKernels, RowMixIsThePlainMixOfEachPair) {
+    std::size_t run = 0;
+    for (std::size_t length = 0; length <= MaxLength; ++length) {
+        for (std::size_t at = 0; at < 4; ++at) {
+            for (unsigned weight = 0; weight <= 256; weight += (length < 8 ? 1 : 15), ++run) {
+                std::array<std::uint32_t, Room> upper{};
+                std::array<std::uint32_t, Room> lower{};
+                for (std::size_t i = 0; i < Room; ++i) {
+                    upper[i] = std::uint32_t(Filler(run, i)) << 24 | Filler(run, i + 1) << 16 |
+                               Filler(run + 3, i) << 8 | Filler(run + 5, i * 7);
+                    lower[i] = std::uint32_t(Filler(run + 1, i * 5)) << 24 |
+                               Filler(run + 2, i) << 16 | Filler(run + 9, i * 3) << 8 |
+                               Filler(run + 4, i);
+                }
+                std::array<std::uint32_t, Room> fast;
+                fast.fill(0x12345678u);
+                std::array<std::uint32_t, Room> slow = fast;
+                platform::MixRows(upper.data() + at, lower.data() + at, fast.data() + at, length,
+                                  weight);
+                platform::MixRowsPlain(upper.data() + at, lower.data() + at, slow.data() + at,
+                                       length, weight);
+                ASSERT_EQ(fast, slow)
+                    << "length " << length << ", at " << at << ", weight " << weight;
+                std::array<std::uint32_t, Room> inPlace = upper;
+                platform::MixRows(inPlace.data() + at, lower.data() + at, inPlace.data() + at,
+                                  length, weight);
+                for (std::size_t i = 0; i < Room; ++i) {
+                    const bool inRow = i >= at && i < at + length;
+                    ASSERT_EQ(inPlace[i], inRow ? slow[i] : upper[i])
+                        << "in place: length " << length << ", weight " << weight << ", pixel "
+                        << i;
+                }
             }
         }
     }

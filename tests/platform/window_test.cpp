@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +37,7 @@
 #include "platform/sdl/window_rect.h"
 #include "support/ega_colours.h"
 #include "support/needs.h"
+#include "support/private_x.h"
 #include "support/temp_folder.h"
 #include "support/window_picture.h"
 #include "support/x_window.h"
@@ -65,6 +68,20 @@ void KeepCapture(const WindowCapture& capture) {
     image.height = capture.Height;
     image.format = PNG_FORMAT_RGB;
     png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+}
+
+// A window's drawable area on the screen: where its top left pixel is, and
+// its size.
+struct Place {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+    return out << p.Width << " x " << p.Height << " at (" << p.X << ", " << p.Y << ")";
 }
 
 class WindowTest : public ::testing::Test {
@@ -212,7 +229,35 @@ protected:
                std::to_string(capture.Height) + ")";
     }
 
+    Place WindowPlace() const {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(X, Win, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(X, Win, DefaultRootWindow(X), 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    // The place once it is `want` and stays so for a moment; the last one
+    // seen when that does not happen within 10 seconds.
+    Place PlaceBecomes(const Place& want) const {
+        Place now;
+        for (int i = 0; i < 100; ++i) {
+            now = WindowPlace();
+            if (now == want) {
+                std::this_thread::sleep_for(300ms);
+                now = WindowPlace();
+                if (now == want) break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return now;
+    }
+
     Display* X = nullptr;
+    // A display of the test's own, ended after the probe (TearDown).
+    std::unique_ptr<testing_support::PrivateX> OwnX;
     fs::path Folder;
     pid_t Pid = -1;
     int Out = -1;
@@ -241,7 +286,7 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
         int height;
     };
     const Case cases[] = {{"wider: bars at the sides", 1000, 500},
-                          {"taller: bars above and below", 500, 700}};
+                          {"taller: bars above and below", 700, 800}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(testing_support::Xdotool("windowsize --sync " + id + " " +
@@ -251,6 +296,32 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndRedrawn) {
         const WindowCapture capture = testing_support::CaptureWindow(X, Win);
         EXPECT_EQ(capture.Width, c.width);
         EXPECT_EQ(capture.Height, c.height);
+    }
+}
+
+// No window manager holds the minimum size here: a window made smaller by
+// another program grows back to 640 x 480 on the side that was too small,
+// and shows the whole picture again.
+TEST_F(WindowTest, AWindowMadeTooSmallGrowsBackToTheMinimum) {
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const std::string id = std::to_string(Win);
+    struct Case {
+        int Width, Height;  // asked for
+        int WantWidth, WantHeight;
+    };
+    const Case cases[] = {
+        {300, 200, 640, 480}, {1000, 300, 1000, 480}, {500, 800, 640, 800}, {700, 500, 700, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        // Without --sync: the size asked for may never be seen to hold.
+        ASSERT_TRUE(testing_support::Xdotool("windowsize " + id + " " + std::to_string(c.Width) +
+                                             " " + std::to_string(c.Height)));
+        const Place now =
+            PlaceBecomes({WindowPlace().X, WindowPlace().Y, c.WantWidth, c.WantHeight});
+        EXPECT_EQ(now.Width, c.WantWidth);
+        EXPECT_EQ(now.Height, c.WantHeight);
+        EXPECT_EQ(WaitForPicture(), "");
     }
 }
 
@@ -385,6 +456,45 @@ TEST_F(WindowTest, AltEnterGoesToFullScreenAndBack) {
     EXPECT_EQ(WaitForPicture(), "") << "back at its own size";
     RecordProperty("FullScreenRequests", requests);
 
+    ASSERT_TRUE(testing_support::FocusWindow(Win));
+    ASSERT_TRUE(testing_support::Xdotool("key x"));
+    EXPECT_EQ(KeysRead(1), std::vector<int>{'x'}) << "Alt+Enter gave the program a key";
+}
+
+// Under a window manager that frames the window (openbox, on a display of the
+// test's own), Alt+Enter twice gives the window back the very place and size
+// it had: five round trips leave its drawable area where it started, and the
+// picture is shown at full screen and back.
+TEST_F(WindowTest, AltEnterUnderAWindowManagerGivesTheWindowBackItsPlace) {
+    XCloseDisplay(X);
+    X = nullptr;
+    OwnX = std::make_unique<testing_support::PrivateX>();
+    ASSERT_TRUE(OwnX->StartServer(Folder, "1280x1024x24"))
+        << testing_support::FileText(Folder / "xvfb.txt");
+    ASSERT_TRUE(OwnX->StartWindowManager(Folder))
+        << "openbox did not start: " << testing_support::FileText(Folder / "openbox.txt");
+    X = testing_support::OpenDisplay();
+    ASSERT_NE(X, nullptr);
+    StartProbe();
+    ASSERT_EQ(WaitForPicture(), "");
+    const Place start = WindowPlace();
+    const Place screen{0, 0, DisplayWidth(X, DefaultScreen(X)), DisplayHeight(X, DefaultScreen(X))};
+    ASSERT_NE(start, screen) << "the window must start smaller than the screen";
+    // The window manager's frame is around it: its title bar above.
+    ASSERT_GT(start.Y, 0);
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE("round trip " + std::to_string(round));
+        ASSERT_TRUE(testing_support::FocusWindow(Win));
+        ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+        ASSERT_EQ(PlaceBecomes(screen), screen) << "at full screen";
+        if (round == 1) {
+            EXPECT_EQ(WaitForPicture(), "") << "at full screen";
+        }
+        ASSERT_TRUE(testing_support::FocusWindow(Win));
+        ASSERT_TRUE(testing_support::Xdotool("key alt+Return"));
+        ASSERT_EQ(PlaceBecomes(start), start) << "back from full screen";
+    }
+    EXPECT_EQ(WaitForPicture(), "") << "back at its own place";
     ASSERT_TRUE(testing_support::FocusWindow(Win));
     ASSERT_TRUE(testing_support::Xdotool("key x"));
     EXPECT_EQ(KeysRead(1), std::vector<int>{'x'}) << "Alt+Enter gave the program a key";

@@ -5,7 +5,11 @@
 // smoothly to the shown size: a shown pixel takes one page pixel, or mixes it
 // with the next where an edge between page pixels falls inside it. Done in
 // one pass into the shown pixels, so that no enlarged copy of the page is
-// ever held in memory.
+// ever held in memory. Each page row is fitted across once; a shown row that
+// takes one page row is a copy of it (written by streaming stores when the
+// part is larger than the caches, as a 4K window's whole view is), and one
+// that mixes two rows mixes them sixteen bytes at a time (MixRows).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +36,12 @@ struct PageFit {
     int Height = 0;
     std::vector<FitStep> Columns;        // Width steps
     std::vector<FitStep> Rows;           // Height steps
+    std::vector<int> MixedColumns;       // the shown columns whose step mixes, left to right
+    std::vector<int> ColumnStarts;       // page pixel p's first shown column (From >= p); 641
     std::vector<std::uint32_t> PageRow;  // one page row through the palette
     std::vector<std::uint32_t> Upper;    // the upper page row being mixed, fitted across
-    std::vector<std::uint32_t> Lower;    // the lower one
+    std::vector<std::uint32_t> Lower;    // the lower one (both with room for a block past the end)
+    std::vector<std::uint32_t> Mixed;    // a mixed shown row, before it is streamed out
 };
 
 // A fit into `width` x `height` shown pixels, the page enlarged by `scaleX`
@@ -61,6 +68,16 @@ ShownRect ShownPartOf(const PageFit& fit, const PageRect& changed);
 // picture): `pixels` is the part's top left, its rows `rowPitch` pixels apart.
 void FitPagePart(const Page& page, PageFit& fit, const ShownRect& part, std::uint32_t* pixels,
                  int rowPitch);
+
+// Two rows of `count` pixels mixed as MixPixels mixes each pair, `weight` /
+// 256 of `lower` (0 to 256), into `out` (which may be either row): sixteen
+// bytes at a time where the processor has SSE2, the rest one by one.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+             std::size_t count, unsigned weight);
+
+// What MixRows computes, MixPixels pixel by pixel: what the tests hold it to.
+void MixRowsPlain(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+                  std::size_t count, unsigned weight);
 
 // Two opaque pixels mixed: `weight` / 256 of `b`, the rest of `a`, each
 // channel rounded down (weight 0 gives `a`, 256 gives `b`).

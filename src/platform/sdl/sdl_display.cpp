@@ -45,7 +45,13 @@ struct SdlState {
     bool DropText = false;    // the key pressed now was read from its key event: its text is no key
     bool LeftHeld = false;    // the left button went down in the window and has not come up
     bool RightHeld = false;   // the right button, likewise
+    // A drag ended when the window changed its size: the button's release
+    // to come is no release of the program's (LeftButton, RightButton; 0 none).
+    int ReleaseEnded = 0;
+    sdl::PagePoint LastPointer{-1, -1};  // the screen pixel of the last mouse report
     SDL_Rect Windowed{0, 0, 0, 0};  // the window's place and size before Alt+Enter made it full
+    bool FramedWhenFull = false;    // a window manager framed it then, and keeps its place
+    bool HoldsMinimum = false;      // the window is never left smaller than the minimum size
     // Shift and Ctrl as the key events read so far left them: a mouse event
     // takes the keys held when it happened, not when it is read (SDL reads
     // every waiting event at once, a release of Shift after the click too).
@@ -68,21 +74,57 @@ void DestroyWindow() {
     s = SdlState{};
 }
 
-// Alt+Enter. A window manager makes the window cover the screen when asked;
-// without one, SDL covers the screen with a window of its own and leaves the
-// editor's window at its size inside it, while drawing for the screen's size:
-// the picture was cropped. So the window is first made the screen's size
-// itself, and given back its own size and place when it leaves.
+// A drag ends where the program last saw the pointer when the window changes
+// its size or goes to full screen or back: the pointer then stands over
+// another screen pixel without moving (the window moved under it), and the
+// drag would go on to cells the user never went over. The program reads the
+// held button's release there, and the drag is over; the real release, when
+// it comes, is not reported, nor the moves until then.
+void EndDragWithTheWindow() {
+    auto& s = Sdl;
+    const int button = s.LeftHeld ? LeftButton : s.RightHeld ? RightButton : 0;
+    if (button == 0) return;
+    InputEvent release;
+    release.Kind = InputKind::MouseUp;
+    release.Code = button;
+    release.X = s.LastPointer.X;
+    release.Y = s.LastPointer.Y;
+    release.Shift = (s.Held & KMOD_SHIFT) != 0;
+    release.Ctrl = (s.Held & KMOD_CTRL) != 0;
+    release.Alt = (s.Held & KMOD_ALT) != 0;
+    s.Pending.push_back(release);
+    s.ReleaseEnded = button;
+    s.LeftHeld = false;
+    s.RightHeld = false;
+}
+
+// Alt+Enter. A window manager makes the window cover the screen when asked,
+// and gives it back its own place and size when it leaves: the editor only
+// asks. Moving it back itself would put the window manager's frame where the
+// window's drawable area was (SDL reads the frame's size as 0 while the
+// window is full), and each round trip would move the window by the frame's
+// title bar. Without a window manager (no frame), SDL covers the screen with
+// a window of its own and leaves the editor's window at its size inside it,
+// while drawing for the screen's size: the picture was cropped. So there the
+// window is first made the screen's size itself, and given back its own size
+// and place when it leaves.
 void ToggleFullScreen() {
     auto& s = Sdl;
+    EndDragWithTheWindow();
     const bool full = (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
-        SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
-        SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
-        SDL_Rect screen{0, 0, 0, 0};
-        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
-            SDL_SetWindowPosition(s.Window, screen.x, screen.y);
-            SDL_SetWindowSize(s.Window, screen.w, screen.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        s.FramedWhenFull = SDL_GetWindowBordersSize(s.Window, &top, &left, &bottom, &right) == 0 &&
+                           (top > 0 || left > 0 || bottom > 0 || right > 0);
+        s.Windowed = SDL_Rect{0, 0, 0, 0};
+        if (!s.FramedWhenFull) {
+            SDL_GetWindowPosition(s.Window, &s.Windowed.x, &s.Windowed.y);
+            SDL_GetWindowSize(s.Window, &s.Windowed.w, &s.Windowed.h);
+            SDL_Rect screen{0, 0, 0, 0};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(s.Window), &screen) == 0) {
+                SDL_SetWindowPosition(s.Window, screen.x, screen.y);
+                SDL_SetWindowSize(s.Window, screen.w, screen.h);
+            }
         }
         SDL_SetWindowFullscreen(s.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
@@ -93,6 +135,18 @@ void ToggleFullScreen() {
         }
     }
     s.ShowWhole = true;
+}
+
+// The minimum size is only a hint to a window manager: without one, any
+// program may make the window smaller (xdotool windowsize), and the screen
+// would no longer show every pixel. A window made smaller than the minimum
+// is given the minimum back, on the side that was too small.
+void HoldMinimumSize(int width, int height) {
+    auto& s = Sdl;
+    if (!s.HoldsMinimum || (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    if (width >= sdl::MinimumWindowWidth && height >= sdl::MinimumWindowHeight) return;
+    SDL_SetWindowSize(s.Window, std::max(width, sdl::MinimumWindowWidth),
+                      std::max(height, sdl::MinimumWindowHeight));
 }
 
 // The screen pixel under a point of the window (in its screen coordinates).
@@ -121,6 +175,7 @@ InputEvent MouseInput(InputKind kind, int code, int windowX, int windowY) {
     const sdl::PagePoint at = PointerAt(windowX, windowY);
     input.X = at.X;
     input.Y = at.Y;
+    s.LastPointer = at;
     input.Shift = (mod & KMOD_SHIFT) != 0;
     input.Ctrl = (mod & KMOD_CTRL) != 0;
     input.Alt = (mod & KMOD_ALT) != 0;
@@ -141,6 +196,11 @@ void HandleMouse(const SDL_Event& event) {
         const int button = ButtonOf(event.button.button);
         if (button == 0) return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (!down && button == s.ReleaseEnded) {
+            s.ReleaseEnded = 0;  // its drag was ended already
+            return;
+        }
+        if (down) s.ReleaseEnded = 0;
         if (button == LeftButton) s.LeftHeld = down;
         if (button == RightButton) s.RightHeld = down;
         s.Pending.push_back(MouseInput(down ? InputKind::MouseDown : InputKind::MouseUp, button,
@@ -150,9 +210,11 @@ void HandleMouse(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         // A drag's moves, and the pointer's with no button held (the palette
         // names the tile under it); one with the button up after a press
-        // tells that the release was not seen.
-        s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
-        s.RightHeld = (event.motion.state & SDL_BUTTON_RMASK) != 0;
+        // tells that the release was not seen. A button whose drag ended with
+        // the window is held for no drag: until its real release its moves
+        // are the pointer's alone.
+        s.LeftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0 && s.ReleaseEnded != LeftButton;
+        s.RightHeld = (event.motion.state & SDL_BUTTON_RMASK) != 0 && s.ReleaseEnded != RightButton;
         s.Pending.push_back(MouseInput(InputKind::MouseMove,
                                        s.LeftHeld    ? LeftButton
                                        : s.RightHeld ? RightButton
@@ -223,6 +285,10 @@ void HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             s.ShowWhole = true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            EndDragWithTheWindow();
+            HoldMinimumSize(event.window.data1, event.window.data2);
         }
         break;
     case SDL_KEYDOWN:
@@ -351,6 +417,7 @@ bool OpenWindowWith(const std::string& driver, std::string& reason) {
         // off by the tile: there the window takes the size it is given.
         if (driver != "wayland") {
             SDL_SetWindowMinimumSize(s.Window, sdl::MinimumWindowWidth, sdl::MinimumWindowHeight);
+            s.HoldsMinimum = true;
         }
         // The window's surface is made here, so that a window that cannot
         // show the page fails to open, before any editing starts.
