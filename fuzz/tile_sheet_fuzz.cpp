@@ -6,6 +6,7 @@
 // holds only them.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,11 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::span<const std::uint8_t> bytes(data, size);
     const tileset::Dither dither = static_cast<tileset::Dither>(data[size - 1] % 3);
+    // A picture larger than this only takes longer, and its decoding alone may
+    // take hundreds of megabytes (the reader takes up to 64 Mi pixels): the
+    // size its header states is looked at before it is read.
+    constexpr long largest = 1024L * 1024;
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        const auto word = [&](std::size_t at) {
+            return (long{data[at]} << 24) | (long{data[at + 1]} << 16) | (long{data[at + 2]} << 8) |
+                   long{data[at + 3]};
+        };
+        const long width = word(16);
+        const long height = word(20);
+        if (width > largest || height > largest || width * height > largest) return 0;
+    }
     platform::PngPixels png;
     std::string error;
     if (!platform::DecodePng(bytes, png, error)) return 0;
-    // A picture larger than this only takes longer.
-    if (static_cast<long>(png.Width) * png.Height > 1024L * 1024) return 0;
+    if (static_cast<long>(png.Width) * png.Height > largest) return 0;
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(png.Width) * png.Height);
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = platform::PixelArgb(png, i);
     for (const std::uint8_t c : tileset::QuantizeToEga(argb, png.Width, png.Height, dither, 3))
