@@ -90,18 +90,17 @@ struct EditorWindow : testing_support::ProgramWindow {
         ASSERT_NE(WaitForTitle("(1, 1)"), "") << testing_support::FileText(Folder / "output.txt");
     }
 
+    // The window's title: the bytes of _NET_WM_NAME, of type UTF8_STRING
+    // ("" otherwise). Read as bytes: xprop writes the em dashes as octal
+    // escapes where the test runs with no locale.
     std::string Title() const {
-        const std::string line = Output("xprop -id " + std::to_string(Win) + " _NET_WM_NAME");
-        const auto quote = line.find('"');
-        const auto last = line.rfind('"');
-        if (quote == std::string::npos || last <= quote) return "";
-        return line.substr(quote + 1, last - quote - 1);
+        const testing_support::WindowProperty name =
+            testing_support::ReadProperty(X, Win, "_NET_WM_NAME");
+        return name.Type == "UTF8_STRING" ? name.Bytes : "";
     }
 
-    // Up to 30 s: on a loaded machine a save's flush to disk alone can take
-    // seconds, and only a failing run waits that long.
     std::string WaitForTitle(const std::string& part) const {
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 500; ++i) {
             const std::string title = Title();
             if (title.find(part) != std::string::npos) return title;
             std::this_thread::sleep_for(20ms);

@@ -158,8 +158,11 @@ async function typeOnTerminal(page, byte) {
 }
 
 // Types the session; returns the canvas as it stood before "E" was pressed
-// once it no longer changed, as RGBA bytes.
-async function typeSession(page, input, eAt, expectedCanvas, beforeE) {
+// once it no longer changed, as RGBA bytes. Before the last E: shown(canvas)
+// while the canvas is as read, then F12, then beforeE() (F12 puts its line in
+// the band over the view until the next key, so what looks at the canvas
+// comes first).
+async function typeSession(page, input, eAt, expectedCanvas, shown, beforeE) {
   let i = 0;
   // The dialogue: lines on the terminal until the editor's screen opens.
   while (i < input.length) {
@@ -181,8 +184,9 @@ async function typeSession(page, input, eAt, expectedCanvas, beforeE) {
     }
     if (i === eAt) {  // the last E: the canvas as it stands first
       canvas = await canvasWhenShowing(page, expectedCanvas);
+      await shown(canvas);
       await page.keyboard.press('F12');
-      await beforeE(canvas);
+      await beforeE();
       await page.keyboard.press(String.fromCharCode(byte));
       ++i;
       break;
@@ -259,6 +263,8 @@ async function assertCrisp(page, canvasPixels, dpr) {
     return { x: r.left, y: r.top, width: r.width, height: r.height };
   });
   assert.strictEqual(box.width * dpr % 1, 0, 'the canvas is not a whole number of device pixels wide');
+  assert.strictEqual(box.x * dpr % 1, 0, 'the canvas does not start at a whole device pixel across: ' + box.x);
+  assert.strictEqual(box.y * dpr % 1, 0, 'the canvas does not start at a whole device pixel down: ' + box.y);
   assert.strictEqual(box.width, canvasPixels.width, 'SDL drew at another size than the canvas is shown');
   const file = path.join(temp, 'shown.png');
   await page.screenshot({ path: file, clip: box, captureBeyondViewport: false });
@@ -288,6 +294,9 @@ async function session(name, dpr, url, writeBack = false) {
   const input = name === 'window' ? windowSession() : fs.readFileSync(path.join(sessions, name + '.input'));
   const { page, errors, downloads } = await openBrowser(dpr);
   await page.goto(url);
+  // The window's session on a header of a height in no whole device pixels,
+  // as another machine's fonts make it: the canvas still starts on one.
+  if (name === 'window') await page.addStyleTag({ content: 'header { padding-top: 4.3px; }' });
   if (writeBack) {
     // A game folder in the origin's private file storage, opened as a
     // folder the picker gave: the same handles.
@@ -316,6 +325,7 @@ async function session(name, dpr, url, writeBack = false) {
   const linuxMapFile = path.join(linux, fs.readdirSync(linux).find((f) => /\.MAP$/.test(f) && f !== 'SAMPLE.MAP') || 'SAMPLE.MAP');
   const canvas = await typeSession(page, input, eAt, want, async (shown) => {
     if (url.startsWith('http')) await assertCrisp(page, shown, dpr);
+  }, async () => {
     if (writeBack) {
       // Ctrl+S reaches the editor, not the browser: the map is written back
       // before "E".

@@ -88,20 +88,34 @@
   function showScreen() {
     state = 'screen';
     document.body.className = 'screen';
+    sizeCanvas();
     canvas.focus();
   }
 
   // ---- The canvas: a whole number of halves of 640 x 480 CSS pixels that
   // fits the window, at least 640 x 480. SDL draws at that size and the
   // browser shows each pixel as a whole square of device pixels.
+  // Its corner also stands on a whole device pixel: the header's height
+  // comes from the fonts a machine has, and a canvas half a pixel down would
+  // be resampled, every pixel smeared over two.
   function sizeCanvas() {
     const top = document.querySelector('main').getBoundingClientRect().top + window.scrollY;
     const halves = Math.max(2, Math.floor(Math.min(window.innerWidth / 320,
       (window.innerHeight - top) / 240)));
     canvas.style.width = (320 * halves) + 'px';
     canvas.style.height = (240 * halves) + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.left = '0px';
+    canvas.style.top = '0px';
+    const box = canvas.getBoundingClientRect();
+    const x = box.left + window.scrollX;
+    const y = box.top + window.scrollY;
+    canvas.style.left = (Math.round(x * ratio) / ratio - x) + 'px';
+    canvas.style.top = (Math.round(y * ratio) / ratio - y) + 'px';
   }
   window.addEventListener('resize', sizeCanvas);
+  new ResizeObserver(sizeCanvas).observe(document.querySelector('header'));
+  new ResizeObserver(sizeCanvas).observe(document.getElementById('help'));
   sizeCanvas();
   // SDL sets the canvas's size when the editor's screen opens.
   new MutationObserver(() => { if (running && canvas.width > 0) showScreen(); })
