@@ -567,6 +567,30 @@ async function mouse(dpr, url) {
   assert.deepStrictEqual(errors, [], 'the page reported errors');
 }
 
+// Alt+Enter on the canvas asks the browser for the full screen and back, as
+// the window's Alt+Enter does; the editor goes on taking keys on either side.
+async function fullScreen(url) {
+  const { page, errors } = await openBrowser(1);
+  await page.goto(url);
+  for (const byte of Buffer.from('N\nSAMPLE.MAP\n')) await typeOnTerminal(page, byte);
+  await waitFor(page, screenShown, 'the editor');
+  await page.focus('#canvas');
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+  };
+  await altEnter();
+  await waitFor(page, () => document.fullscreenElement !== null, 'the full screen');
+  await page.keyboard.press('=');
+  await waitFor(page, () => document.title.includes(' tile 1 '), 'tile 1 in the full screen');
+  await altEnter();
+  await waitFor(page, () => document.fullscreenElement === null, 'the page back from the full screen');
+  await page.keyboard.press('=');
+  await waitFor(page, () => document.title.includes(' tile 2 '), 'tile 2 back on the page');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
 async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
@@ -579,6 +603,8 @@ async function main() {
     await rescue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'dialogue') {
     await dialogue(await serve(path.join(webBuild, 'site')));
+  } else if (name === 'full-screen') {
+    await fullScreen(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {
     await session('sample-edit', 1, 'file://' + path.join(webBuild, 'mapedit.html'));
   } else {
