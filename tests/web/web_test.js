@@ -591,6 +591,43 @@ async function fullScreen(url) {
   assert.deepStrictEqual(errors, [], 'the page reported errors');
 }
 
+// Room editing in the page: Shift+arrows select, Ctrl+C copies, Ctrl+V
+// pastes at the cursor (the page's own clipboard), as the Linux program does
+// with the same keys; the saved maps are the same bytes.
+async function rooms(url) {
+  const keys = ['shift+Right', 'shift+Right', 'shift+Down', 'ctrl+c', 'Down', 'Down', 'Down',
+    'Right', 'ctrl+v', 'Escape', 'ctrl+x'];
+  const folder = path.join(temp, 'linux');
+  fs.cpSync(sampleDir, folder, { recursive: true });
+  fs.writeFileSync(path.join(temp, 'actions'), keys.map((k) => 'at 0 key ' + k).join('\n') + '\n');
+  const run = childProcess.spawnSync(env('MAPEDIT_HEADLESS'), [], { cwd: folder, input: 'N\nSAMPLE.MAP\nE\n',
+    env: { ...process.env, MAPEDIT_ACTIONS: path.join(temp, 'actions') }, timeout: 60000 });
+  assert.strictEqual(run.status, 0, 'mapedit-headless failed: ' + run.stderr);
+  const linuxMap = fs.readFileSync(path.join(folder, 'SAMPLE.MAP'));
+  assert(!linuxMap.equals(fs.readFileSync(path.join(sampleDir, 'SAMPLE.MAP'))), 'the keys changed no cell');
+
+  const { page, errors } = await openBrowser(1);
+  await page.goto(url);
+  for (const byte of Buffer.from('N\nSAMPLE.MAP\n')) await typeOnTerminal(page, byte);
+  await waitFor(page, screenShown, 'the editor');
+  await page.focus('#canvas');
+  const names = { Right: 'ArrowRight', Down: 'ArrowDown', Escape: 'Escape' };
+  for (const k of keys) {
+    const parts = k.split('+');
+    const key = parts.pop();
+    const held = parts.map((m) => (m === 'ctrl' ? 'Control' : 'Shift'));
+    for (const m of held) await page.keyboard.down(m);
+    await page.keyboard.press(names[key] || key);
+    for (const m of held.reverse()) await page.keyboard.up(m);
+  }
+  await page.keyboard.press('E');
+  await typeOnTerminal(page, 0x0a);
+  await waitFor(page, () => window.mapeditState() === 'ended', 'the run to end');
+  const saved = await page.evaluate(() => Array.from(window.mapeditFolder().files['SAMPLE.MAP']));
+  assert(Buffer.from(saved).equals(linuxMap), 'the map saved after copy and paste is not the Linux program\'s');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
 async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
@@ -603,6 +640,8 @@ async function main() {
     await rescue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'dialogue') {
     await dialogue(await serve(path.join(webBuild, 'site')));
+  } else if (name === 'rooms') {
+    await rooms(await serve(path.join(webBuild, 'site')));
   } else if (name === 'full-screen') {
     await fullScreen(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {
