@@ -109,7 +109,8 @@ async function allowDownloads(page, downloads) {
 
 const waitFor = async (page, test, what, ...args) => {
   try {
-    await page.waitForFunction(test, { timeout: 20000, polling: 20 }, ...args);
+    // Up to 60 s: a machine busy with a build may be slow; only a failing run waits that long.
+    await page.waitForFunction(test, { timeout: 60000, polling: 20 }, ...args);
   } catch (e) {
     const shown = await page.evaluate(() => document.getElementById('terminal').textContent);
     throw new Error('waited in vain for ' + what + '; the terminal shows:\n' + shown);
@@ -628,6 +629,51 @@ async function rooms(url) {
   assert.deepStrictEqual(errors, [], 'the page reported errors');
 }
 
+// The system's clipboard, where the page is let use it: a block another
+// program put there is pasted (Ctrl+V), and what Ctrl+C copies is there for
+// other programs, the same text the Linux program puts on its clipboard.
+async function systemClipboard(url) {
+  const block = '    2    1\r\n\r\n    7    8\r\n\r\n    3    0\r\n\r\n    0    5';
+  const keys = ['ctrl+v', 'Down', 'shift+Right', 'ctrl+c'];
+  const folder = path.join(temp, 'linux');
+  fs.cpSync(sampleDir, folder, { recursive: true });
+  const held = path.join(temp, 'clipboard');
+  fs.writeFileSync(held, block);
+  fs.writeFileSync(path.join(temp, 'actions'), keys.map((k) => 'at 0 key ' + k).join('\n') + '\n');
+  const run = childProcess.spawnSync(env('MAPEDIT_HEADLESS'), [], { cwd: folder, input: 'N\nSAMPLE.MAP\nE\n',
+    env: { ...process.env, MAPEDIT_ACTIONS: path.join(temp, 'actions'), MAPEDIT_CLIPBOARD: held }, timeout: 60000 });
+  assert.strictEqual(run.status, 0, 'mapedit-headless failed: ' + run.stderr);
+  const linuxMap = fs.readFileSync(path.join(folder, 'SAMPLE.MAP'));
+  const linuxCopy = fs.readFileSync(held, 'utf8');
+  assert.notStrictEqual(linuxCopy, block, 'the Linux program copied nothing');
+
+  const { browser, page, errors } = await openBrowser(1);
+  await browser.defaultBrowserContext().overridePermissions(url,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.goto(url);
+  for (const byte of Buffer.from('N\nSAMPLE.MAP\n')) await typeOnTerminal(page, byte);
+  await waitFor(page, screenShown, 'the editor');
+  await page.focus('#canvas');
+  await page.evaluate((text) => navigator.clipboard.writeText(text), block);
+  const names = { Right: 'ArrowRight', Down: 'ArrowDown' };
+  for (const k of keys) {
+    const parts = k.split('+');
+    const key = parts.pop();
+    const mods = parts.map((m) => (m === 'ctrl' ? 'Control' : 'Shift'));
+    for (const m of mods) await page.keyboard.down(m);
+    await page.keyboard.press(names[key] || key);
+    for (const m of mods.reverse()) await page.keyboard.up(m);
+  }
+  await waitFor(page, async (want) => (await navigator.clipboard.readText()) === want,
+    'the copy on the system\'s clipboard', linuxCopy);
+  await page.keyboard.press('E');
+  await typeOnTerminal(page, 0x0a);
+  await waitFor(page, () => window.mapeditState() === 'ended', 'the run to end');
+  const saved = await page.evaluate(() => Array.from(window.mapeditFolder().files['SAMPLE.MAP']));
+  assert(Buffer.from(saved).equals(linuxMap), 'the map saved after the paste is not the Linux program\'s');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+}
+
 async function main() {
   const [name, ...rest] = process.argv.slice(2);
   if (name === 'session') {
@@ -642,6 +688,8 @@ async function main() {
     await dialogue(await serve(path.join(webBuild, 'site')));
   } else if (name === 'rooms') {
     await rooms(await serve(path.join(webBuild, 'site')));
+  } else if (name === 'system-clipboard') {
+    await systemClipboard(await serve(path.join(webBuild, 'site')));
   } else if (name === 'full-screen') {
     await fullScreen(await serve(path.join(webBuild, 'site')));
   } else if (name === 'single-file') {

@@ -405,6 +405,24 @@
   // ---- A run of the program in the folder.
   let running = null;
   let runs = 0;
+  // The clipboard: the system's through navigator.clipboard where the browser
+  // lets the page have it (a secure page; reading may ask the user first),
+  // and always the page's own copy, which serves when the system's cannot.
+  let heldClipboard = '';
+  async function writeClipboard(text) {
+    heldClipboard = text;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (e) { /* the page's own copy serves */ }
+    return true;
+  }
+  async function readClipboard() {
+    try {
+      return await navigator.clipboard.readText();
+    } catch (e) {
+      return heldClipboard;
+    }
+  }
   // What the program does now, for the tests: 'starting', 'console' (reading
   // the console), 'console-waiting' (for a key there), 'screen' (editing),
   // 'ended'.
@@ -438,6 +456,8 @@
           state = 'console';
           return typed.shift();
         },
+        writeClipboard,
+        readClipboard,
         byteWithin: async (ms) => {
           if (typed.length === 0) {
             await new Promise((done) => { wake = done; setTimeout(done, ms); });
