@@ -581,12 +581,25 @@ async function fullScreen(url) {
     await page.keyboard.press('Enter');
     await page.keyboard.up('Alt');
   };
+  // The browser grants the full screen only in the handler of an input event.
+  // The program reads Alt+Enter a moment after the key's own handlers ran,
+  // and SDL then keeps the request for the next key or button: on a busy
+  // machine that is the next press, as it is for a user. A Shift press, no
+  // command, gives it one.
+  const fullScreenIs = async (want, what) => {
+    for (let i = 0; i < 300; ++i) {
+      if (await page.evaluate(() => document.fullscreenElement !== null) === want) return;
+      await page.keyboard.press('Shift');
+      await new Promise((done) => setTimeout(done, 200));
+    }
+    throw new Error('waited in vain for ' + what);
+  };
   await altEnter();
-  await waitFor(page, () => document.fullscreenElement !== null, 'the full screen');
+  await fullScreenIs(true, 'the full screen');
   await page.keyboard.press('=');
   await waitFor(page, () => document.title.includes(' tile 1 '), 'tile 1 in the full screen');
   await altEnter();
-  await waitFor(page, () => document.fullscreenElement === null, 'the page back from the full screen');
+  await fullScreenIs(false, 'the page back from the full screen');
   await page.keyboard.press('=');
   await waitFor(page, () => document.title.includes(' tile 2 '), 'tile 2 back on the page');
   assert.deepStrictEqual(errors, [], 'the page reported errors');
