@@ -24,35 +24,17 @@
 
 namespace {
 
-// A surface as the X11 window's: 32-bit pixels 0x00RRGGBB.
-SDL_Surface* WindowLikeSurface(int width, int height) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (surface == nullptr) {
-        std::fprintf(stderr, "bench: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    return surface;
-}
-
-void Draw(SDL_Surface& surface, bool whole) {
-    platform::sdl::SurfaceUpdate update;
-    if (!platform::sdl::DrawChanges(surface, whole, update)) std::exit(1);
-    benchmark::DoNotOptimize(update);
-    benchmark::ClobberMemory();
-}
-
 // The timed frames: from the page shown whole, the cursor one cell right and
 // back, each key handled, the view refreshed and the changes drawn. True when
 // a "6" is the next key.
 bool TimeRightAndBack(benchmark::State& state, SDL_Surface& surface) {
-    Draw(surface, true);
+    bench::DrawPage(surface, true);
     bool right = true;
     for (auto _ : state) {
         platform::headless::QueueKeys(right ? "6" : "4");
         editor::HandleKey();
         editor::RefreshView();
-        Draw(surface, false);
+        bench::DrawPage(surface, false);
         right = !right;
     }
     return right;
@@ -61,7 +43,7 @@ bool TimeRightAndBack(benchmark::State& state, SDL_Surface& surface) {
 // The cursor goes one cell right and back, inside the shown page.
 void KeyFrame(benchmark::State& state, int width, int height) {
     bench::StartEditorSession();
-    SDL_Surface* surface = WindowLikeSurface(width, height);
+    SDL_Surface* surface = bench::WindowLikeSurface(width, height);
     TimeRightAndBack(state, *surface);
     SDL_FreeSurface(surface);
 }
@@ -71,7 +53,7 @@ void KeyFrame(benchmark::State& state, int width, int height) {
 // shown, and the part of the page that differs (the view) fitted again.
 void FlipFrame(benchmark::State& state, int width, int height) {
     bench::StartEditorSession();
-    SDL_Surface* surface = WindowLikeSurface(width, height);
+    SDL_Surface* surface = bench::WindowLikeSurface(width, height);
     for (int column = 1; column < editor::ViewColumns; ++column) {
         platform::headless::QueueKeys("6");
         editor::HandleKey();
@@ -123,9 +105,26 @@ const int Registered = [] {
 
 namespace bench {
 
+SDL_Surface* WindowLikeSurface(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) {
+        std::fprintf(stderr, "bench: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    return surface;
+}
+
+void DrawPage(SDL_Surface& surface, bool whole) {
+    platform::sdl::SurfaceUpdate update;
+    if (!platform::sdl::DrawChanges(surface, whole, update)) std::exit(1);
+    benchmark::DoNotOptimize(update);
+    benchmark::ClobberMemory();
+}
+
 // The bare program's frame: upload, clear, scaled copy into the 4:3 rectangle.
 void BareFrame(benchmark::State& state, int width, int height) {
-    SDL_Surface* surface = WindowLikeSurface(width, height);
+    SDL_Surface* surface = bench::WindowLikeSurface(width, height);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_Texture* texture = renderer != nullptr
                                ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,

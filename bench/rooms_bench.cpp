@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,29 +23,11 @@
 #include "platform/display.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/keyboard/bios_keys.h"
-#include "platform/sdl/present.h"
 
 namespace {
 
 constexpr int Width = 3840;
 constexpr int Height = 2160;
-
-SDL_Surface* WindowLikeSurface() {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
-    if (surface == nullptr) {
-        std::fprintf(stderr, "bench: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    return surface;
-}
-
-void Draw(SDL_Surface& surface, bool whole) {
-    platform::sdl::SurfaceUpdate update;
-    if (!platform::sdl::DrawChanges(surface, whole, update)) std::exit(1);
-    benchmark::DoNotOptimize(update);
-    benchmark::ClobberMemory();
-}
 
 // Ctrl and the letter, as the window reports it.
 platform::InputEvent Chord(char letter) {
@@ -78,7 +59,7 @@ void StartOnWholeMap(int tile) {
 // history, which would grow by a step each key, is set back between keys.
 void TimeKey(benchmark::State& state, SDL_Surface& surface, char letter,
              void (*between)(bool odd)) {
-    Draw(surface, true);
+    bench::DrawPage(surface, true);
     bool odd = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,14 +69,14 @@ void TimeKey(benchmark::State& state, SDL_Surface& surface, char letter,
         platform::headless::QueueInput(Chord(letter));
         editor::HandleKey();
         editor::RefreshView();
-        Draw(surface, false);
+        bench::DrawPage(surface, false);
         odd = !odd;
     }
 }
 
 void FloodFrame(benchmark::State& state) {
     StartOnWholeMap(0);
-    SDL_Surface* surface = WindowLikeSurface();
+    SDL_Surface* surface = bench::WindowLikeSurface(Width, Height);
     TimeKey(state, *surface, 'f', [](bool odd) { editor::State.CurrentTile = odd ? 0 : 7; });
     // Every cell was filled by the last key.
     const int want = editor::State.CurrentTile;
@@ -122,7 +103,7 @@ std::string BlockText(int tile) {
 void PasteFrame(benchmark::State& state) {
     static const std::string blocks[2] = {BlockText(3), BlockText(9)};
     StartOnWholeMap(0);
-    SDL_Surface* surface = WindowLikeSurface();
+    SDL_Surface* surface = bench::WindowLikeSurface(Width, Height);
     TimeKey(state, *surface, 'v', [](bool odd) {
         std::string why;
         if (!platform::SetClipboardText(blocks[odd ? 1 : 0], why)) std::exit(1);
