@@ -23,6 +23,7 @@
 #include "platform/picture/png_file.h"
 #include "sample_edits.h"
 #include "support/program_run.h"
+#include "support/scripted_run.h"
 #include "support/temp_folder.h"
 
 namespace editor_test {
@@ -78,19 +79,12 @@ protected:
         fs::copy(SourceDir / "sample", Folder.Path, fs::copy_options::recursive);
     }
 
-    // Types `keys` and waits until the run waits for more.
     static void TypeAndWait(const testing_support::RunningProgram& run, const std::string& keys) {
-        testing_support::Type(run, keys);
-        ASSERT_TRUE(testing_support::WaitUntilIdle(run)) << "the run never waited for a key";
-        ASSERT_EQ(waitpid(run.Pid, nullptr, WNOHANG), 0) << "the run ended";
+        testing_support::TypeAndWait(run, keys);
     }
 
-    // The title the window would show now, without its line end.
-    std::string Title() const {
-        std::string text = testing_support::FileText(Folder.Path / "title.txt");
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
+    // The title the window would show now.
+    std::string Title() const { return testing_support::TitleFromFile(Folder.Path / "title.txt"); }
 
     testing_support::TempFolder Folder;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/picture/png_file.h"
 #include "support/program_run.h"
+#include "support/scripted_run.h"
 #include "support/temp_folder.h"
 
 namespace editor_test {
@@ -39,16 +40,10 @@ protected:
     }
 
     static void TypeAndWait(const testing_support::RunningProgram& run, const std::string& keys) {
-        testing_support::Type(run, keys);
-        ASSERT_TRUE(testing_support::WaitUntilIdle(run)) << "the run never waited for a key";
-        ASSERT_EQ(waitpid(run.Pid, nullptr, WNOHANG), 0) << "the run ended";
+        testing_support::TypeAndWait(run, keys);
     }
 
-    std::string Title() const {
-        std::string text = testing_support::FileText(Folder.Path / "title.txt");
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
+    std::string Title() const { return testing_support::TitleFromFile(Folder.Path / "title.txt"); }
 
     std::vector<std::uint8_t> Bytes(const std::string& name) const {
         return testing_support::FileBytes((Folder.Path / name).string());
