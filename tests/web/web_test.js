@@ -85,8 +85,15 @@ async function openBrowser(dpr) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--user-data-dir=' + path.join(temp, 'profile'), '--allow-file-access-from-files'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // The browser's home, settings and caches in the test's folder too, not
+  // the user's (GTK's dconf cache, say).
+  const home = path.join(temp, 'home');
+  fs.mkdirSync(home, { recursive: true });
+  const browserEnv = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_CACHE_HOME: path.join(home, 'cache'), XDG_DATA_HOME: path.join(home, 'data') };
   const browser = await puppeteer.launch({
     executablePath: env('MAPEDIT_CHROMIUM'), headless: true, args, ignoreDefaultArgs: ['--headless'],
+    env: browserEnv,
     userDataDir: path.join(temp, 'profile'),
     defaultViewport: { width: 1300, height: 1100, deviceScaleFactor: dpr },
   });
